@@ -1,0 +1,63 @@
+// TAO::Any_Basic_Impl_T<T>: an Any holding a small value by copy; used for
+// enumerations (the stubs' `operator<<=(CORBA::Any &, E)`), marshalled with
+// T's CDR operators.
+#ifndef SM_ORB_ANY_ANY_BASIC_IMPL_T_H
+#define SM_ORB_ANY_ANY_BASIC_IMPL_T_H
+
+#include "orb/any/Any.h"
+
+#include <new>
+
+namespace TAO {
+
+template <typename T>
+class Any_Basic_Impl_T : public Any_Impl {
+ public:
+  Any_Basic_Impl_T(CORBA::TypeCode_ptr tc, const T &value) : Any_Impl(tc), value_(value) {}
+
+  // If no memory is left the Any keeps its content.
+  static void insert(CORBA::Any &any, CORBA::TypeCode_ptr tc, const T &value) {
+    Any_Basic_Impl_T *impl = new (std::nothrow) Any_Basic_Impl_T(tc, value);
+    if (impl) any.replace(impl);
+  }
+
+  // True when the Any's TypeCode is equivalent to tc and it holds a T;
+  // `value` is then set, and left untouched otherwise.
+  static CORBA::Boolean extract(const CORBA::Any &any, CORBA::TypeCode_ptr tc, T &value) {
+    Any_Impl *impl = any.impl();
+    if (!impl || !tc) return false;
+    CORBA::TypeCode_ptr any_tc = impl->_tao_get_typecode();
+    if (!any_tc->equivalent(tc)) return false;
+    if (!impl->encoded()) {
+      Any_Basic_Impl_T *narrow = dynamic_cast<Any_Basic_Impl_T *>(impl);
+      if (!narrow) return false;
+      value = narrow->value_;
+      return true;
+    }
+    T decoded = T();
+    if (!impl->decode_encoded(&Any_Basic_Impl_T::decode_into, &decoded)) return false;
+    Any_Basic_Impl_T *fresh = new (std::nothrow) Any_Basic_Impl_T(any_tc, decoded);
+    if (fresh) const_cast<CORBA::Any &>(any).replace(fresh);
+    value = decoded;
+    return true;
+  }
+
+  CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override { return cdr << this->value_; }
+  CORBA::Boolean demarshal_value(TAO_InputCDR &cdr) { return decode_into(cdr, &this->value_); }
+
+  const T &value() const { return this->value_; }
+
+ protected:
+  ~Any_Basic_Impl_T() override = default;
+
+ private:
+  static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
+    return cdr >> *static_cast<T *>(target);
+  }
+
+  T value_;
+};
+
+}  // namespace TAO
+
+#endif

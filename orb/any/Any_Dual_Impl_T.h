@@ -1,0 +1,182 @@
+// TAO::Any_Dual_Impl_T<T>: an Any holding a record, a sequence, a user
+// exception or another Any, by pointer; the impl owns the value and frees it
+// with the type's _tao_any_destructor.
+//
+// The value's wire form is the customisation point TAO::Any_Dual_Codec<T>:
+// by default a user or system exception (T derived from CORBA::Exception)
+// is written by its _tao_encode and read as its repository id (which must be
+// T's) followed by _tao_decode; any other type uses the CDR operators
+// `cdr << value` / `cdr >> value`. A type that needs something else
+// specialises Any_Dual_Codec<T> with the same two static functions.
+#ifndef SM_ORB_ANY_ANY_DUAL_IMPL_T_H
+#define SM_ORB_ANY_ANY_DUAL_IMPL_T_H
+
+#include "orb/any/Any.h"
+#include "orb/cdr/CDR.h"
+#include "orb/core/Exception.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace TAO {
+
+namespace details {
+// Exceptions: the repository id, then the members.
+template <typename T>
+CORBA::Boolean dual_encode(TAO_OutputCDR &cdr, const T &v, std::true_type) {
+  try {
+    v._tao_encode(cdr);
+  } catch (const CORBA::Exception &) {
+    return false;
+  }
+  return true;
+}
+template <typename T>
+CORBA::Boolean dual_decode(TAO_InputCDR &cdr, T &v, std::true_type) {
+  // The id is compared in place, so a hostile length allocates nothing.
+  ACE_InputCDR &in = cdr;
+  CORBA::ULong len = 0;
+  if (!in.read_ulong(len)) return false;
+  const char *expected = v._rep_id();
+  const size_t want = std::strlen(expected) + 1;
+  if (len != want || len > in.length()) return false;
+  if (std::memcmp(in.rd_ptr(), expected, want) != 0) return false;
+  if (!in.skip_bytes(len)) return false;
+  try {
+    v._tao_decode(cdr);
+  } catch (const CORBA::Exception &) {
+    return false;
+  }
+  return true;
+}
+// Everything else: the type's CDR operators.
+template <typename T>
+CORBA::Boolean dual_encode(TAO_OutputCDR &cdr, const T &v, std::false_type) {
+  return cdr << v;
+}
+template <typename T>
+CORBA::Boolean dual_decode(TAO_InputCDR &cdr, T &v, std::false_type) {
+  return cdr >> v;
+}
+}  // namespace details
+
+template <typename T>
+struct Any_Dual_Codec {
+  typedef typename std::is_base_of<CORBA::Exception, T>::type is_exception;
+  static CORBA::Boolean encode(TAO_OutputCDR &cdr, const T &v) {
+    return details::dual_encode(cdr, v, is_exception());
+  }
+  static CORBA::Boolean decode(TAO_InputCDR &cdr, T &v) {
+    return details::dual_decode(cdr, v, is_exception());
+  }
+};
+
+template <typename T>
+class Any_Dual_Impl_T : public Any_Impl {
+ public:
+  // Owns `value` (which may be null: the Any then has the type but no
+  // value; extraction gives false and marshalling fails).
+  Any_Dual_Impl_T(_tao_destructor destructor, CORBA::TypeCode_ptr tc, T *value)
+      : Any_Impl(tc), value_(value), destructor_(destructor) {}
+
+  // Non-copying: `any` adopts `value`. If no memory is left the value is
+  // freed and the Any keeps its content.
+  static void insert(CORBA::Any &any, _tao_destructor destructor,
+                     CORBA::TypeCode_ptr tc, T *const value) {
+    Any_Dual_Impl_T *impl = new (std::nothrow) Any_Dual_Impl_T(destructor, tc, value);
+    if (!impl) {
+      if (value && destructor) destructor(value);
+      return;
+    }
+    any.replace(impl);
+  }
+
+  // Copying: `any` gets a copy of `value` (T's copy constructor). If the copy
+  // cannot be made the exception propagates and the Any is unchanged.
+  static void insert_copy(CORBA::Any &any, _tao_destructor destructor,
+                          CORBA::TypeCode_ptr tc, const T &value) {
+    // A reference bound through a null pointer must not be copied from; the
+    // volatile read keeps the test from being folded away.
+    const T *volatile where = std::addressof(value);
+    insert_copy_at(any, destructor, tc, where);
+  }
+  // As insert_copy; a null `value` performs insert() with a null value.
+  static void insert_copy_at(CORBA::Any &any, _tao_destructor destructor,
+                             CORBA::TypeCode_ptr tc, const T *value) {
+    if (!value) {
+      insert(any, destructor, tc, nullptr);
+      return;
+    }
+    std::unique_ptr<T> copy(new T(*value));
+    Any_Dual_Impl_T *impl = new (std::nothrow) Any_Dual_Impl_T(destructor, tc, copy.get());
+    if (!impl) return;
+    copy.release();
+    any.replace(impl);
+  }
+
+  // `value` is set null first. True when the Any's TypeCode is equivalent to
+  // tc and a value of type T is held; `value` then points at it (the Any
+  // keeps owning it). An Any read from a stream is decoded here, once.
+  static CORBA::Boolean extract(const CORBA::Any &any, _tao_destructor destructor,
+                                CORBA::TypeCode_ptr tc, const T *&value) {
+    value = nullptr;
+    Any_Impl *impl = any.impl();
+    if (!impl || !tc) return false;
+    CORBA::TypeCode_ptr any_tc = impl->_tao_get_typecode();
+    if (!any_tc->equivalent(tc)) return false;
+    if (!impl->encoded()) {
+      Any_Dual_Impl_T *narrow = dynamic_cast<Any_Dual_Impl_T *>(impl);
+      if (!narrow || !narrow->value_) return false;
+      value = narrow->value_;
+      return true;
+    }
+    T *decoded = new (std::nothrow) T();
+    if (!decoded) return false;
+    Any_Dual_Impl_T *fresh = new (std::nothrow) Any_Dual_Impl_T(destructor, any_tc, decoded);
+    if (!fresh) {
+      if (destructor) destructor(decoded);
+      return false;
+    }
+    if (!impl->decode_encoded(&Any_Dual_Impl_T::decode_into, decoded)) {
+      fresh->_remove_ref();
+      return false;
+    }
+    value = decoded;
+    const_cast<CORBA::Any &>(any).replace(fresh);
+    return true;
+  }
+
+  CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override {
+    if (!this->value_) return false;
+    return Any_Dual_Codec<T>::encode(cdr, *this->value_);
+  }
+  // Reads a value into the held one; false (and the held value in an
+  // unspecified but valid state) on failure.
+  CORBA::Boolean demarshal_value(TAO_InputCDR &cdr) {
+    if (!this->value_) return false;
+    return Any_Dual_Codec<T>::decode(cdr, *this->value_);
+  }
+  void free_value() override {
+    if (this->value_ && this->destructor_) this->destructor_(this->value_);
+    this->value_ = nullptr;
+  }
+
+  const T *value() const { return this->value_; }
+
+ protected:
+  ~Any_Dual_Impl_T() override { this->free_value(); }
+
+ private:
+  static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
+    return Any_Dual_Codec<T>::decode(cdr, *static_cast<T *>(target));
+  }
+
+  T *value_;
+  _tao_destructor destructor_;
+};
+
+}  // namespace TAO
+
+#endif

@@ -1,0 +1,115 @@
+// TAO::Any_Impl_T<T>: an Any holding an object reference of interface T.
+//
+// The impl owns one reference count of the held reference and frees it with
+// the interface's _tao_any_destructor. Extraction as T requires an
+// equivalent TypeCode and gives the held pointer (no duplicate).
+//
+// to_object() is declared here but defined per interface, next to the
+// interface's own Any operators:
+//
+//   template <> CORBA::Boolean
+//   TAO::Any_Impl_T<M::I>::to_object(CORBA::Object_ptr &obj) const {
+//     obj = CORBA::Object::_duplicate(this->value_);
+//     return true;
+//   }
+//
+// (only CORBA::Object's own definition is in the runtime). It must return a
+// duplicate of the held reference: extraction as a plain Object releases
+// that duplicate and hands out the pointer the impl keeps.
+#ifndef SM_ORB_ANY_ANY_IMPL_T_H
+#define SM_ORB_ANY_ANY_IMPL_T_H
+
+#include "orb/any/Any.h"
+
+#include <new>
+
+namespace TAO {
+
+template <typename T>
+class Any_Impl_T : public Any_Impl {
+ public:
+  // Takes over one count of `value` (which may be nil).
+  Any_Impl_T(_tao_destructor destructor, CORBA::TypeCode_ptr tc, T *value)
+      : Any_Impl(tc), value_(value), destructor_(destructor) {}
+
+  // Makes `value` the content of `any`, taking over the caller's count. If no
+  // memory is left the reference is released and the Any keeps its content.
+  static void insert(CORBA::Any &any, _tao_destructor destructor,
+                     CORBA::TypeCode_ptr tc, T *const value) {
+    Any_Impl_T *impl = new (std::nothrow) Any_Impl_T(destructor, tc, value);
+    if (!impl) {
+      if (value && destructor) destructor(value);
+      return;
+    }
+    any.replace(impl);
+  }
+
+  // `value` is set nil first. True when the Any holds a reference of a type
+  // equivalent to tc; `value` then points at it (the Any keeps owning it).
+  // An Any read from a stream is decoded here, once.
+  static CORBA::Boolean extract(const CORBA::Any &any, _tao_destructor destructor,
+                                CORBA::TypeCode_ptr tc, T *&value) {
+    value = nullptr;
+    Any_Impl *impl = any.impl();
+    if (!impl || !tc) return false;
+    CORBA::TypeCode_ptr any_tc = impl->_tao_get_typecode();
+    if (!any_tc->equivalent(tc)) return false;
+    if (!impl->encoded()) {
+      Any_Impl_T *narrow = dynamic_cast<Any_Impl_T *>(impl);
+      if (!narrow) return false;
+      value = narrow->value_;
+      return true;
+    }
+    Any_Impl_T *fresh = new (std::nothrow) Any_Impl_T(destructor, any_tc, nullptr);
+    if (!fresh) return false;
+    if (!impl->decode_encoded(&Any_Impl_T::decode_into, &fresh->value_)) {
+      fresh->_remove_ref();
+      return false;
+    }
+    value = fresh->value_;
+    const_cast<CORBA::Any &>(any).replace(fresh);
+    return true;
+  }
+
+  CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override {
+    return cdr << this->value_;
+  }
+  // Reads a reference into this impl (replacing a held one).
+  CORBA::Boolean demarshal_value(TAO_InputCDR &cdr) {
+    T *fresh = nullptr;
+    if (!decode_into(cdr, &fresh)) return false;
+    this->free_value();
+    this->value_ = fresh;
+    return true;
+  }
+  void free_value() override {
+    if (this->value_ && this->destructor_) this->destructor_(this->value_);
+    this->value_ = nullptr;
+  }
+
+  CORBA::Boolean to_object(CORBA::Object_ptr &obj) const override;
+
+  const T *value() const { return this->value_; }
+
+ protected:
+  ~Any_Impl_T() override { this->free_value(); }
+
+ private:
+  static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
+    T *&slot = *static_cast<T **>(target);
+    T *fresh = nullptr;
+    if (!(cdr >> fresh)) return false;
+    slot = fresh;
+    return true;
+  }
+
+  T *value_;
+  _tao_destructor destructor_;
+};
+
+template <>
+CORBA::Boolean Any_Impl_T<CORBA::Object>::to_object(CORBA::Object_ptr &obj) const;
+
+}  // namespace TAO
+
+#endif

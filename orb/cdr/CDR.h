@@ -1,0 +1,145 @@
+// The runtime's CDR streams: ACE's streams plus the GIOP version, the code
+// set translators, the reason of a failure, and (for input) the ORB core
+// that object references read from the stream belong to.
+//
+// Operators return false on failure; the stream then tells why through
+// error() (and error_minor(), the minor code to raise), and
+// TAO::raise_cdr_error turns that into the matching system exception.
+//
+// Byte order: this ACE build writes every value in the host's order, so an
+// output stream always uses the host's order whatever the constructor is
+// asked for; byte_order() tells which. Input streams read either order.
+#ifndef SM_ORB_CDR_CDR_H
+#define SM_ORB_CDR_CDR_H
+
+#include "orb/core/Basic_Types.h"
+#include "orb/core/Exception.h"
+#include "orb/core/String.h"
+
+#include <ace/CDR_Stream.h>
+#include <ace/Message_Block.h>
+
+namespace TAO {
+enum class CDR_Error : unsigned char {
+  None,                 // no failure recorded
+  Marshal,              // truncated or malformed data
+  DataConversion,       // a character that cannot be converted
+  CodesetIncompatible,  // wide characters with no negotiated wide code set
+  BadParam              // a value the stream refuses to write (null string)
+};
+}  // namespace TAO
+
+class TAO_OutputCDR : public ACE_OutputCDR {
+ public:
+  // The wide-char translator is UTF-16 (our native wide code set), and there
+  // is no char translator (ISO-8859-1 passes through).
+  explicit TAO_OutputCDR(size_t size = 0, int byte_order = ACE_CDR::BYTE_ORDER_NATIVE,
+                         ACE_CDR::Octet major = 1, ACE_CDR::Octet minor = 2);
+  ~TAO_OutputCDR();
+
+  TAO_OutputCDR(const TAO_OutputCDR &) = delete;
+  TAO_OutputCDR &operator=(const TAO_OutputCDR &) = delete;
+
+  // Installs the negotiated translators (either may be null).
+  void codesets(ACE_Char_Codeset_Translator *char_tr, ACE_WChar_Codeset_Translator *wchar_tr);
+
+  // Why the stream failed: the first recorded reason; Marshal when the
+  // stream is bad but no reason was recorded; None while it is good.
+  TAO::CDR_Error error() const;
+  // The minor code recorded with the reason (0 if none).
+  CORBA::ULong error_minor() const;
+  // Records a failure reason and marks the stream bad (None clears the
+  // recorded reason only). The first reason wins.
+  void error(TAO::CDR_Error e, CORBA::ULong minor = 0);
+
+  // A null string is refused (BadParam) instead of being sent as "".
+  using ACE_OutputCDR::write_string;
+  using ACE_OutputCDR::write_wstring;
+  ACE_CDR::Boolean write_string(const ACE_CDR::Char *x);
+  ACE_CDR::Boolean write_wstring(const ACE_CDR::WChar *x);
+
+  ACE_CDR::Octet major_version() const { return major_version_; }
+  ACE_CDR::Octet minor_version() const { return minor_version_; }
+
+  // Total bytes written so far (the alignment base is the first byte).
+  size_t written() const { return total_length(); }
+
+ private:
+  TAO::CDR_Error error_;
+  CORBA::ULong error_minor_;
+};
+
+class TAO_InputCDR : public ACE_InputCDR {
+ public:
+  // Reads buf in place: the caller keeps it alive; it must be 8-aligned,
+  // since alignment is computed from its first byte.
+  TAO_InputCDR(const char *buf, size_t size, int byte_order = ACE_CDR::BYTE_ORDER_NATIVE,
+               ACE_CDR::Octet major = 1, ACE_CDR::Octet minor = 2);
+  // Shares (or, for a chain, copies) the block's data.
+  explicit TAO_InputCDR(const ACE_Message_Block *data, int byte_order = ACE_CDR::BYTE_ORDER_NATIVE,
+                        ACE_CDR::Octet major = 1, ACE_CDR::Octet minor = 2);
+  // A copy of everything the output stream holds, with its byte order,
+  // GIOP version and translators.
+  explicit TAO_InputCDR(const TAO_OutputCDR &out);
+  TAO_InputCDR(const TAO_InputCDR &rhs);
+  // The size bytes of rhs starting at offset from its read position (an
+  // encapsulation), with rhs's settings.
+  TAO_InputCDR(const TAO_InputCDR &rhs, size_t size, ACE_CDR::Long offset);
+  ~TAO_InputCDR() override;
+
+  TAO_InputCDR &operator=(const TAO_InputCDR &) = delete;
+
+  void codesets(ACE_Char_Codeset_Translator *char_tr, ACE_WChar_Codeset_Translator *wchar_tr);
+
+  TAO::CDR_Error error() const;
+  CORBA::ULong error_minor() const;
+  void error(TAO::CDR_Error e, CORBA::ULong minor = 0);
+
+  // The ORB core that object references read from this stream are bound to
+  // (null: the default one).
+  TAO_ORB_Core *orb_core() const { return orb_core_; }
+  void orb_core(TAO_ORB_Core *core) { orb_core_ = core; }
+
+  // Strings as CDR has them: length (including the NUL) > 0, within the
+  // bytes left, last byte NUL. The result is allocated with
+  // CORBA::string_alloc; on failure x is null.
+  using ACE_InputCDR::read_string;
+  ACE_CDR::Boolean read_string(ACE_CDR::Char *&x);
+
+  ACE_CDR::Octet major_version() const { return major_version_; }
+  ACE_CDR::Octet minor_version() const { return minor_version_; }
+
+ private:
+  TAO::CDR_Error error_;
+  CORBA::ULong error_minor_;
+  TAO_ORB_Core *orb_core_;
+};
+
+namespace TAO {
+// Throws the system exception for the stream's failure reason: MARSHAL,
+// DATA_CONVERSION, CODESET_INCOMPATIBLE or BAD_PARAM, with the recorded
+// minor code (or a default one per reason).
+[[noreturn]] void raise_cdr_error(const TAO_InputCDR &cdr, CORBA::CompletionStatus completed);
+[[noreturn]] void raise_cdr_error(const TAO_OutputCDR &cdr, CORBA::CompletionStatus completed);
+[[noreturn]] void raise_cdr_error(TAO::CDR_Error e, CORBA::ULong minor,
+                                  CORBA::CompletionStatus completed);
+}  // namespace TAO
+
+// ---- string operators (the basic types use ACE's operators) ----
+// Null strings are refused; strings read are checked as read_string does.
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Char *x);
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WChar *x);
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::String_var &x);
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WString_var &x);
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::String_Manager &x);
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::WString_Manager &x);
+
+// On success the target holds the new string; on failure it is unchanged.
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Char *&x);
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WChar *&x);
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::String_var &x);
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WString_var &x);
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::String_Manager &x);
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::WString_Manager &x);
+
+#endif

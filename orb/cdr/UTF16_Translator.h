@@ -1,0 +1,53 @@
+// Wide characters as UTF-16 (our native wide code set, 0x00010109).
+//
+// GIOP 1.2: a wide string is its length in octets followed by the UTF-16
+// code units, no terminator. We write big-endian without a byte-order mark;
+// on input a leading mark of either order is honoured and stripped, and a
+// string without one is big-endian. A wchar is an octet count and the unit.
+//
+// GIOP 1.0/1.1: a wide string is its length in code units including the
+// terminating 0, each unit 2 bytes in the stream's byte order; a wchar is
+// one such unit.
+//
+// Characters beyond U+FFFF travel as surrogate pairs. A lone surrogate or a
+// value beyond U+10FFFF fails with CDR_Error::DataConversion; malformed
+// lengths fail with CDR_Error::Marshal. Lengths are checked against the
+// bytes left before anything is allocated.
+//
+// The translator is stateless; instance() is shared by every stream. It is
+// meant for TAO_InputCDR / TAO_OutputCDR streams (it records failure reasons
+// in them).
+#ifndef SM_ORB_CDR_UTF16_TRANSLATOR_H
+#define SM_ORB_CDR_UTF16_TRANSLATOR_H
+
+#include "orb/core/Basic_Types.h"
+
+#include <ace/CDR_Stream.h>
+
+#include <string>
+
+class TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Translator {
+ public:
+  static TAO_UTF16_WChar_Translator *instance();
+
+  ACE_CDR::Boolean read_wchar(ACE_InputCDR &in, ACE_CDR::WChar &x) override;
+  ACE_CDR::Boolean read_wstring(ACE_InputCDR &in, ACE_CDR::WChar *&x) override;
+  ACE_CDR::Boolean read_wstring(ACE_InputCDR &in, std::wstring &x) override;
+  ACE_CDR::Boolean read_wchar_array(ACE_InputCDR &in, ACE_CDR::WChar *x,
+                                    ACE_CDR::ULong length) override;
+  ACE_CDR::Boolean write_wchar(ACE_OutputCDR &out, ACE_CDR::WChar x) override;
+  ACE_CDR::Boolean write_wstring(ACE_OutputCDR &out, ACE_CDR::ULong length,
+                                 const ACE_CDR::WChar *x) override;
+  ACE_CDR::Boolean write_wchar_array(ACE_OutputCDR &out, const ACE_CDR::WChar *x,
+                                     ACE_CDR::ULong length) override;
+
+  ACE_CDR::ULong ncs() override;
+  ACE_CDR::ULong tcs() override;
+
+ private:
+  // Decodes a wide string into a new buffer (wstring_alloc) of *count
+  // characters; null on failure (reason recorded in the stream).
+  ACE_CDR::WChar *read_wstring_i(ACE_InputCDR &in, ACE_CDR::ULong &count);
+};
+
+#endif

@@ -1,0 +1,136 @@
+#include "orb/core/Minor_Codes.h"
+
+#include <cstring>
+
+namespace TAO {
+namespace {
+
+struct Minor_Text {
+  CORBA::ULong code;
+  const char *text;
+};
+
+// Texts say what went wrong and, where it helps, what probably caused it.
+constexpr Minor_Text ours[] = {
+    {Minor::CONNECT_FAILED, "could not connect to the server (is it running, is the address right?)"},
+    {Minor::CONNECT_TIMEOUT, "connecting to the server timed out"},
+    {Minor::CONNECTION_CLOSED, "the server closed the connection before replying"},
+    {Minor::SEND_FAILED, "sending the request failed"},
+    {Minor::RECV_FAILED, "reading the reply from the connection failed"},
+    {Minor::REPLY_TIMEOUT, "no reply arrived within the call time-out"},
+    {Minor::HOST_NOT_FOUND, "the server's host name does not resolve"},
+    {Minor::CLOSE_CONNECTION_RECEIVED, "the server closed the connection (CloseConnection)"},
+    {Minor::MESSAGE_ERROR_RECEIVED, "the server rejected our message as malformed (MessageError)"},
+    {Minor::REPLY_TRUNCATED, "the reply ended before its contents (could client and server have been built from different IDL?)"},
+    {Minor::BAD_GIOP_MAGIC, "the peer does not speak GIOP (bad message magic)"},
+    {Minor::BAD_GIOP_VERSION, "message of a GIOP version we do not support"},
+    {Minor::MESSAGE_TOO_LARGE, "message larger than the configured maximum"},
+    {Minor::UNKNOWN_REPLY_STATUS, "reply status not defined by GIOP"},
+    {Minor::BAD_REQUEST_ID, "reply to a request we did not send"},
+    {Minor::FRAGMENT_OUT_OF_ORDER, "GIOP fragment without a message to continue"},
+    {Minor::BAD_MESSAGE_TYPE, "unexpected GIOP message type"},
+    {Minor::REPLY_TRAILING_BYTES, "bytes left over after the reply (could client and server have been built from different IDL?)"},
+    {Minor::CDR_TRUNCATED, "data ended in the middle of a value"},
+    {Minor::CDR_LENGTH_TOO_LARGE, "a length field exceeds the bytes left in the message"},
+    {Minor::STRING_NOT_TERMINATED, "string without its terminating NUL"},
+    {Minor::STRING_ZERO_LENGTH, "string of length 0 (a string always includes its NUL)"},
+    {Minor::NULL_STRING, "a null string pointer cannot be sent"},
+    {Minor::BAD_COMPLETION_STATUS, "completion status out of range"},
+    {Minor::BAD_ENCAPSULATION, "malformed encapsulation"},
+    {Minor::BAD_SYSTEM_EXCEPTION, "system exception reply could not be decoded"},
+    {Minor::BAD_USER_EXCEPTION, "user exception reply could not be decoded (could client and server have been built from different IDL?)"},
+    {Minor::BAD_BOOLEAN, "boolean value other than 0 or 1"},
+    {Minor::NULL_VALUE, "a null reference or value where one is required"},
+    {Minor::LONE_SURROGATE, "UTF-16 surrogate without its partner"},
+    {Minor::WSTRING_ODD_LENGTH, "wide string with an odd number of octets"},
+    {Minor::NO_WCHAR_CODESET, "wide characters, but no wide code set was agreed with the server"},
+    {Minor::CHAR_CODESET_INCOMPATIBLE, "the server shares no char code set with us"},
+    {Minor::CHAR_NOT_LATIN1, "received a character outside ISO-8859-1"},
+    {Minor::BAD_UTF8, "malformed UTF-8 received"},
+    {Minor::WCHAR_OUT_OF_RANGE, "wide character beyond U+10FFFF"},
+    {Minor::WSTRING_NOT_TERMINATED, "wide string without its terminating 0"},
+    {Minor::BAD_WCHAR_LENGTH, "wide character of an unexpected size"},
+    {Minor::BAD_CODESET_COMPONENT, "malformed code set component in the IOR"},
+    {Minor::BAD_URL_SCHEME, "object URL of an unknown scheme"},
+    {Minor::BAD_CORBALOC_ADDRESS, "malformed corbaloc address"},
+    {Minor::UNREADABLE_IOR_FILE, "the IOR file cannot be read"},
+    {Minor::BAD_IOR_HEX, "IOR string is not valid hexadecimal"},
+    {Minor::NO_USABLE_PROFILE, "the object reference has no IIOP profile we can use"},
+    {Minor::TOO_MANY_FORWARDS, "too many LOCATION_FORWARD replies (a forwarding loop?)"},
+    {Minor::BAD_PROFILE, "malformed IIOP profile"},
+    {Minor::NIL_OBJECT, "invocation on a nil object reference"},
+    {Minor::NARROW_FAILED, "the object is not of the expected interface"},
+    {Minor::BAD_CORBALOC_KEY, "malformed object key in corbaloc URL"},
+    {Minor::INIT_REF_LOOP, "initial references resolve through each other (check -ORBInitRef)"},
+    {Minor::ORB_DESTROYED, "the ORB has been destroyed"},
+    {Minor::BAD_ORB_OPTION, "unknown or malformed -ORB option"},
+    {Minor::NO_INITIAL_REFERENCE, "no initial reference of that name"},
+    {Minor::NO_ORB, "an object reference needs an ORB: call CORBA::ORB_init first"},
+    {Minor::UNLISTED_USER_EXCEPTION, "user exception not declared by the operation (could client and server have been built from different IDL?)"},
+    {Minor::UNKNOWN_SYSTEM_EXCEPTION, "system exception of an unknown repository id"},
+};
+
+struct Omg_Text {
+  const char *name;  // local name of the exception
+  CORBA::ULong n;    // OMG minor number
+  const char *text;
+};
+
+constexpr Omg_Text omg[] = {
+    {"UNKNOWN", 1, "the server raised a user exception the operation does not declare"},
+    {"UNKNOWN", 2, "the server raised a non-standard system exception"},
+    {"BAD_PARAM", 7, "object URL of an unknown scheme"},
+    {"BAD_PARAM", 8, "object URL with a malformed address"},
+    {"BAD_PARAM", 9, "object URL with a malformed scheme-specific part"},
+    {"BAD_PARAM", 10, "malformed object URL"},
+    {"BAD_PARAM", 22, "unlisted user exception"},
+    {"BAD_PARAM", 23, "wide character transmission code set not known"},
+    {"BAD_PARAM", 25, "enum value out of range"},
+    {"IMP_LIMIT", 1, "no usable profile in the object reference"},
+    {"INV_OBJREF", 1, "the server does not support wide characters"},
+    {"INV_OBJREF", 2, "a code set component is needed for wide characters"},
+    {"MARSHAL", 5, "wide characters sent over GIOP 1.0 (client)"},
+    {"MARSHAL", 6, "wide characters sent over GIOP 1.0 (server)"},
+    {"NO_IMPLEMENT", 3, "no usable profile in the object reference"},
+    {"BAD_INV_ORDER", 4, "the ORB has shut down"},
+    {"TRANSIENT", 1, "the server discarded the request (resources or POA state)"},
+    {"TRANSIENT", 2, "no usable profile in the object reference"},
+    {"TRANSIENT", 3, "request cancelled"},
+    {"TRANSIENT", 4, "the server's POA was destroyed"},
+    {"OBJ_ADAPTER", 1, "unknown object adapter"},
+    {"OBJ_ADAPTER", 2, "no servant for the request"},
+    {"DATA_CONVERSION", 1, "character does not map to the transmission code set"},
+    {"OBJECT_NOT_EXIST", 1, "the server has no object of that key"},
+    {"OBJECT_NOT_EXIST", 2, "the server failed to incarnate the object"},
+    {"CODESET_INCOMPATIBLE", 1, "code set negotiation failed"},
+};
+
+// "IDL:omg.org/CORBA/MARSHAL:1.0" -> does it name `local`?
+bool names(const char *repository_id, const char *local) {
+  static const char prefix[] = "IDL:omg.org/CORBA/";
+  const std::size_t pn = sizeof prefix - 1;
+  if (std::strncmp(repository_id, prefix, pn) != 0) return false;
+  const std::size_t ln = std::strlen(local);
+  return std::strncmp(repository_id + pn, local, ln) == 0 &&
+         std::strcmp(repository_id + pn + ln, ":1.0") == 0;
+}
+
+}  // namespace
+
+const char *minor_code_text(CORBA::ULong minor) {
+  for (const Minor_Text &m : ours)
+    if (m.code == minor) return m.text;
+  return nullptr;
+}
+
+const char *minor_code_text(CORBA::ULong minor, const char *repository_id) {
+  if ((minor & 0xFFFFF000u) == CORBA::OMGVMCID && repository_id != nullptr) {
+    const CORBA::ULong n = minor & 0xFFFu;
+    for (const Omg_Text &o : omg)
+      if (o.n == n && names(repository_id, o.name)) return o.text;
+    return nullptr;
+  }
+  return minor_code_text(minor);
+}
+
+}  // namespace TAO

@@ -1,0 +1,234 @@
+// Strings of the C++ mapping: allocation functions and the owning holders
+// (String_var, String_out, String_Manager) for char and wide strings.
+//
+// Every string the runtime hands out is allocated with string_alloc (new[])
+// and freed with string_free (delete[]), the same allocator ACE's CDR
+// streams use when they read a string, so the two may be mixed.
+#ifndef SM_ORB_CORE_STRING_H
+#define SM_ORB_CORE_STRING_H
+
+#include "orb/core/Basic_Types.h"
+
+#include <utility>
+
+namespace CORBA {
+// A buffer for len characters plus the terminator, holding "" on return.
+char *string_alloc(ULong len);
+// A copy of s, or null when s is null.
+char *string_dup(const char *s);
+void string_free(char *s);
+
+WChar *wstring_alloc(ULong len);
+WChar *wstring_dup(const WChar *s);
+void wstring_free(WChar *s);
+}  // namespace CORBA
+
+namespace TAO {
+template <typename CharT> class String_var;
+template <typename CharT> class String_out;
+template <typename CharT> class String_Manager_T;
+
+// The per-character-type facts the holders and the argument templates need.
+template <typename CharT> struct String_Traits;
+
+template <> struct String_Traits<char> {
+  typedef char char_type;
+  typedef String_var<char> string_var;
+  typedef String_out<char> string_out;
+  typedef String_Manager_T<char> string_mgr;
+  static char *dup(const char *s) { return CORBA::string_dup(s); }
+  static void free(char *s) { CORBA::string_free(s); }
+  static char *alloc(CORBA::ULong len) { return CORBA::string_alloc(len); }
+  // A fresh empty string.
+  static char *empty() { return CORBA::string_alloc(0); }
+};
+
+template <> struct String_Traits<CORBA::WChar> {
+  typedef CORBA::WChar char_type;
+  typedef String_var<CORBA::WChar> string_var;
+  typedef String_out<CORBA::WChar> string_out;
+  typedef String_Manager_T<CORBA::WChar> string_mgr;
+  static CORBA::WChar *dup(const CORBA::WChar *s) { return CORBA::wstring_dup(s); }
+  static void free(CORBA::WChar *s) { CORBA::wstring_free(s); }
+  static CORBA::WChar *alloc(CORBA::ULong len) { return CORBA::wstring_alloc(len); }
+  static CORBA::WChar *empty() { return CORBA::wstring_alloc(0); }
+};
+
+// Owns one string (or null). A CharT* is adopted, a const CharT* copied.
+template <typename CharT> class String_var {
+ public:
+  typedef CharT character_type;
+  typedef String_Traits<CharT> s_traits;
+
+  String_var() noexcept : ptr_(nullptr) {}
+  String_var(CharT *p) noexcept : ptr_(p) {}
+  String_var(const CharT *p) : ptr_(s_traits::dup(p)) {}
+  String_var(const String_var &s) : ptr_(s_traits::dup(s.ptr_)) {}
+  String_var(String_var &&s) noexcept : ptr_(s.ptr_) { s.ptr_ = nullptr; }
+  ~String_var() { s_traits::free(ptr_); }
+
+  String_var &operator=(CharT *p) noexcept {
+    if (p != ptr_) {
+      s_traits::free(ptr_);
+      ptr_ = p;
+    }
+    return *this;
+  }
+  String_var &operator=(const CharT *p) {
+    String_var tmp(p);
+    swap(tmp);
+    return *this;
+  }
+  String_var &operator=(const String_var &s) {
+    if (this != &s) {
+      String_var tmp(s);
+      swap(tmp);
+    }
+    return *this;
+  }
+  String_var &operator=(String_var &&s) noexcept {
+    String_var tmp(std::move(s));
+    swap(tmp);
+    return *this;
+  }
+
+  operator CharT *&() noexcept { return ptr_; }
+  operator const CharT *() const noexcept { return ptr_; }
+
+  CharT &operator[](CORBA::ULong i) { return ptr_[i]; }
+  CharT operator[](CORBA::ULong i) const { return ptr_[i]; }
+
+  const CharT *in() const noexcept { return ptr_; }
+  CharT *&inout() noexcept { return ptr_; }
+  // Frees the current string so that the callee can store a new one.
+  CharT *&out() noexcept {
+    s_traits::free(ptr_);
+    ptr_ = nullptr;
+    return ptr_;
+  }
+  // Gives up ownership.
+  CharT *_retn() noexcept {
+    CharT *p = ptr_;
+    ptr_ = nullptr;
+    return p;
+  }
+
+  void swap(String_var &o) noexcept { std::swap(ptr_, o.ptr_); }
+
+ private:
+  CharT *ptr_;
+};
+
+// Holder of a string member of a record or exception: owns its string and is
+// "" unless explicitly emptied through out() or _retn().
+template <typename CharT> class String_Manager_T {
+ public:
+  typedef CharT character_type;
+  typedef String_Traits<CharT> s_traits;
+
+  String_Manager_T() : ptr_(s_traits::empty()) {}
+  String_Manager_T(const String_Manager_T &s) : ptr_(dup_or_empty(s.ptr_)) {}
+  String_Manager_T(const CharT *s) : ptr_(dup_or_empty(s)) {}
+  String_Manager_T(String_Manager_T &&s) noexcept : ptr_(s.ptr_) { s.ptr_ = nullptr; }
+  ~String_Manager_T() { s_traits::free(ptr_); }
+
+  String_Manager_T &operator=(const String_Manager_T &s) {
+    if (this != &s) {
+      String_Manager_T tmp(s);
+      swap(tmp);
+    }
+    return *this;
+  }
+  String_Manager_T &operator=(String_Manager_T &&s) noexcept {
+    if (this != &s) {
+      s_traits::free(ptr_);
+      ptr_ = s.ptr_;
+      s.ptr_ = nullptr;
+    }
+    return *this;
+  }
+  String_Manager_T &operator=(const CharT *p) {
+    String_Manager_T tmp(p);
+    swap(tmp);
+    return *this;
+  }
+  // Adopts p; a null p stores "".
+  String_Manager_T &operator=(CharT *p) {
+    if (p == nullptr) return *this = static_cast<const CharT *>(nullptr);
+    if (p != ptr_) {
+      s_traits::free(ptr_);
+      ptr_ = p;
+    }
+    return *this;
+  }
+  String_Manager_T &operator=(const String_var<CharT> &v) { return *this = v.in(); }
+
+  operator const CharT *() const noexcept { return ptr_; }
+  const CharT *in() const noexcept { return ptr_; }
+  CharT *&inout() noexcept { return ptr_; }
+  CharT *&out() noexcept {
+    s_traits::free(ptr_);
+    ptr_ = nullptr;
+    return ptr_;
+  }
+  CharT *_retn() noexcept {
+    CharT *p = ptr_;
+    ptr_ = nullptr;
+    return p;
+  }
+
+  void swap(String_Manager_T &o) noexcept { std::swap(ptr_, o.ptr_); }
+
+ private:
+  static CharT *dup_or_empty(const CharT *s) { return s ? s_traits::dup(s) : s_traits::empty(); }
+  CharT *ptr_;
+};
+
+// An out parameter: nulls the caller's pointer on construction; the callee
+// stores a new string in it.
+template <typename CharT> class String_out {
+ public:
+  typedef CharT character_type;
+  typedef String_Traits<CharT> s_traits;
+
+  String_out(CharT *&p) noexcept : ptr_(p) { ptr_ = nullptr; }
+  String_out(String_var<CharT> &v) noexcept : ptr_(v.out()) {}
+  String_out(String_Manager_T<CharT> &m) noexcept : ptr_(m.out()) {}
+  String_out(const String_out &o) noexcept : ptr_(o.ptr_) {}
+
+  String_out &operator=(const String_out &o) noexcept {
+    ptr_ = o.ptr_;
+    return *this;
+  }
+  String_out &operator=(CharT *p) noexcept {
+    ptr_ = p;
+    return *this;
+  }
+  String_out &operator=(const CharT *p) {
+    ptr_ = s_traits::dup(p);
+    return *this;
+  }
+  String_out &operator=(const String_var<CharT> &v) {
+    ptr_ = s_traits::dup(v.in());
+    return *this;
+  }
+
+  operator CharT *&() noexcept { return ptr_; }
+  CharT *&ptr() noexcept { return ptr_; }
+
+ private:
+  CharT *&ptr_;
+};
+
+typedef String_Manager_T<char> String_Manager;
+typedef String_Manager_T<CORBA::WChar> WString_Manager;
+}  // namespace TAO
+
+namespace CORBA {
+typedef TAO::String_var<char> String_var;
+typedef TAO::String_var<WChar> WString_var;
+typedef TAO::String_out<char> String_out;
+typedef TAO::String_out<WChar> WString_out;
+}  // namespace CORBA
+
+#endif

@@ -1,0 +1,444 @@
+// The argument objects of a call. A proxy builds one per result and parameter
+// on its stack and hands an array of pointers to TAO::Invocation_Adapter,
+// which marshals the in and inout ones into the request and demarshals the
+// result and the inout and out ones from the reply.
+//
+// Ownership: in values stay the caller's and are not copied. Out and result
+// values of strings, records and sequences are decoded into a fresh value
+// that is handed over only once it decoded completely, so a failed decode
+// leaves nothing allocated and the caller's pointer null.
+#ifndef SM_ORB_INVOCATION_ARGUMENT_H
+#define SM_ORB_INVOCATION_ARGUMENT_H
+
+#include "orb/cdr/CDR.h"
+#include "orb/core/Basic_Types.h"
+#include "orb/core/String.h"
+#include "orb/invocation/Any_Insert_Policy_T.h"
+
+#include <memory>
+
+namespace TAO {
+
+class Argument {
+ public:
+  // Which way the value travels; the adapter uses it to pick the arguments
+  // of the request body and of the reply body.
+  enum Direction { DIR_RETURN, DIR_IN, DIR_INOUT, DIR_OUT };
+
+  Argument() = default;
+  Argument(const Argument &) = delete;
+  Argument &operator=(const Argument &) = delete;
+  virtual ~Argument();
+
+  virtual CORBA::Boolean marshal(TAO_OutputCDR &cdr);
+  virtual CORBA::Boolean demarshal(TAO_InputCDR &cdr);
+  virtual void interceptor_value(CORBA::Any *any) const;
+  virtual Direction direction() const = 0;
+};
+
+class InArgument : public Argument {
+ public:
+  Direction direction() const override { return DIR_IN; }
+};
+
+class InoutArgument : public Argument {
+ public:
+  Direction direction() const override { return DIR_INOUT; }
+};
+
+class OutArgument : public Argument {
+ public:
+  Direction direction() const override { return DIR_OUT; }
+};
+
+// Also used as is for a void result: marshals and demarshals nothing.
+class RetArgument : public Argument {
+ public:
+  Direction direction() const override { return DIR_RETURN; }
+};
+
+// ---------------------------------------------------------------- basic types
+
+template <typename S, template <typename> class Insert_Policy>
+class In_Basic_Argument_T : public InArgument {
+ public:
+  explicit In_Basic_Argument_T(S const &x) : x_(x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, x_);
+  }
+  S arg() const { return x_; }
+
+ private:
+  S x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Inout_Basic_Argument_T : public InoutArgument {
+ public:
+  explicit Inout_Basic_Argument_T(S &x) : x_(x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, x_);
+  }
+  S &arg() { return x_; }
+
+ private:
+  S &x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Out_Basic_Argument_T : public OutArgument {
+ public:
+  explicit Out_Basic_Argument_T(S &x) : x_(x) {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, x_);
+  }
+  S &arg() { return x_; }
+
+ private:
+  S &x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Ret_Basic_Argument_T : public RetArgument {
+ public:
+  Ret_Basic_Argument_T() : x_() {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, x_);
+  }
+  S &arg() { return x_; }
+  S excp() { return x_; }
+  S retn() { return x_; }
+
+ private:
+  S x_;
+};
+
+// ------------------------------------------- basic types with a CDR wrapper
+// (boolean: ACE_OutputCDR::from_boolean / ACE_InputCDR::to_boolean)
+
+template <typename S, typename to_S, typename from_S,
+          template <typename> class Insert_Policy>
+class In_Special_Basic_Argument_T : public InArgument {
+ public:
+  explicit In_Special_Basic_Argument_T(S const &x) : x_(x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << from_S(x_); }
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<from_S>::any_insert(any, from_S(x_));
+  }
+  S arg() const { return x_; }
+
+ private:
+  S x_;
+};
+
+template <typename S, typename to_S, typename from_S,
+          template <typename> class Insert_Policy>
+class Inout_Special_Basic_Argument_T : public InoutArgument {
+ public:
+  explicit Inout_Special_Basic_Argument_T(S &x) : x_(x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << from_S(x_); }
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<from_S>::any_insert(any, from_S(x_));
+  }
+  S &arg() { return x_; }
+
+ private:
+  S &x_;
+};
+
+template <typename S, typename to_S, typename from_S,
+          template <typename> class Insert_Policy>
+class Out_Special_Basic_Argument_T : public OutArgument {
+ public:
+  explicit Out_Special_Basic_Argument_T(S &x) : x_(x) {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<from_S>::any_insert(any, from_S(x_));
+  }
+  S &arg() { return x_; }
+
+ private:
+  S &x_;
+};
+
+template <typename S, typename to_S, typename from_S,
+          template <typename> class Insert_Policy>
+class Ret_Special_Basic_Argument_T : public RetArgument {
+ public:
+  Ret_Special_Basic_Argument_T() : x_() {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<from_S>::any_insert(any, from_S(x_));
+  }
+  S &arg() { return x_; }
+  S excp() { return x_; }
+  S retn() { return x_; }
+
+ private:
+  S x_;
+};
+
+// -------------------------------------------------------- unbounded strings
+// S_var is TAO::String_var<char> or TAO::String_var<wchar_t>.
+
+
+template <typename S_var, template <typename> class Insert_Policy>
+class In_UB_String_Argument_T : public InArgument {
+ public:
+  typedef typename S_var::s_traits::char_type char_type;
+
+  explicit In_UB_String_Argument_T(const char_type *x) : x_(x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<const char_type *>::any_insert(any, x_);
+  }
+  const char_type *arg() const { return x_; }
+
+ private:
+  const char_type *x_;
+};
+
+template <typename S_var, template <typename> class Insert_Policy>
+class Inout_UB_String_Argument_T : public InoutArgument {
+ public:
+  typedef typename S_var::s_traits::char_type char_type;
+
+  explicit Inout_UB_String_Argument_T(char_type *&x) : x_(x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override {
+    return cdr << static_cast<const char_type *>(x_);
+  }
+  // The caller's old string is freed only once the new one decoded.
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    S_var fresh;
+    if (!(cdr >> fresh.out())) return false;
+    S_var old(x_);
+    x_ = fresh._retn();
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<const char_type *>::any_insert(any, x_);
+  }
+  char_type *&arg() { return x_; }
+
+ private:
+  char_type *&x_;
+};
+
+template <typename S_var, template <typename> class Insert_Policy>
+class Out_UB_String_Argument_T : public OutArgument {
+ public:
+  typedef typename S_var::s_traits::char_type char_type;
+
+  // From the caller's out holder (TAO::String_out<CharT>), which has already
+  // set the caller's pointer to null; binds to that pointer.
+  template <typename Out_Holder>
+  explicit Out_UB_String_Argument_T(Out_Holder x) : x_(x.ptr()) {}
+  explicit Out_UB_String_Argument_T(char_type *&x) : x_(x) {}
+
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    S_var fresh;
+    if (!(cdr >> fresh.out())) return false;
+    S_var old(x_);
+    x_ = fresh._retn();
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<const char_type *>::any_insert(any, x_);
+  }
+  char_type *&arg() { return x_; }
+
+ private:
+  char_type *&x_;
+};
+
+template <typename S_var, template <typename> class Insert_Policy>
+class Ret_UB_String_Argument_T : public RetArgument {
+ public:
+  typedef typename S_var::s_traits::char_type char_type;
+
+  Ret_UB_String_Argument_T() = default;
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    S_var fresh;
+    if (!(cdr >> fresh.out())) return false;
+    x_ = fresh._retn();
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<const char_type *>::any_insert(any, x_.in());
+  }
+  // Gives up ownership of the decoded string (null if none was decoded).
+  char_type *retn() { return x_._retn(); }
+  const char_type *excp() const { return x_.in(); }
+
+ private:
+  S_var x_;
+};
+
+// ------------------------------------------------ variable-size types
+// Records and sequences, marshalled with the type's own CDR operators.
+
+template <typename S, template <typename> class Insert_Policy>
+class In_Var_Size_Argument_T : public InArgument {
+ public:
+  explicit In_Var_Size_Argument_T(S const &x) : x_(&x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, *x_);
+  }
+  S const &arg() const { return *x_; }
+
+ private:
+  S const *x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Inout_Var_Size_Argument_T : public InoutArgument {
+ public:
+  explicit Inout_Var_Size_Argument_T(S &x) : x_(&x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
+  // Decodes into a fresh value and replaces the caller's only on success.
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    std::unique_ptr<S> fresh(new S);
+    if (!(cdr >> *fresh)) return false;
+    *x_ = std::move(*fresh);
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, *x_);
+  }
+  S &arg() { return *x_; }
+
+ private:
+  S *x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Out_Var_Size_Argument_T : public OutArgument {
+ public:
+  // From the caller's out holder (TAO_Out_T<S> or TAO_Seq_Out_T<S>), which
+  // has already set the caller's pointer to null; binds to that pointer.
+  template <typename Out_Holder>
+  explicit Out_Var_Size_Argument_T(Out_Holder x) : x_(x.ptr()) {}
+  explicit Out_Var_Size_Argument_T(S *&x) : x_(x) {}
+
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    std::unique_ptr<S> fresh(new S);
+    if (!(cdr >> *fresh)) return false;
+    std::unique_ptr<S> old(x_);
+    x_ = fresh.release();
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    if (x_ != nullptr) Insert_Policy<S>::any_insert(any, *x_);
+  }
+  S *&arg() { return x_; }
+
+ private:
+  S *&x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Ret_Var_Size_Argument_T : public RetArgument {
+ public:
+  Ret_Var_Size_Argument_T() = default;
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    std::unique_ptr<S> fresh(new S);
+    if (!(cdr >> *fresh)) return false;
+    x_ = std::move(fresh);
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    if (x_) Insert_Policy<S>::any_insert(any, *x_);
+  }
+  // Gives up ownership of the decoded value (null if none was decoded); a
+  // value not given up is freed with the argument object.
+  S *retn() { return x_.release(); }
+  S *excp() { return x_.get(); }
+
+ private:
+  std::unique_ptr<S> x_;
+};
+
+// --------------------------------------------------- fixed-size types
+// Records of fixed size, held by value or reference like basic types.
+
+template <typename S, template <typename> class Insert_Policy>
+class In_Fixed_Size_Argument_T : public InArgument {
+ public:
+  explicit In_Fixed_Size_Argument_T(S const &x) : x_(&x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, *x_);
+  }
+  S const &arg() const { return *x_; }
+
+ private:
+  S const *x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Inout_Fixed_Size_Argument_T : public InoutArgument {
+ public:
+  explicit Inout_Fixed_Size_Argument_T(S &x) : x_(&x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    S fresh;
+    if (!(cdr >> fresh)) return false;
+    *x_ = fresh;
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, *x_);
+  }
+  S &arg() { return *x_; }
+
+ private:
+  S *x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Out_Fixed_Size_Argument_T : public OutArgument {
+ public:
+  explicit Out_Fixed_Size_Argument_T(S &x) : x_(&x) {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override {
+    S fresh;
+    if (!(cdr >> fresh)) return false;
+    *x_ = fresh;
+    return true;
+  }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, *x_);
+  }
+  S &arg() { return *x_; }
+
+ private:
+  S *x_;
+};
+
+template <typename S, template <typename> class Insert_Policy>
+class Ret_Fixed_Size_Argument_T : public RetArgument {
+ public:
+  Ret_Fixed_Size_Argument_T() : x_() {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
+  void interceptor_value(CORBA::Any *any) const override {
+    Insert_Policy<S>::any_insert(any, x_);
+  }
+  S &arg() { return x_; }
+  S excp() { return x_; }
+  S retn() { return x_; }
+
+ private:
+  S x_;
+};
+
+}  // namespace TAO
+
+#endif

@@ -1,0 +1,19 @@
+// One row of an operation's table of declared user exceptions: the adapter
+// matches a reply's repository id against `id` and builds the exception with
+// `alloc`.
+#ifndef SM_ORB_INVOCATION_EXCEPTION_DATA_H
+#define SM_ORB_INVOCATION_EXCEPTION_DATA_H
+
+#include "orb/core/Basic_Types.h"
+
+namespace TAO {
+typedef CORBA::Exception *(*Exception_Alloc)();
+
+struct Exception_Data {
+  const char *id;             // repository id, compared exactly
+  Exception_Alloc alloc;      // returns a new, default-constructed exception
+  CORBA::TypeCode_ptr tc_ptr; // the exception's TypeCode (not used on the wire)
+};
+}  // namespace TAO
+
+#endif

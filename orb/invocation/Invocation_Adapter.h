@@ -1,0 +1,60 @@
+// The client side of one operation call: picks the target's profile, takes a
+// connection, writes the GIOP Request, reads and dispatches the Reply,
+// follows location forwards. Proxies construct it on the stack with their
+// argument array and call invoke() with the operation's exception table.
+#ifndef SM_ORB_INVOCATION_INVOCATION_ADAPTER_H
+#define SM_ORB_INVOCATION_INVOCATION_ADAPTER_H
+
+#include "orb/core/Basic_Types.h"
+#include "orb/invocation/Argument.h"
+#include "orb/invocation/Exception_Data.h"
+
+#include <cstddef>
+
+namespace TAO {
+
+enum Invocation_Type {
+  TAO_ONEWAY_INVOCATION,
+  TAO_TWOWAY_INVOCATION
+};
+
+enum Invocation_Mode {
+  TAO_SYNCHRONOUS_INVOCATION,
+  TAO_ASYNCHRONOUS_CALLBACK_INVOCATION,
+  TAO_ASYNCHRONOUS_POLLER_INVOCATION,
+  TAO_DII_INVOCATION,
+  TAO_DII_DEFERRED_INVOCATION
+};
+
+class Invocation_Adapter {
+ public:
+  // args[0] is the result, args[1 .. arg_number-1] the parameters in order.
+  // Only synchronous invocations are supported; the collocation opportunity
+  // is ignored (every call goes over the wire).
+  Invocation_Adapter(CORBA::Object_ptr target, Argument **args, int arg_number,
+                     const char *operation, size_t op_len,
+                     int collocation_opportunity,
+                     Invocation_Type type = TAO_TWOWAY_INVOCATION,
+                     Invocation_Mode mode = TAO_SYNCHRONOUS_INVOCATION);
+  virtual ~Invocation_Adapter();
+
+  Invocation_Adapter(const Invocation_Adapter &) = delete;
+  Invocation_Adapter &operator=(const Invocation_Adapter &) = delete;
+
+  // Performs the call; raises the declared user exception found in ex_data
+  // (ex_count rows, may be null when 0) or a CORBA system exception.
+  virtual void invoke(const TAO::Exception_Data *ex_data, unsigned long ex_count);
+
+ private:
+  CORBA::Object_ptr target_;
+  Argument **args_;
+  int arg_number_;
+  const char *operation_;
+  size_t op_len_;
+  Invocation_Type type_;
+  Invocation_Mode mode_;
+};
+
+}  // namespace TAO
+
+#endif

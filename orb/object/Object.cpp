@@ -1,0 +1,212 @@
+#include "orb/object/Object.h"
+
+#include "orb/cdr/CDR.h"
+#include "orb/core/SystemException.h"
+#include "orb/invocation/Argument.h"
+#include "orb/invocation/Invocation_Adapter.h"
+#include "orb/object/Stub.h"
+#include "orb/orb/ORB_Core.h"
+
+#include <cstring>
+
+namespace {
+const char object_id[] = "IDL:omg.org/CORBA/Object:1.0";
+
+typedef TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, ACE_InputCDR::to_boolean,
+                                          ACE_OutputCDR::from_boolean,
+                                          TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+    Ret_Boolean;
+typedef TAO::In_UB_String_Argument_T<TAO::String_var<char>,
+                                     TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+    In_String;
+
+// FNV-1a of a nil or unevaluated reference's IOR, for _hash.
+CORBA::ULong hash_ior(const IOP::IOR &ior) {
+  CORBA::ULong h = 2166136261u;
+  auto mix = [&h](unsigned char c) { h = (h ^ c) * 16777619u; };
+  for (char c : ior.type_id) mix(static_cast<unsigned char>(c));
+  for (const IOP::TaggedProfile &p : ior.profiles)
+    for (CORBA::Octet o : p.profile_data) mix(o);
+  return h;
+}
+
+bool same_ior(const IOP::IOR &a, const IOP::IOR &b) {
+  if (a.type_id != b.type_id || a.profiles.size() != b.profiles.size()) return false;
+  for (size_t i = 0; i < a.profiles.size(); ++i)
+    if (a.profiles[i].tag != b.profiles[i].tag ||
+        a.profiles[i].profile_data != b.profiles[i].profile_data)
+      return false;
+  return true;
+}
+}  // namespace
+
+namespace CORBA {
+
+Object::Object(TAO_Stub *stub, Boolean collocated, TAO_Abstract_ServantBase *servant,
+               TAO_ORB_Core *)
+    : is_collocated_(collocated), servant_(servant), stub_(stub) {}
+
+Object::Object(IOP::IOR *ior, TAO_ORB_Core *orb_core) : ior_(ior), ior_core_(orb_core) {
+  if (ior_core_) ior_core_->_incr_refcnt();
+}
+
+Object::Object(int) {}
+
+Object::~Object() {
+  if (TAO_Stub *s = stub_.load()) s->_decr_refcnt();
+  if (ior_core_) ior_core_->_decr_refcnt();
+}
+
+Object_ptr Object::_duplicate(Object_ptr obj) {
+  if (obj) obj->_add_ref();
+  return obj;
+}
+
+void Object::_tao_any_destructor(void *p) { CORBA::release(static_cast<Object_ptr>(p)); }
+
+void Object::_add_ref() { refcount_.fetch_add(1, std::memory_order_relaxed); }
+
+void Object::_remove_ref() {
+  if (refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+ULong Object::_refcount_value() const { return refcount_.load(std::memory_order_relaxed); }
+
+const char *Object::_interface_repository_id() const { return object_id; }
+
+TAO_Stub *Object::_stubobj() const {
+  if (TAO_Stub *s = stub_.load(std::memory_order_acquire)) return s;
+  std::lock_guard<std::mutex> g(lock_);
+  if (TAO_Stub *s = stub_.load(std::memory_order_relaxed)) return s;
+  if (!ior_) return nullptr;
+  TAO_Stub *s = new TAO_Stub(*ior_, ior_core_);  // throws if unusable: state kept
+  stub_.store(s, std::memory_order_release);
+  ior_.reset();
+  if (ior_core_) {
+    ior_core_->_decr_refcnt();
+    ior_core_ = nullptr;
+  }
+  return s;
+}
+
+TAO_Stub *Object::_stubobj() { return static_cast<const Object *>(this)->_stubobj(); }
+
+Boolean Object::is_evaluated() const {
+  if (stub_.load(std::memory_order_acquire)) return true;
+  std::lock_guard<std::mutex> g(lock_);
+  return !ior_;
+}
+
+IOP::IOR *Object::steal_ior() {
+  std::lock_guard<std::mutex> g(lock_);
+  if (ior_) return new IOP::IOR(*ior_);
+  if (TAO_Stub *s = stub_.load()) return new IOP::IOR(s->current_ior());
+  return nullptr;
+}
+
+TAO_ORB_Core *Object::orb_core() const {
+  if (TAO_Stub *s = stub_.load(std::memory_order_acquire)) return s->orb_core();
+  std::lock_guard<std::mutex> g(lock_);
+  if (TAO_Stub *s = stub_.load()) return s->orb_core();
+  return ior_core_;
+}
+
+void Object::tao_object_initialize(Object *obj) {
+  if (obj) obj->_stubobj();
+}
+
+Boolean Object::marshal(TAO_OutputCDR &cdr) {
+  if (TAO_Stub *s = stub_.load(std::memory_order_acquire)) return cdr << s->current_ior();
+  std::unique_lock<std::mutex> g(lock_);
+  if (ior_) return cdr << *ior_;
+  if (TAO_Stub *s = stub_.load()) {
+    g.unlock();
+    return cdr << s->current_ior();
+  }
+  return cdr << IOP::IOR();
+}
+
+Boolean Object::marshal(const Object_ptr obj, TAO_OutputCDR &cdr) {
+  if (!obj) return cdr << IOP::IOR();
+  return obj->marshal(cdr);
+}
+
+Boolean Object::_is_a(const char *logical_type_id) {
+  if (!logical_type_id) throw BAD_PARAM(TAO::Minor::NULL_STRING, COMPLETED_NO);
+  if (std::strcmp(logical_type_id, object_id) == 0) return true;
+
+  Ret_Boolean result;
+  In_String id(logical_type_id);
+  TAO::Argument *args[] = {&result, &id};
+  TAO::Invocation_Adapter call(this, args, 2, "_is_a", 5, 0);
+  call.invoke(nullptr, 0);
+  return result.retn();
+}
+
+Boolean Object::_non_existent() {
+  try {
+    Ret_Boolean result;
+    TAO::Argument *args[] = {&result};
+    TAO::Invocation_Adapter call(this, args, 1, "_non_existent", 13, 0);
+    call.invoke(nullptr, 0);
+    return result.retn();
+  } catch (const OBJECT_NOT_EXIST &e) {
+    // Our own ORB being gone says nothing about the object.
+    if (e.minor() == TAO::Minor::ORB_DESTROYED) throw;
+    return true;
+  }
+}
+
+Boolean Object::_is_equivalent(Object_ptr other) {
+  if (other == this) return true;
+  if (!other) return false;
+  TAO_Stub *a = nullptr, *b = nullptr;
+  try {
+    a = this->_stubobj();
+    b = other->_stubobj();
+  } catch (const SystemException &) {
+    a = b = nullptr;
+  }
+  if (a && b) return a->is_equivalent(*b);
+  // A reference that cannot be evaluated is equivalent only to the same IOR.
+  std::unique_ptr<IOP::IOR> ia(this->steal_ior()), ib(other->steal_ior());
+  return ia && ib && same_ior(*ia, *ib);
+}
+
+ULong Object::_hash(ULong maximum) {
+  TAO_Stub *s = nullptr;
+  try {
+    s = this->_stubobj();
+  } catch (const SystemException &) {
+    s = nullptr;
+  }
+  if (s) return s->hash(maximum);
+  std::unique_ptr<IOP::IOR> ior(this->steal_ior());
+  const ULong h = ior ? hash_ior(*ior) : 0;
+  return maximum == 0xFFFFFFFFu ? h : h % (maximum + 1);
+}
+
+}  // namespace CORBA
+
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Object *obj) {
+  return CORBA::Object::marshal(const_cast<CORBA::Object_ptr>(obj), cdr);
+}
+
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Object *&obj) {
+  std::unique_ptr<IOP::IOR> ior(new IOP::IOR);
+  if (!(cdr >> *ior)) return false;
+  // No profile: nothing to invoke, whatever the type id says.
+  if (ior->profiles.empty()) {
+    obj = nullptr;
+    return true;
+  }
+  try {
+    TAO_Stub *stub = new TAO_Stub(*ior, cdr.orb_core());
+    obj = new CORBA::Object(stub);
+  } catch (const CORBA::SystemException &) {
+    // No usable profile or no ORB yet: keep the IOR so it can be passed on;
+    // invoking it raises INV_OBJREF.
+    obj = new CORBA::Object(ior.release(), cdr.orb_core());
+  }
+  return true;
+}

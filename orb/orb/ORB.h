@@ -1,0 +1,125 @@
+// CORBA::ORB: initialisation and its -ORB options, object URLs, initial
+// references and destruction.
+//
+// ORB_init takes from argv the options it knows (the rest stay, in order):
+//   -ORBInitRef Name=URL       (repeatable)   -ORBDefaultInitRef URL
+//   -ORBConnectTimeout ms      -ORBRequestTimeout ms (reply wait; default none)
+//   -ORBMaxForwards n (10)     -ORBMaxMessageSize bytes (64 MiB)
+//   -ORBId id                  (used when orb_identifier is null or empty)
+// An unknown -ORB option or a bad value raises BAD_PARAM
+// (TAO::Minor::BAD_ORB_OPTION), so that a typo does not pass silently.
+// ORB_init with the id of a live ORB returns that ORB (duplicated); its
+// options are then checked and taken from argv but not applied.
+#ifndef SM_ORB_ORB_ORB_H
+#define SM_ORB_ORB_ORB_H
+
+#include "orb/core/Basic_Types.h"
+#include "orb/core/Exception.h"
+#include "orb/object/Object.h"
+
+#include <atomic>
+
+namespace CORBA {
+class ORB;
+class ORB_var;
+
+ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier = nullptr);
+
+class ORB {
+ public:
+  typedef ORB_ptr _ptr_type;
+  typedef ORB_var _var_type;
+
+  class InvalidName : public UserException {
+   public:
+    InvalidName();
+    static InvalidName *_downcast(Exception *e);
+    static const InvalidName *_downcast(const Exception *e);
+    static Exception *_alloc();
+    Exception *_tao_duplicate() const override;
+    void _raise() const override;
+    void _tao_encode(TAO_OutputCDR &cdr) const override;
+    void _tao_decode(TAO_InputCDR &cdr) override;
+    TypeCode_ptr _tao_type() const override;
+  };
+
+  static ORB_ptr _duplicate(ORB_ptr orb);
+  static ORB_ptr _nil() { return nullptr; }
+
+  // Raise BAD_PARAM for a malformed URL (see orb/object/Object_URL.h).
+  Object_ptr string_to_object(const char *str);
+  char *object_to_string(Object_ptr obj);
+
+  // -ORBInitRef first, then -ORBDefaultInitRef with "/id" appended; else
+  // InvalidName.
+  Object_ptr resolve_initial_references(const char *id);
+
+  // Closes the connections; invocations then raise OBJECT_NOT_EXIST and the
+  // ORB's own operations BAD_INV_ORDER (OMG minor 4). A client ORB has no
+  // requests in progress to wait for.
+  void shutdown(Boolean wait_for_completion = false);
+  // Shuts down if needed and forgets the ORB's id (a later ORB_init with it
+  // makes a new ORB); the ORB's operations then raise OBJECT_NOT_EXIST.
+  void destroy();
+
+  TAO_ORB_Core *orb_core() const { return core_; }
+
+  void _add_ref();
+  void _remove_ref();
+
+  ORB(const ORB &) = delete;
+  ORB &operator=(const ORB &) = delete;
+
+ private:
+  friend ORB_ptr ORB_init(int &, char *[], const char *);
+  explicit ORB(TAO_ORB_Core *core);  // adopts one count of core
+  ~ORB();
+  void check_usable() const;
+
+  std::atomic<ULong> refcount_{1};
+  TAO_ORB_Core *core_;
+  std::atomic<bool> destroyed_{false};
+};
+
+inline Boolean is_nil(ORB_ptr orb) { return orb == nullptr; }
+inline void release(ORB_ptr orb) {
+  if (orb) orb->_remove_ref();
+}
+
+// Owns one count of an ORB.
+class ORB_var {
+ public:
+  ORB_var() = default;
+  ORB_var(ORB_ptr p) : ptr_(p) {}
+  ORB_var(const ORB_var &o) : ptr_(ORB::_duplicate(o.ptr_)) {}
+  ~ORB_var() { release(ptr_); }
+  ORB_var &operator=(ORB_ptr p) {
+    release(ptr_);
+    ptr_ = p;
+    return *this;
+  }
+  ORB_var &operator=(const ORB_var &o) {
+    if (this != &o) *this = ORB::_duplicate(o.ptr_);
+    return *this;
+  }
+  ORB_ptr operator->() const { return ptr_; }
+  operator ORB_ptr() const { return ptr_; }
+  ORB_ptr in() const { return ptr_; }
+  ORB_ptr &inout() { return ptr_; }
+  ORB_ptr &out() {
+    *this = nullptr;
+    return ptr_;
+  }
+  ORB_ptr _retn() {
+    ORB_ptr p = ptr_;
+    ptr_ = nullptr;
+    return p;
+  }
+  ORB_ptr ptr() const { return ptr_; }
+
+ private:
+  ORB_ptr ptr_ = nullptr;
+};
+}  // namespace CORBA
+
+#endif

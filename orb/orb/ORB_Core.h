@@ -1,0 +1,72 @@
+// TAO_ORB_Core: what an ORB's references share - the settings, the connection
+// cache and the initial references. Reference counted: the ORB holds one count
+// and every stub bound to it another, so the core outlives ORB::destroy while
+// references remain (their invocations then raise OBJECT_NOT_EXIST).
+#ifndef SM_ORB_ORB_ORB_CORE_H
+#define SM_ORB_ORB_ORB_CORE_H
+
+#include "orb/core/Basic_Types.h"
+
+#include <ace/Time_Value.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class TAO_Connection_Cache;
+
+struct TAO_ORB_Parameters {
+  ACE_Time_Value connect_timeout = ACE_Time_Value::zero;  // zero: none
+  ACE_Time_Value request_timeout = ACE_Time_Value::zero;  // reply wait; zero: none
+  unsigned max_forwards = 10;
+  size_t max_message_size = size_t(64) << 20;
+  std::map<std::string, std::string> init_refs;  // -ORBInitRef Name=URL
+  std::string default_init_ref;                  // -ORBDefaultInitRef
+};
+
+class TAO_ORB_Core {
+ public:
+  // Reference count starts at 1.
+  TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &params);
+
+  TAO_ORB_Core(const TAO_ORB_Core &) = delete;
+  TAO_ORB_Core &operator=(const TAO_ORB_Core &) = delete;
+
+  void _incr_refcnt();
+  void _decr_refcnt();  // deletes the core when the count reaches 0
+
+  const std::string &orb_id() const { return orb_id_; }
+  const TAO_ORB_Parameters &params() const { return params_; }
+  TAO_Connection_Cache &connection_cache();
+
+  // True after ORB::shutdown or ORB::destroy: invocations must not start.
+  bool is_destroyed() const { return destroyed_.load(std::memory_order_acquire); }
+  // Closes every cached connection and marks the core destroyed.
+  void shutdown();
+
+  // The ORB (not duplicated); nil once the ORB object is gone.
+  CORBA::ORB_ptr orb();
+
+  // The core of the most recently initialised ORB that is not destroyed, or
+  // null. Not counted: valid while that ORB lives.
+  static TAO_ORB_Core *default_core();
+  // As default_core(), with one count the caller must release.
+  static TAO_ORB_Core *default_core_dup();
+
+ private:
+  friend class CORBA::ORB;
+  ~TAO_ORB_Core();
+  void orb(CORBA::ORB_ptr orb);
+
+  std::atomic<unsigned long> refcount_{1};
+  const std::string orb_id_;
+  const TAO_ORB_Parameters params_;
+  std::atomic<bool> destroyed_{false};
+  std::mutex lock_;
+  CORBA::ORB_ptr orb_ = nullptr;
+  std::unique_ptr<TAO_Connection_Cache> cache_;
+};
+
+#endif

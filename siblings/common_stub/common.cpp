@@ -1,0 +1,3 @@
+#include "siblings/common_stub/common.h"
+
+const char *Norvcommon::library_version() { return "0.1.0"; }

@@ -1,0 +1,7 @@
+#include "sm_stub/exceptions/Rights.h"
+
+
+namespace {
+constexpr std::tuple<> SM_EXCEED_RIGHT_fields{};
+}
+SM_FRAME_DEFINE_EXCEPTION(Norvsm, SM_EXCEED_RIGHT, SM_EXCEED_RIGHT_fields)

@@ -1,0 +1,28 @@
+// Proxy of interface StaticTypeViewManager: refreshes the server's cache of
+// static-type views.
+#ifndef SM_STUB_INTERFACES_STATICTYPEVIEWMANAGER_H
+#define SM_STUB_INTERFACES_STATICTYPEVIEWMANAGER_H
+
+#include "siblings/SMCommon_stub/SMCommon.h"
+#include "sm_stub/frame/Proxy.h"
+
+namespace Norvsm {
+
+class StaticTypeViewManager;
+SM_FRAME_INTERFACE_TYPEDEFS(StaticTypeViewManager)
+extern const CORBA::TypeCode_ptr _tc_StaticTypeViewManager;
+
+class StaticTypeViewManager : public virtual CORBA::Object {
+  SM_FRAME_PROXY_MEMBERS(StaticTypeViewManager)
+
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/StaticTypeViewManager:1.0";
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT.
+  virtual void refreshStaticTypeViewCache(const SecurityToken &token);
+};
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_INTERFACE(Norvsm, StaticTypeViewManager)
+
+#endif

@@ -1,0 +1,292 @@
+// omniORB reference server of the security-management service, for the
+// interoperability tests and the demo. It listens on 127.0.0.1 only, serves
+// every interface of the contract with canned answers keyed by the tokens of
+// tokens.h, and never prints a token.
+//
+// Usage: sm_reference_server --ior-dir DIR [--port N] [-ORB<option> <value> ...]
+//
+// In DIR it writes <Interface>.ior (one stringified IOR per object), port,
+// pid and, last, ready. Each object is also reachable as
+// corbaloc::127.0.0.1:<port>/<Interface>. SIGTERM, SIGINT or SIGHUP shut it
+// down cleanly (exit 0); a failure to start exits 1 with the reason on
+// stderr, a usage error exits 2.
+//
+// -ORB options go to omniORB, except those that would move the endpoint off
+// loopback or read a configuration file; omniORB's ORB* environment
+// variables are ignored. Trace levels that dump message bytes are refused.
+
+#include <omniORB4/CORBA.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <pthread.h>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "Ior_Port.h"
+#include "Run_Dir.h"
+#include "StaticTypeViewManager_impl.h"
+
+extern char **environ;
+
+namespace {
+
+using namespace sm_reference;
+
+// One row per interface. The name is the object id in omniINSPOA (and so
+// the corbaloc key) and the stem of the IOR file.
+struct Servant_Entry {
+  const char *name;
+  PortableServer::Servant (*make)();
+};
+
+template <class Servant>
+PortableServer::Servant make_servant() {
+  return new Servant;
+}
+
+const Servant_Entry servant_table[] = {
+    {"StaticTypeViewManager", &make_servant<StaticTypeViewManager_impl>},
+};
+
+// Large enough for the bulk tests; omniORB's default is 2 MiB. A
+// -ORBgiopMaxMsgSize on the command line still overrides it.
+const char max_message_size[] = "67108864";
+
+// omniORB dumps message bytes from this trace level on, and those carry tokens.
+constexpr int first_dumping_trace_level = 30;
+
+struct Options {
+  std::string ior_dir;
+  unsigned short port = 0;
+  std::vector<char *> orb_args;  // everything else, for ORB_init
+};
+
+void usage(const char *prog) {
+  std::fprintf(stderr,
+               "usage: %s --ior-dir DIR [--port N] [-ORB<option> <value> ...]\n"
+               "  --ior-dir DIR  where <Interface>.ior, port, pid and ready are written\n"
+               "  --port N       TCP port on 127.0.0.1 (default 0: any free port)\n",
+               prog);
+}
+
+bool starts_with_nocase(const char *s, const char *prefix) {
+  return ::strncasecmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+// Returns 0 on success, else the exit code (after printing why).
+int parse(int argc, char **argv, Options &opt) {
+  opt.orb_args.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      usage(argv[0]);
+      return 2;
+    }
+    if (a == "--ior-dir" || a == "--port") {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "sm_reference_server: %s needs a value\n", a.c_str());
+        return 2;
+      }
+      const char *v = argv[++i];
+      if (a == "--ior-dir") {
+        opt.ior_dir = v;
+      } else {
+        char *end = nullptr;
+        errno = 0;
+        const long p = std::strtol(v, &end, 10);
+        if (errno != 0 || end == v || *end != '\0' || p < 0 || p > 65535) {
+          std::fprintf(stderr, "sm_reference_server: bad port '%s' (0..65535)\n", v);
+          return 2;
+        }
+        opt.port = static_cast<unsigned short>(p);
+      }
+      continue;
+    }
+    // The server listens on loopback only; another endpoint would widen that.
+    if (starts_with_nocase(argv[i], "-ORBendPoint")) {
+      std::fprintf(stderr, "sm_reference_server: %s is not accepted: the endpoint is "
+                           "always 127.0.0.1 (choose the port with --port)\n", argv[i]);
+      return 2;
+    }
+    if (starts_with_nocase(argv[i], "-ORBconfigFile")) {
+      std::fprintf(stderr, "sm_reference_server: %s is not accepted: the server reads no "
+                           "omniORB configuration file (pass -ORB options instead)\n", argv[i]);
+      return 2;
+    }
+    opt.orb_args.push_back(argv[i]);
+  }
+  if (opt.ior_dir.empty()) {
+    std::fprintf(stderr, "sm_reference_server: --ior-dir is required\n");
+    usage(argv[0]);
+    return 2;
+  }
+  return 0;
+}
+
+// omniORB adds endpoints from its environment variables and configuration
+// file to those on the command line, so the server drops both: what it does
+// depends on its arguments alone.
+const char no_config_file[] = "/dev/null";
+
+void forget_omniorb_environment() {
+  std::vector<std::string> names;
+  for (char **e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name.compare(0, 3, "ORB") == 0 || name == "OMNIORB_CONFIG") names.push_back(name);
+  }
+  for (const std::string &name : names) ::unsetenv(name.c_str());
+}
+
+// The shutdown signals are blocked in every thread (omniORB's threads inherit
+// the mask from ORB_init on) and taken synchronously by sigwait in main, so
+// shutting the ORB down runs in ordinary code, not in a handler.
+void block_shutdown_signals(sigset_t &set) {
+  sigemptyset(&set);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+    // A launcher may have left a signal ignored; sigwait never sees those.
+    std::signal(s, SIG_DFL);
+    sigaddset(&set, s);
+  }
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);  // a client vanishing mid-reply is not fatal
+}
+
+int fail(const char *what, const CORBA::Exception &e) {
+  const CORBA::SystemException *sys = CORBA::SystemException::_downcast(&e);
+  if (sys)
+    std::fprintf(stderr, "sm_reference_server: %s: %s (minor %s)\n", what, e._name(),
+                 sys->NP_minorString() ? sys->NP_minorString() : "unknown");
+  else
+    std::fprintf(stderr, "sm_reference_server: %s: %s\n", what, e._name());
+  return 1;
+}
+
+// The run files, ready last: a launcher that sees ready finds the rest.
+bool publish_run_files(const Run_Dir &dir,
+                       const std::vector<std::pair<std::string, std::string>> &iors,
+                       unsigned short port) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto &[name, text] : iors) files.emplace_back(name + ".ior", text + "\n");
+  files.emplace_back("port", std::to_string(port) + "\n");
+  files.emplace_back("pid", std::to_string(::getpid()) + "\n");
+  files.emplace_back("ready", "ready\n");
+  for (const auto &[name, content] : files) {
+    if (!dir.publish(name, content)) {
+      std::fprintf(stderr, "sm_reference_server: cannot write %s: %s\n", dir.file(name).c_str(),
+                   std::strerror(errno));
+      return false;
+    }
+  }
+  return true;
+}
+
+int serve(const Options &opt, const sigset_t &shutdown_signals) {
+  const Run_Dir dir(opt.ior_dir);
+  const std::string problem = dir.check();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "sm_reference_server: --ior-dir %s: %s\n", opt.ior_dir.c_str(),
+                 problem.c_str());
+    return 2;
+  }
+
+  forget_omniorb_environment();
+  std::string endpoint_flag = "-ORBendPoint", config_flag = "-ORBconfigFile";
+  std::string endpoint = "giop:tcp:127.0.0.1:" + std::to_string(opt.port);
+  std::string config = no_config_file;
+  std::vector<char *> args = opt.orb_args;
+  args.insert(args.begin() + 1, {&endpoint_flag[0], &endpoint[0], &config_flag[0], &config[0]});
+  args.push_back(nullptr);
+  int argc = static_cast<int>(args.size()) - 1;
+  const char *defaults[][2] = {{"giopMaxMsgSize", max_message_size}, {nullptr, nullptr}};
+
+  CORBA::ORB_var orb;
+  try {
+    orb = CORBA::ORB_init(argc, args.data(), "omniORB4", defaults);
+  } catch (const CORBA::Exception &e) {
+    return fail("omniORB initialisation failed (check the -ORB options)", e);
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "sm_reference_server: unexpected argument '%s'\n", args[1]);
+    orb->destroy();
+    return 2;
+  }
+  if (omniORB::traceLevel >= first_dumping_trace_level) {
+    std::fprintf(stderr, "sm_reference_server: trace level %d refused: from %d on omniORB "
+                         "dumps message bytes, which carry tokens\n",
+                 static_cast<int>(omniORB::traceLevel), first_dumping_trace_level);
+    orb->destroy();
+    return 2;
+  }
+
+  int status = 0;
+  try {
+    CORBA::Object_var obj = orb->resolve_initial_references("omniINSPOA");
+    PortableServer::POA_var poa = PortableServer::POA::_narrow(obj);
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+
+    std::vector<std::pair<std::string, std::string>> iors;
+    for (const Servant_Entry &entry : servant_table) {
+      PortableServer::ObjectId_var id = PortableServer::string_to_ObjectId(entry.name);
+      // The POA takes its own reference; ours goes at the end of the block.
+      PortableServer::ServantBase_var servant = entry.make();
+      poa->activate_object_with_id(id, servant);
+      CORBA::Object_var ref = poa->id_to_reference(id);
+      CORBA::String_var text = orb->object_to_string(ref);
+      iors.emplace_back(entry.name, text.in());
+    }
+    manager->activate();
+
+    const std::optional<unsigned short> port = iiop_port(iors.front().second);
+    if (!port || *port == 0) {
+      std::fprintf(stderr, "sm_reference_server: the reference omniORB made has no usable "
+                           "IIOP profile; cannot tell the port\n");
+      status = 1;
+    } else if (!publish_run_files(dir, iors, *port)) {
+      status = 1;
+    } else {
+      std::fprintf(stderr, "sm_reference_server: ready on 127.0.0.1:%u (pid %ld)\n",
+                   static_cast<unsigned>(*port), static_cast<long>(::getpid()));
+      int sig = 0;
+      if (sigwait(&shutdown_signals, &sig) != 0) sig = 0;
+      std::fprintf(stderr, "sm_reference_server: signal %d, shutting down\n", sig);
+    }
+    dir.withdraw("ready");
+  } catch (const CORBA::Exception &e) {
+    status = fail(CORBA::INITIALIZE::_downcast(&e)
+                      ? "cannot listen on 127.0.0.1 (is the port in use?)"
+                      : "starting the objects failed",
+                  e);
+  }
+
+  try {
+    orb->shutdown(true);
+    orb->destroy();
+  } catch (const CORBA::Exception &e) {
+    if (status == 0) status = fail("shutdown failed", e);
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  try {
+    Options opt;
+    if (const int rc = parse(argc, argv, opt)) return rc;
+    sigset_t shutdown_signals;
+    block_shutdown_signals(shutdown_signals);
+    return serve(opt, shutdown_signals);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "sm_reference_server: %s\n", e.what());
+    return 1;
+  }
+}
