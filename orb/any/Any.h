@@ -9,6 +9,11 @@
 // destroyed. Extraction succeeds only when the Any's TypeCode is equivalent
 // to the requested type; otherwise it gives false and a null/nil result.
 //
+// Threads: an Any is a value like any other; const use from several threads
+// is safe except that the first typed extraction from a value read off a
+// stream replaces the content (it decodes once), so such first extractions
+// from one Any must not run concurrently.
+//
 // The insertion and extraction operators of the basic types live in
 // namespace CORBA (found by argument-dependent lookup wherever an Any is
 // used) and are also made visible at global scope.
@@ -72,7 +77,8 @@ class Any {
   // The content; null when empty. Not counted.
   TAO::Any_Impl *impl() const { return impl_; }
   // Makes `new_impl` the content, taking over the caller's count of it, and
-  // drops the old content. Null empties the Any.
+  // drops the old content (and a TypeCode set by type()). Null empties the
+  // Any.
   void replace(TAO::Any_Impl *new_impl);
 
   // Deletes an Any held by another Any.
@@ -99,6 +105,9 @@ class Any {
 
  private:
   TAO::Any_Impl *impl_;
+  // Set by type(tc): this Any's own TypeCode, since the content may be
+  // shared with copies that keep theirs. Null: the content's.
+  TypeCode_ptr type_;
 };
 
 // Owns a heap Any (or nothing).

@@ -26,7 +26,7 @@ class Any_Basic_Impl_T : public Any_Impl {
   static CORBA::Boolean extract(const CORBA::Any &any, CORBA::TypeCode_ptr tc, T &value) {
     Any_Impl *impl = any.impl();
     if (!impl || !tc) return false;
-    CORBA::TypeCode_ptr any_tc = impl->_tao_get_typecode();
+    CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
     if (!any_tc->equivalent(tc)) return false;
     if (!impl->encoded()) {
       Any_Basic_Impl_T *narrow = dynamic_cast<Any_Basic_Impl_T *>(impl);

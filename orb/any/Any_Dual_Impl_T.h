@@ -3,9 +3,9 @@
 // with the type's _tao_any_destructor.
 //
 // The value's wire form is the customisation point TAO::Any_Dual_Codec<T>:
-// by default a user or system exception (T derived from CORBA::Exception)
-// is written by its _tao_encode and read as its repository id (which must be
-// T's) followed by _tao_decode; any other type uses the CDR operators
+// by default an exception (T derived from CORBA::Exception) is written as
+// its repository id followed by _tao_encode, and read as the id (which must
+// be T's) followed by _tao_decode; any other type uses the CDR operators
 // `cdr << value` / `cdr >> value`. A type that needs something else
 // specialises Any_Dual_Codec<T> with the same two static functions.
 #ifndef SM_ORB_ANY_ANY_DUAL_IMPL_T_H
@@ -14,6 +14,7 @@
 #include "orb/any/Any.h"
 #include "orb/cdr/CDR.h"
 #include "orb/core/Exception.h"
+#include "orb/core/SystemException.h"
 
 #include <cstring>
 #include <memory>
@@ -26,6 +27,9 @@ namespace details {
 // Exceptions: the repository id, then the members.
 template <typename T>
 CORBA::Boolean dual_encode(TAO_OutputCDR &cdr, const T &v, std::true_type) {
+  // A system exception's _tao_encode writes the id itself.
+  if (!std::is_base_of<CORBA::SystemException, T>::value && !(cdr << v._rep_id()))
+    return false;
   try {
     v._tao_encode(cdr);
   } catch (const CORBA::Exception &) {
@@ -124,7 +128,7 @@ class Any_Dual_Impl_T : public Any_Impl {
     value = nullptr;
     Any_Impl *impl = any.impl();
     if (!impl || !tc) return false;
-    CORBA::TypeCode_ptr any_tc = impl->_tao_get_typecode();
+    CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
     if (!any_tc->equivalent(tc)) return false;
     if (!impl->encoded()) {
       Any_Dual_Impl_T *narrow = dynamic_cast<Any_Dual_Impl_T *>(impl);

@@ -52,7 +52,7 @@ class Any_Impl_T : public Any_Impl {
     value = nullptr;
     Any_Impl *impl = any.impl();
     if (!impl || !tc) return false;
-    CORBA::TypeCode_ptr any_tc = impl->_tao_get_typecode();
+    CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
     if (!any_tc->equivalent(tc)) return false;
     if (!impl->encoded()) {
       Any_Impl_T *narrow = dynamic_cast<Any_Impl_T *>(impl);
@@ -109,6 +109,9 @@ class Any_Impl_T : public Any_Impl {
 
 template <>
 CORBA::Boolean Any_Impl_T<CORBA::Object>::to_object(CORBA::Object_ptr &obj) const;
+// A TypeCode in an Any is not an object reference.
+template <>
+CORBA::Boolean Any_Impl_T<CORBA::TypeCode>::to_object(CORBA::Object_ptr &obj) const;
 
 }  // namespace TAO
 

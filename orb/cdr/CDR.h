@@ -61,9 +61,6 @@ class TAO_OutputCDR : public ACE_OutputCDR {
   ACE_CDR::Octet major_version() const { return major_version_; }
   ACE_CDR::Octet minor_version() const { return minor_version_; }
 
-  // Total bytes written so far (the alignment base is the first byte).
-  size_t written() const { return total_length(); }
-
  private:
   TAO::CDR_Error error_;
   CORBA::ULong error_minor_;
@@ -105,6 +102,10 @@ class TAO_InputCDR : public ACE_InputCDR {
   // CORBA::string_alloc; on failure x is null.
   using ACE_InputCDR::read_string;
   ACE_CDR::Boolean read_string(ACE_CDR::Char *&x);
+
+  // Wide-char arrays through the translator; the bound check counts two
+  // bytes per character (ACE's would count four).
+  ACE_CDR::Boolean read_wchar_array(ACE_CDR::WChar *x, ACE_CDR::ULong length);
 
   ACE_CDR::Octet major_version() const { return major_version_; }
   ACE_CDR::Octet minor_version() const { return minor_version_; }

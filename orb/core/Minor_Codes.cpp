@@ -41,6 +41,7 @@ constexpr Minor_Text ours[] = {
     {Minor::BAD_USER_EXCEPTION, "user exception reply could not be decoded (could client and server have been built from different IDL?)"},
     {Minor::BAD_BOOLEAN, "boolean value other than 0 or 1"},
     {Minor::NULL_VALUE, "a null reference or value where one is required"},
+    {Minor::EMBEDDED_NUL, "string with a NUL character inside"},
     {Minor::LONE_SURROGATE, "UTF-16 surrogate without its partner"},
     {Minor::WSTRING_ODD_LENGTH, "wide string with an odd number of octets"},
     {Minor::NO_WCHAR_CODESET, "wide characters, but no wide code set was agreed with the server"},
@@ -68,6 +69,7 @@ constexpr Minor_Text ours[] = {
     {Minor::NO_ORB, "an object reference needs an ORB: call CORBA::ORB_init first"},
     {Minor::UNLISTED_USER_EXCEPTION, "user exception not declared by the operation (could client and server have been built from different IDL?)"},
     {Minor::UNKNOWN_SYSTEM_EXCEPTION, "system exception of an unknown repository id"},
+    {Minor::ADDRESSING_MODE_UNSUPPORTED, "server replied NEEDS_ADDRESSING_MODE; this client addresses objects by key only"},
 };
 
 struct Omg_Text {

@@ -51,6 +51,7 @@ constexpr ULong BAD_SYSTEM_EXCEPTION = VMCID | 0x27; // system exception reply c
 constexpr ULong BAD_USER_EXCEPTION = VMCID | 0x28;   // user exception members could not be decoded
 constexpr ULong BAD_BOOLEAN = VMCID | 0x29;          // boolean octet other than 0 or 1
 constexpr ULong NULL_VALUE = VMCID | 0x2A;           // a null object or value where one is required
+constexpr ULong EMBEDDED_NUL = VMCID | 0x2B;         // string with a NUL (or wide 0) before its end
 
 // ---- code sets and characters (DATA_CONVERSION / MARSHAL / CODESET_INCOMPATIBLE) ----
 constexpr ULong LONE_SURROGATE = VMCID | 0x30;       // UTF-16 surrogate without its partner
@@ -92,6 +93,7 @@ constexpr ULong OMG_ORB_HAS_SHUTDOWN = CORBA::OMGVMCID | 4;  // BAD_INV_ORDER: t
 // ---- replies ----
 constexpr ULong UNLISTED_USER_EXCEPTION = VMCID | 0x60;  // user exception not in the operation's list
 constexpr ULong UNKNOWN_SYSTEM_EXCEPTION = VMCID | 0x61; // system exception id we do not know
+constexpr ULong ADDRESSING_MODE_UNSUPPORTED = VMCID | 0x62;  // server asked for an addressing mode other than KeyAddr
 
 }  // namespace Minor
 

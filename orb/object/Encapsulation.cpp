@@ -20,9 +20,25 @@ bool read_string(ACE_InputCDR &cdr, std::string &s) {
   return cdr.skip_bytes(len);
 }
 
+namespace {
+bool pad(ACE_OutputCDR &cdr, size_t align) {
+  static const CORBA::Octet zeros[8] = {};
+  const size_t rem = cdr.total_length() % align;
+  return rem == 0 || cdr.write_octet_array(zeros, align - rem);
+}
+}  // namespace
+
+bool write_ulong(ACE_OutputCDR &cdr, CORBA::ULong v) {
+  return pad(cdr, 4) && cdr.write_ulong(v);
+}
+
+bool write_ushort(ACE_OutputCDR &cdr, CORBA::UShort v) {
+  return pad(cdr, 2) && cdr.write_ushort(v);
+}
+
 bool write_string(ACE_OutputCDR &cdr, const std::string &s) {
   if (s.size() >= 0xFFFFFFFFu) return false;
-  return cdr.write_ulong(static_cast<CORBA::ULong>(s.size() + 1)) &&
+  return write_ulong(cdr, static_cast<CORBA::ULong>(s.size() + 1)) &&
          cdr.write_octet_array(reinterpret_cast<const CORBA::Octet *>(s.c_str()),
                                s.size() + 1);
 }
@@ -47,7 +63,7 @@ bool read_octets(ACE_InputCDR &cdr, std::string &v) { return read_octet_seq(cdr,
 
 bool write_octets(ACE_OutputCDR &cdr, const void *data, size_t size) {
   if (size > 0xFFFFFFFFu) return false;
-  return cdr.write_ulong(static_cast<CORBA::ULong>(size)) &&
+  return write_ulong(cdr, static_cast<CORBA::ULong>(size)) &&
          (size == 0 ||
           cdr.write_octet_array(static_cast<const CORBA::Octet *>(data), size));
 }

@@ -24,6 +24,12 @@ namespace Encapsulation {
 bool read_string(ACE_InputCDR &cdr, std::string &s);
 bool write_string(ACE_OutputCDR &cdr, const std::string &s);
 
+// ULong and UShort with their alignment padding written as zeros: ACE skips
+// padding without writing it, which would send stale heap bytes. The stream
+// must have started 8-aligned (every TAO_OutputCDR does).
+bool write_ulong(ACE_OutputCDR &cdr, CORBA::ULong v);
+bool write_ushort(ACE_OutputCDR &cdr, CORBA::UShort v);
+
 // sequence<octet>: ULong count, the octets.
 bool read_octets(ACE_InputCDR &cdr, std::vector<CORBA::Octet> &v);
 bool read_octets(ACE_InputCDR &cdr, std::string &v);

@@ -28,7 +28,7 @@ bool decode_address(const std::vector<CORBA::Octet> &body, TAO_IIOP_Endpoint &ep
 std::vector<CORBA::Octet> encode_address(const TAO_IIOP_Endpoint &ep) {
   E::Writer w;
   E::write_string(w.cdr(), ep.host);
-  w.cdr().write_ushort(ep.port);
+  E::write_ushort(w.cdr(), ep.port);
   return w.bytes();
 }
 
@@ -80,12 +80,12 @@ void TAO_IIOP_Profile::encode(IOP::TaggedProfile &profile) const {
   const TAO_IIOP_Endpoint none;
   const TAO_IIOP_Endpoint &primary = endpoints.empty() ? none : endpoints.front();
   E::write_string(out, primary.host);
-  out.write_ushort(primary.port);
+  E::write_ushort(out, primary.port);
   E::write_octets(out, object_key.data(), object_key.size());
   if (minor >= 1) {
-    out.write_ulong(static_cast<CORBA::ULong>(components.size()));
+    E::write_ulong(out, static_cast<CORBA::ULong>(components.size()));
     for (const IOP::TaggedComponent &c : components) {
-      out.write_ulong(c.tag);
+      E::write_ulong(out, c.tag);
       E::write_octets(out, c.component_data.data(), c.component_data.size());
     }
   }

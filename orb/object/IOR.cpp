@@ -4,6 +4,8 @@
 #include "orb/core/Minor_Codes.h"
 #include "orb/object/Encapsulation.h"
 
+namespace E = TAO::Encapsulation;
+
 namespace {
 // The smallest wire form of a TaggedProfile: its tag and an empty body.
 constexpr CORBA::ULong min_profile_size = 8;
@@ -11,12 +13,12 @@ constexpr CORBA::ULong min_profile_size = 8;
 
 CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const IOP::IOR &ior) {
   ACE_OutputCDR &out = cdr;
-  if (!TAO::Encapsulation::write_string(out, ior.type_id)) return false;
+  if (!E::write_string(out, ior.type_id)) return false;
   if (ior.profiles.size() > 0xFFFFFFFFu) return false;
-  if (!out.write_ulong(static_cast<CORBA::ULong>(ior.profiles.size()))) return false;
+  if (!E::write_ulong(out, static_cast<CORBA::ULong>(ior.profiles.size()))) return false;
   for (const IOP::TaggedProfile &p : ior.profiles) {
-    if (!out.write_ulong(p.tag) ||
-        !TAO::Encapsulation::write_octets(out, p.profile_data.data(),
+    if (!E::write_ulong(out, p.tag) ||
+        !E::write_octets(out, p.profile_data.data(),
                                           p.profile_data.size()))
       return false;
   }
@@ -25,7 +27,7 @@ CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const IOP::IOR &ior) {
 
 namespace {
 bool read_ior(ACE_InputCDR &in, IOP::IOR &ior) {
-  if (!TAO::Encapsulation::read_string(in, ior.type_id)) return false;
+  if (!E::read_string(in, ior.type_id)) return false;
   CORBA::ULong count = 0;
   if (!in.read_ulong(count)) return false;
   if (count > in.length() / min_profile_size) return false;
@@ -33,7 +35,7 @@ bool read_ior(ACE_InputCDR &in, IOP::IOR &ior) {
   ior.profiles.reserve(count);
   for (CORBA::ULong i = 0; i < count; ++i) {
     IOP::TaggedProfile p;
-    if (!in.read_ulong(p.tag) || !TAO::Encapsulation::read_octets(in, p.profile_data))
+    if (!in.read_ulong(p.tag) || !E::read_octets(in, p.profile_data))
       return false;
     ior.profiles.push_back(std::move(p));
   }

@@ -9,6 +9,7 @@
 #include "orb/core/Exception.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
+#include "orb/orb/ORB.h"
 
 #include <cerrno>
 #include <new>

@@ -115,7 +115,12 @@ void Object::tao_object_initialize(Object *obj) {
   if (obj) obj->_stubobj();
 }
 
-Boolean Object::marshal(TAO_OutputCDR &cdr) {
+// The virtual form goes through the stream operator, which proxies reach
+// too; the operator writes the IOR itself (write_ior), never calling back
+// into a virtual marshal, so overriding marshal cannot loop.
+Boolean Object::marshal(TAO_OutputCDR &cdr) { return cdr << this; }
+
+Boolean Object::write_ior(TAO_OutputCDR &cdr) const {
   if (TAO_Stub *s = stub_.load(std::memory_order_acquire)) return cdr << s->current_ior();
   std::unique_lock<std::mutex> g(lock_);
   if (ior_) return cdr << *ior_;
@@ -189,7 +194,8 @@ ULong Object::_hash(ULong maximum) {
 }  // namespace CORBA
 
 CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Object *obj) {
-  return CORBA::Object::marshal(const_cast<CORBA::Object_ptr>(obj), cdr);
+  if (!obj) return cdr << IOP::IOR();
+  return obj->write_ior(cdr);
 }
 
 CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Object *&obj) {

@@ -41,6 +41,8 @@ class Object {
   virtual Boolean marshal(TAO_OutputCDR &cdr);
   // As above; a nil reference is written as the nil IOR.
   static Boolean marshal(const Object_ptr obj, TAO_OutputCDR &cdr);
+  // Writes this reference's IOR (the forward target's once permanent).
+  Boolean write_ior(TAO_OutputCDR &cdr) const;
 
   // Asks the server ("_non_existent"); OBJECT_NOT_EXIST from it means true.
   virtual Boolean _non_existent();
@@ -74,7 +76,8 @@ class Object {
   // there to bind it to.
   static void tao_object_initialize(Object *obj);
 
-  // Takes over one reference count of `stub`.
+  // Takes over one reference count of `stub`. `orb_core` is not used: the
+  // stub holds its own.
   Object(TAO_Stub *stub, Boolean collocated = false,
          TAO_Abstract_ServantBase *servant = nullptr,
          TAO_ORB_Core *orb_core = nullptr);

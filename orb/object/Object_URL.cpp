@@ -5,7 +5,6 @@
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
-#include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Core.h"
 
 #include <fcntl.h>
@@ -127,8 +126,8 @@ std::string decode_key(const std::string &key) {
       out += key[i];
       continue;
     }
-    const int hi = i + 2 < key.size() + 0 ? hex_value(key[i + 1]) : -1;
-    const int lo = i + 2 < key.size() + 1 ? hex_value(key[i + 2]) : -1;
+    if (i + 2 >= key.size()) bad_param(TAO::Minor::OMG_BAD_SCHEME_SPECIFIC_PART);
+    const int hi = hex_value(key[i + 1]), lo = hex_value(key[i + 2]);
     if (hi < 0 || lo < 0) bad_param(TAO::Minor::OMG_BAD_SCHEME_SPECIFIC_PART);
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
@@ -211,10 +210,11 @@ CORBA::Object_ptr url_to_object(const std::string &url, TAO_ORB_Core *core,
   if (has_scheme(url, "corbaloc:")) {
     Corbaloc loc = split_corbaloc(url);
     if (!loc.rir) return make_object(TAO::Object_URL::parse_corbaloc(url.c_str()), core);
-    TAO_ORB_Core *c = core ? core : TAO_ORB_Core::default_core();
-    CORBA::ORB_ptr orb = c ? c->orb() : nullptr;
-    if (!orb) throw CORBA::BAD_INV_ORDER(TAO::Minor::NO_ORB, CORBA::COMPLETED_NO);
-    return orb->resolve_initial_references(loc.key.c_str());
+    if (core) return core->resolve_initial_references(loc.key.c_str());
+    std::unique_ptr<TAO_ORB_Core, void (*)(TAO_ORB_Core *)> dflt(
+        TAO_ORB_Core::default_core_dup(), [](TAO_ORB_Core *c) { c->_decr_refcnt(); });
+    if (!dflt) throw CORBA::BAD_INV_ORDER(TAO::Minor::NO_ORB, CORBA::COMPLETED_NO);
+    return dflt->resolve_initial_references(loc.key.c_str());
   }
   if (allow_file && has_scheme(url, "file://")) {
     // The file holds an IOR: or corbaloc: URL, never another file:// one.

@@ -19,7 +19,8 @@ class Object_URL {
 
   // Parses any supported URL into a new reference bound to `core` (null: the
   // default core). A nil IOR gives nil. "corbaloc:rir:/Name" resolves Name
-  // through core's ORB (CORBA::ORB::InvalidName passes to the caller).
+  // through the core (CORBA::ORB::InvalidName passes to the caller).
+  // An IOR without a usable profile raises INV_OBJREF.
   static CORBA::Object_ptr string_to_object(const char *url, TAO_ORB_Core *core);
 
   // The IOR of "IOR:<hex>" (hex digits of either case, an encapsulation).

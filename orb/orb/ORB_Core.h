@@ -49,6 +49,11 @@ class TAO_ORB_Core {
   // The ORB (not duplicated); nil once the ORB object is gone.
   CORBA::ORB_ptr orb();
 
+  // -ORBInitRef first, then -ORBDefaultInitRef with "/id" appended; raises
+  // CORBA::ORB::InvalidName for an unknown id, BAD_PARAM for a malformed URL
+  // or references that resolve through each other.
+  CORBA::Object_ptr resolve_initial_references(const char *id);
+
   // The core of the most recently initialised ORB that is not destroyed, or
   // null. Not counted: valid while that ORB lives.
   static TAO_ORB_Core *default_core();

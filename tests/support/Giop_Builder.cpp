@@ -5,6 +5,7 @@
 #include <ace/CDR_Stream.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <stdexcept>
 
@@ -447,6 +448,21 @@ Bytes Giop_Builder::forward_reply(const Received_Request &req, const std::string
       little_endian);
 }
 
+Bytes Giop_Builder::locate_reply(const Received_Request &req, std::uint32_t status,
+                                 const Body_Writer &body, bool little_endian) {
+  return message(
+      req.major, req.minor, giop::LocateReply,
+      [&](Cdr_Out &out) {
+        out.write_ulong(req.request_id);
+        out.write_ulong(status);
+        if (body) {
+          if (giop_1_2_or_later(req.major, req.minor)) out.align(8);
+          body(out);
+        }
+      },
+      little_endian);
+}
+
 Bytes Giop_Builder::close_connection(std::uint8_t major, std::uint8_t minor, bool little_endian) {
   return message(major, minor, giop::CloseConnection, {}, little_endian);
 }
@@ -498,6 +514,24 @@ Bytes Giop_Builder::join(const std::vector<Bytes> &parts) {
   Bytes out;
   for (const auto &p : parts) out.insert(out.end(), p.begin(), p.end());
   return out;
+}
+
+Bytes Giop_Builder::with_more_fragments(Bytes message) {
+  if (message.size() < giop::header_size)
+    throw std::invalid_argument("with_more_fragments: shorter than a GIOP header");
+  message[6] |= giop::flag_more_fragments;
+  return message;
+}
+
+Bytes Giop_Builder::fragment(std::uint8_t major, std::uint8_t minor, std::uint32_t request_id,
+                             bool more, const Body_Writer &body, bool little_endian) {
+  return message(
+      major, minor, giop::Fragment,
+      [&](Cdr_Out &out) {
+        if (giop_1_2_or_later(major, minor)) out.write_ulong(request_id);
+        if (body) body(out);
+      },
+      little_endian, more ? giop::flag_more_fragments : 0);
 }
 
 Tagged_Profile Giop_Builder::iiop_profile(const Iiop_Profile &p) {

@@ -288,6 +288,11 @@ class Giop_Builder {
   static Bytes forward_reply(const Received_Request &req, const std::string &ior,
                              bool permanent = false, bool little_endian = false);
 
+  /// A LocateReply to a LocateRequest (status 1: OBJECT_HERE); `body` is the
+  /// forward IOR for OBJECT_FORWARD (GIOP 1.2: aligned to 8).
+  static Bytes locate_reply(const Received_Request &req, std::uint32_t status = 1,
+                            const Body_Writer &body = {}, bool little_endian = false);
+
   static Bytes close_connection(std::uint8_t major = 1, std::uint8_t minor = 2,
                                 bool little_endian = false);
   static Bytes message_error(std::uint8_t major = 1, std::uint8_t minor = 2,
@@ -299,6 +304,13 @@ class Giop_Builder {
   /// after their header; GIOP 1.0/1.1 fragments do not.
   static std::vector<Bytes> fragmented(const Bytes &message, const std::vector<Split> &splits);
   static Bytes join(const std::vector<Bytes> &parts);
+  /// The same message with the more-fragments flag set.
+  static Bytes with_more_fragments(Bytes message);
+  /// One Fragment message whose data `body` writes, aligned relative to the
+  /// fragment's start (after the request id in GIOP 1.2): for fragments that
+  /// cutting a whole message cannot produce.
+  static Bytes fragment(std::uint8_t major, std::uint8_t minor, std::uint32_t request_id,
+                        bool more, const Body_Writer &body, bool little_endian = false);
 
   /// One TAG_INTERNET_IOP profile (its data is an encapsulation).
   static Tagged_Profile iiop_profile(const Iiop_Profile &p);

@@ -122,10 +122,11 @@ TEST_F(ProxyFrame, AnyKeepsTheInterfaceType) {
   ASSERT_TRUE(any >>= held);
   EXPECT_EQ(held, proxy_.in());
 
-  // Any interface's reference can come out as a plain object (a duplicate).
+  // Any interface's reference can come out as a plain object; the Any
+  // keeps ownership, as for every extraction.
   CORBA::Object_ptr as_object = CORBA::Object::_nil();
   ASSERT_TRUE(any >>= as_object);
-  CORBA::Object_var object_owner(as_object);
+  ASSERT_NE(as_object, nullptr);
   EXPECT_TRUE(as_object->_is_equivalent(proxy_.in()));
 
   // An Any holding a plain object is no StaticTypeViewManager.
@@ -137,7 +138,7 @@ TEST_F(ProxyFrame, AnyKeepsTheInterfaceType) {
 
   // Non-copying insertion takes the caller's reference over.
   CORBA::Any owner;
-  StaticTypeViewManager_ptr dup = StaticTypeViewManager::_duplicate(proxy_.in());
+  Norvsm::StaticTypeViewManager_ptr dup = StaticTypeViewManager::_duplicate(proxy_.in());
   owner <<= &dup;
   StaticTypeViewManager *again = nullptr;
   ASSERT_TRUE(owner >>= again);

@@ -20,7 +20,7 @@ std::string text_of(const Norvsm::SecurityToken &t) {
 }
 
 TEST(SecurityToken, RoundTripsThroughCdr) {
-  for (const std::string text : {std::string(), std::string("valid-token"), std::string(1000, '\xff')}) {
+  for (const std::string &text : {std::string(), std::string("valid-token"), std::string(1000, '\xff')}) {
     SCOPED_TRACE(text.size());
     TAO_OutputCDR out;
     ASSERT_TRUE(out << token_of(text));

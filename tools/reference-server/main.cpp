@@ -17,6 +17,7 @@
 
 #include <omniORB4/CORBA.h>
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,8 +25,10 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -189,6 +192,101 @@ bool publish_run_files(const Run_Dir &dir,
   return true;
 }
 
+// omniORB sets SO_REUSEADDR only on an endpoint with an explicit port. So
+// that a later server can take this one's port at once (tests restart on the
+// same port while clients still hold connections to the old one), the server
+// picks a free port itself and names it. Returns 0 if none can be had.
+unsigned short free_loopback_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  unsigned short port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  ::close(fd);
+  return port;
+}
+
+// Another process may take the picked port before omniORB binds it; then
+// the server picks again, this many times.
+constexpr int port_attempts = 5;
+
+struct Running_Orb {
+  CORBA::ORB_var orb;
+  std::vector<std::pair<std::string, std::string>> iors;  // interface name, stringified IOR
+};
+
+// Brings omniORB up on 127.0.0.1:<port> with every servant of the table
+// active. Returns 0, or the exit code after printing why; `port_taken` tells
+// a failure to listen from the others.
+int start_orb(const Options &opt, unsigned short port, Running_Orb &run, bool &port_taken) {
+  port_taken = false;
+  std::string endpoint_flag = "-ORBendPoint", config_flag = "-ORBconfigFile";
+  std::string endpoint = "giop:tcp:127.0.0.1:" + std::to_string(port);
+  std::string config = no_config_file;
+  std::vector<char *> args = opt.orb_args;
+  args.insert(args.begin() + 1, {&endpoint_flag[0], &endpoint[0], &config_flag[0], &config[0]});
+  args.push_back(nullptr);
+  int argc = static_cast<int>(args.size()) - 1;
+  const char *defaults[][2] = {{"giopMaxMsgSize", max_message_size}, {nullptr, nullptr}};
+
+  try {
+    run.orb = CORBA::ORB_init(argc, args.data(), "omniORB4", defaults);
+  } catch (const CORBA::Exception &e) {
+    return fail("omniORB initialisation failed (check the -ORB options)", e);
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "sm_reference_server: unexpected argument '%s'\n", args[1]);
+    return 2;
+  }
+  if (omniORB::traceLevel >= first_dumping_trace_level) {
+    std::fprintf(stderr, "sm_reference_server: trace level %d refused: from %d on omniORB "
+                         "dumps message bytes, which carry tokens\n",
+                 static_cast<int>(omniORB::traceLevel), first_dumping_trace_level);
+    return 2;
+  }
+
+  try {
+    // Listening starts here: this is where a taken port shows.
+    CORBA::Object_var obj = run.orb->resolve_initial_references("omniINSPOA");
+    PortableServer::POA_var poa = PortableServer::POA::_narrow(obj);
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+    for (const Servant_Entry &entry : servant_table) {
+      PortableServer::ObjectId_var id = PortableServer::string_to_ObjectId(entry.name);
+      // The POA takes its own reference; ours goes at the end of the block.
+      PortableServer::ServantBase_var servant = entry.make();
+      poa->activate_object_with_id(id, servant);
+      CORBA::Object_var ref = poa->id_to_reference(id);
+      CORBA::String_var text = run.orb->object_to_string(ref);
+      run.iors.emplace_back(entry.name, text.in());
+    }
+    manager->activate();
+  } catch (const CORBA::INITIALIZE &e) {
+    port_taken = true;
+    return fail("cannot listen on 127.0.0.1 (is the port in use?)", e);
+  } catch (const CORBA::Exception &e) {
+    return fail("starting the objects failed", e);
+  }
+  return 0;
+}
+
+void stop_orb(Running_Orb &run, int &status) {
+  if (CORBA::is_nil(run.orb)) return;
+  try {
+    run.orb->shutdown(true);
+    run.orb->destroy();
+  } catch (const CORBA::Exception &e) {
+    if (status == 0) status = fail("shutdown failed", e);
+  }
+  run.orb = CORBA::ORB::_nil();
+  run.iors.clear();
+}
+
 int serve(const Options &opt, const sigset_t &shutdown_signals) {
   const Run_Dir dir(opt.ior_dir);
   const std::string problem = dir.check();
@@ -197,83 +295,44 @@ int serve(const Options &opt, const sigset_t &shutdown_signals) {
                  problem.c_str());
     return 2;
   }
-
   forget_omniorb_environment();
-  std::string endpoint_flag = "-ORBendPoint", config_flag = "-ORBconfigFile";
-  std::string endpoint = "giop:tcp:127.0.0.1:" + std::to_string(opt.port);
-  std::string config = no_config_file;
-  std::vector<char *> args = opt.orb_args;
-  args.insert(args.begin() + 1, {&endpoint_flag[0], &endpoint[0], &config_flag[0], &config[0]});
-  args.push_back(nullptr);
-  int argc = static_cast<int>(args.size()) - 1;
-  const char *defaults[][2] = {{"giopMaxMsgSize", max_message_size}, {nullptr, nullptr}};
 
-  CORBA::ORB_var orb;
-  try {
-    orb = CORBA::ORB_init(argc, args.data(), "omniORB4", defaults);
-  } catch (const CORBA::Exception &e) {
-    return fail("omniORB initialisation failed (check the -ORB options)", e);
-  }
-  if (argc > 1) {
-    std::fprintf(stderr, "sm_reference_server: unexpected argument '%s'\n", args[1]);
-    orb->destroy();
-    return 2;
-  }
-  if (omniORB::traceLevel >= first_dumping_trace_level) {
-    std::fprintf(stderr, "sm_reference_server: trace level %d refused: from %d on omniORB "
-                         "dumps message bytes, which carry tokens\n",
-                 static_cast<int>(omniORB::traceLevel), first_dumping_trace_level);
-    orb->destroy();
-    return 2;
-  }
-
+  Running_Orb run;
   int status = 0;
-  try {
-    CORBA::Object_var obj = orb->resolve_initial_references("omniINSPOA");
-    PortableServer::POA_var poa = PortableServer::POA::_narrow(obj);
-    PortableServer::POAManager_var manager = poa->the_POAManager();
-
-    std::vector<std::pair<std::string, std::string>> iors;
-    for (const Servant_Entry &entry : servant_table) {
-      PortableServer::ObjectId_var id = PortableServer::string_to_ObjectId(entry.name);
-      // The POA takes its own reference; ours goes at the end of the block.
-      PortableServer::ServantBase_var servant = entry.make();
-      poa->activate_object_with_id(id, servant);
-      CORBA::Object_var ref = poa->id_to_reference(id);
-      CORBA::String_var text = orb->object_to_string(ref);
-      iors.emplace_back(entry.name, text.in());
+  for (int attempt = 1;; ++attempt) {
+    const unsigned short port = opt.port != 0 ? opt.port : free_loopback_port();
+    if (port == 0) {
+      std::fprintf(stderr, "sm_reference_server: no free TCP port on 127.0.0.1: %s\n",
+                   std::strerror(errno));
+      return 1;
     }
-    manager->activate();
-
-    const std::optional<unsigned short> port = iiop_port(iors.front().second);
-    if (!port || *port == 0) {
-      std::fprintf(stderr, "sm_reference_server: the reference omniORB made has no usable "
-                           "IIOP profile; cannot tell the port\n");
-      status = 1;
-    } else if (!publish_run_files(dir, iors, *port)) {
-      status = 1;
-    } else {
-      std::fprintf(stderr, "sm_reference_server: ready on 127.0.0.1:%u (pid %ld)\n",
-                   static_cast<unsigned>(*port), static_cast<long>(::getpid()));
-      int sig = 0;
-      if (sigwait(&shutdown_signals, &sig) != 0) sig = 0;
-      std::fprintf(stderr, "sm_reference_server: signal %d, shutting down\n", sig);
+    bool port_taken = false;
+    status = start_orb(opt, port, run, port_taken);
+    if (status == 0) {
+      // The reference is what clients use: it must name the port we chose.
+      const std::optional<unsigned short> published = iiop_port(run.iors.front().second);
+      if (published != port) {
+        std::fprintf(stderr, "sm_reference_server: omniORB's reference does not name "
+                             "127.0.0.1:%u\n", static_cast<unsigned>(port));
+        status = 1;
+      } else if (!publish_run_files(dir, run.iors, port)) {
+        status = 1;
+      } else {
+        std::fprintf(stderr, "sm_reference_server: ready on 127.0.0.1:%u (pid %ld)\n",
+                     static_cast<unsigned>(port), static_cast<long>(::getpid()));
+        int sig = 0;
+        if (sigwait(&shutdown_signals, &sig) != 0) sig = 0;
+        std::fprintf(stderr, "sm_reference_server: signal %d, shutting down\n", sig);
+        dir.withdraw("ready");
+      }
+      stop_orb(run, status);
+      return status;
     }
-    dir.withdraw("ready");
-  } catch (const CORBA::Exception &e) {
-    status = fail(CORBA::INITIALIZE::_downcast(&e)
-                      ? "cannot listen on 127.0.0.1 (is the port in use?)"
-                      : "starting the objects failed",
-                  e);
+    stop_orb(run, status);
+    if (!port_taken || opt.port != 0 || attempt == port_attempts) return status;
+    std::fprintf(stderr, "sm_reference_server: port %u was taken meanwhile; picking another\n",
+                 static_cast<unsigned>(port));
   }
-
-  try {
-    orb->shutdown(true);
-    orb->destroy();
-  } catch (const CORBA::Exception &e) {
-    if (status == 0) status = fail("shutdown failed", e);
-  }
-  return status;
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// TAO::Unknown_IDL_Type: the content of an Any read from a stream, kept as
+// the value's bytes together with the stream's byte order, GIOP version and
+// code set translators. A typed extraction decodes the bytes once (see
+// Any_Impl); writing the Any again re-encodes the value by its TypeCode, so
+// it suits any target stream.
+#ifndef SM_ORB_ANY_UNKNOWN_IDL_TYPE_H
+#define SM_ORB_ANY_UNKNOWN_IDL_TYPE_H
+
+#include "orb/any/Any_Impl.h"
+
+#include <memory>
+#include <mutex>
+
+class ACE_Char_Codeset_Translator;
+class ACE_WChar_Codeset_Translator;
+
+namespace TAO {
+
+class Unknown_IDL_Type : public Any_Impl {
+ public:
+  // Reads one value of type tc from cdr (checking it against the TypeCode)
+  // and keeps its bytes; null (with the stream's failure reason set) when
+  // the value is malformed or of a kind that cannot be carried.
+  static Unknown_IDL_Type *read(TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc);
+
+  CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override;
+  bool encoded() const override { return true; }
+  // The decoder must consume the value exactly.
+  CORBA::Boolean decode_encoded(Value_Decoder decode, void *target) const override;
+  // For object references: the reference, decoded once and kept.
+  CORBA::Boolean to_object(CORBA::Object_ptr &obj) const override;
+
+  // A stream over the value (for the value walkers and tests).
+  std::unique_ptr<TAO_InputCDR> stream() const;
+
+ protected:
+  ~Unknown_IDL_Type() override;
+
+ private:
+  Unknown_IDL_Type(CORBA::TypeCode_ptr tc, const char *bytes, size_t length, size_t pad,
+                   const TAO_InputCDR &from);
+
+  std::unique_ptr<CORBA::ULongLong[]> buffer_;  // 8-aligned; the value at pad_
+  size_t pad_;
+  size_t length_;
+  int byte_order_;
+  CORBA::Octet major_;
+  CORBA::Octet minor_;
+  ACE_Char_Codeset_Translator *char_translator_;   // process-wide instances
+  ACE_WChar_Codeset_Translator *wchar_translator_;
+
+  mutable std::mutex object_lock_;
+  mutable CORBA::Object_ptr object_;  // decoded reference, owned
+  mutable bool object_decoded_;
+};
+
+// Copies (out non-null) or skips (out null) one value of type tc, checking
+// it against the TypeCode. False on malformed input or a kind that cannot be
+// carried (value types); the failing stream records why.
+bool walk_value(TAO_InputCDR &in, TAO_OutputCDR *out, CORBA::TypeCode_ptr tc);
+
+// The alignment of the first primitive of a value of type tc on `cdr`.
+size_t value_alignment(CORBA::TypeCode_ptr tc, const TAO_OutputCDR &cdr, unsigned depth = 0);
+
+}  // namespace TAO
+
+#endif

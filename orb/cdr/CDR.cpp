@@ -1,0 +1,317 @@
+#include "orb/cdr/CDR.h"
+
+#include "orb/cdr/UTF16_Translator.h"
+#include "orb/core/Minor_Codes.h"
+#include "orb/core/SystemException.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// ACE_OutputCDR keeps its good bit private; only a codeset translator may
+// clear it. This one exists for that and translates nothing.
+class Output_Failer : public ACE_Char_Codeset_Translator {
+ public:
+  static void fail(ACE_OutputCDR &out) {
+    Output_Failer f;
+    f.good_bit(out, false);
+  }
+  ACE_CDR::Boolean read_char(ACE_InputCDR &, ACE_CDR::Char &) override { return false; }
+  ACE_CDR::Boolean read_string(ACE_InputCDR &, ACE_CDR::Char *&) override { return false; }
+  ACE_CDR::Boolean read_string(ACE_InputCDR &, std::string &) override { return false; }
+  ACE_CDR::Boolean read_char_array(ACE_InputCDR &, ACE_CDR::Char *, ACE_CDR::ULong) override {
+    return false;
+  }
+  ACE_CDR::Boolean write_char(ACE_OutputCDR &, ACE_CDR::Char) override { return false; }
+  ACE_CDR::Boolean write_string(ACE_OutputCDR &, ACE_CDR::ULong, const ACE_CDR::Char *) override {
+    return false;
+  }
+  ACE_CDR::Boolean write_char_array(ACE_OutputCDR &, const ACE_CDR::Char *, ACE_CDR::ULong) override {
+    return false;
+  }
+  ACE_CDR::ULong ncs() override { return 0; }
+  ACE_CDR::ULong tcs() override { return 0; }
+};
+
+ACE_WChar_Codeset_Translator *default_wchar_translator() {
+  return TAO_UTF16_WChar_Translator::instance();
+}
+
+// The bad state shared by both stream kinds: the first reason wins.
+TAO::CDR_Error reported(TAO::CDR_Error recorded, bool good) {
+  if (recorded != TAO::CDR_Error::None) return recorded;
+  return good ? TAO::CDR_Error::None : TAO::CDR_Error::Marshal;
+}
+
+// Sub-stream bounds: the encapsulation must lie within what rhs has left.
+bool sub_stream_fits(const ACE_InputCDR &rhs, size_t size, ACE_CDR::Long offset) {
+  return offset >= 0 && size_t(offset) <= rhs.length() && size <= rhs.length() - size_t(offset);
+}
+
+}  // namespace
+
+// ---- TAO_OutputCDR ----
+
+TAO_OutputCDR::TAO_OutputCDR(size_t size, int /*byte_order: see the header*/, ACE_CDR::Octet major,
+                             ACE_CDR::Octet minor)
+    : ACE_OutputCDR(size, ACE_CDR_BYTE_ORDER, nullptr, nullptr, nullptr,
+                    ACE_DEFAULT_CDR_MEMCPY_TRADEOFF, major, minor),
+      error_(TAO::CDR_Error::None),
+      error_minor_(0) {
+  wchar_translator(default_wchar_translator());
+}
+
+TAO_OutputCDR::~TAO_OutputCDR() = default;
+
+void TAO_OutputCDR::codesets(ACE_Char_Codeset_Translator *char_tr,
+                             ACE_WChar_Codeset_Translator *wchar_tr) {
+  char_translator(char_tr);
+  wchar_translator(wchar_tr ? wchar_tr : default_wchar_translator());
+}
+
+TAO::CDR_Error TAO_OutputCDR::error() const { return reported(error_, good_bit()); }
+
+CORBA::ULong TAO_OutputCDR::error_minor() const { return error_minor_; }
+
+void TAO_OutputCDR::error(TAO::CDR_Error e, CORBA::ULong minor) {
+  if (e == TAO::CDR_Error::None) {
+    error_ = e;
+    error_minor_ = 0;
+    return;
+  }
+  if (error_ == TAO::CDR_Error::None) {
+    error_ = e;
+    error_minor_ = minor;
+  }
+  Output_Failer::fail(*this);
+}
+
+ACE_CDR::Boolean TAO_OutputCDR::write_string(const ACE_CDR::Char *x) {
+  if (x == nullptr) {
+    error(TAO::CDR_Error::BadParam, TAO::Minor::NULL_STRING);
+    return false;
+  }
+  return ACE_OutputCDR::write_string(x);
+}
+
+ACE_CDR::Boolean TAO_OutputCDR::write_wstring(const ACE_CDR::WChar *x) {
+  if (x == nullptr) {
+    error(TAO::CDR_Error::BadParam, TAO::Minor::NULL_STRING);
+    return false;
+  }
+  return ACE_OutputCDR::write_wstring(x);
+}
+
+// ---- TAO_InputCDR ----
+
+TAO_InputCDR::TAO_InputCDR(const char *buf, size_t size, int byte_order, ACE_CDR::Octet major,
+                           ACE_CDR::Octet minor)
+    : ACE_InputCDR(buf, size, byte_order, major, minor),
+      error_(TAO::CDR_Error::None),
+      error_minor_(0),
+      orb_core_(nullptr) {
+  wchar_translator(default_wchar_translator());
+}
+
+TAO_InputCDR::TAO_InputCDR(const ACE_Message_Block *data, int byte_order, ACE_CDR::Octet major,
+                           ACE_CDR::Octet minor)
+    : ACE_InputCDR(data, byte_order, major, minor),
+      error_(TAO::CDR_Error::None),
+      error_minor_(0),
+      orb_core_(nullptr) {
+  wchar_translator(default_wchar_translator());
+}
+
+TAO_InputCDR::TAO_InputCDR(const TAO_OutputCDR &out)
+    : ACE_InputCDR(out), error_(TAO::CDR_Error::None), error_minor_(0), orb_core_(nullptr) {
+  reset_byte_order(out.byte_order());
+  set_version(out.major_version(), out.minor_version());
+  char_translator(out.char_translator());
+  wchar_translator(out.wchar_translator() ? out.wchar_translator() : default_wchar_translator());
+}
+
+TAO_InputCDR::TAO_InputCDR(const TAO_InputCDR &rhs)
+    : ACE_InputCDR(rhs), error_(rhs.error_), error_minor_(rhs.error_minor_), orb_core_(rhs.orb_core_) {
+  char_translator(rhs.char_translator());
+  wchar_translator(rhs.wchar_translator());
+}
+
+TAO_InputCDR::TAO_InputCDR(const TAO_InputCDR &rhs, size_t size, ACE_CDR::Long offset)
+    : ACE_InputCDR(rhs, sub_stream_fits(rhs, size, offset) ? size : 0,
+                   sub_stream_fits(rhs, size, offset) ? offset : 0),
+      error_(TAO::CDR_Error::None),
+      error_minor_(0),
+      orb_core_(rhs.orb_core_) {
+  char_translator(rhs.char_translator());
+  wchar_translator(rhs.wchar_translator());
+  if (!sub_stream_fits(rhs, size, offset)) error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+}
+
+TAO_InputCDR::~TAO_InputCDR() = default;
+
+void TAO_InputCDR::codesets(ACE_Char_Codeset_Translator *char_tr,
+                            ACE_WChar_Codeset_Translator *wchar_tr) {
+  char_translator(char_tr);
+  wchar_translator(wchar_tr ? wchar_tr : default_wchar_translator());
+}
+
+TAO::CDR_Error TAO_InputCDR::error() const { return reported(error_, good_bit()); }
+
+CORBA::ULong TAO_InputCDR::error_minor() const { return error_minor_; }
+
+void TAO_InputCDR::error(TAO::CDR_Error e, CORBA::ULong minor) {
+  if (e == TAO::CDR_Error::None) {
+    error_ = e;
+    error_minor_ = 0;
+    return;
+  }
+  if (error_ == TAO::CDR_Error::None) {
+    error_ = e;
+    error_minor_ = minor;
+  }
+  good_bit_ = false;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {
+  x = nullptr;
+  if (char_translator_ != nullptr) {
+    ACE_CDR::Char *s = nullptr;
+    if (!char_translator_->read_string(*this, s)) {
+      CORBA::string_free(s);
+      if (error_ == TAO::CDR_Error::None) error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+      return false;
+    }
+    x = s;
+    return true;
+  }
+
+  ACE_CDR::ULong len = 0;
+  if (!read_ulong(len)) {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    return false;
+  }
+  if (len == 0) {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
+    return false;
+  }
+  if (len > length()) {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    return false;
+  }
+  const char *p = rd_ptr();
+  if (p[len - 1] != '\0') {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::STRING_NOT_TERMINATED);
+    return false;
+  }
+  if (std::memchr(p, '\0', len - 1) != nullptr) {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::EMBEDDED_NUL);
+    return false;
+  }
+  ACE_CDR::Char *s = CORBA::string_alloc(len - 1);
+  std::memcpy(s, p, len);
+  skip_bytes(len);
+  x = s;
+  return true;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_wchar_array(ACE_CDR::WChar *x, ACE_CDR::ULong length) {
+  if (std::uint64_t(length) * 2 > this->length()) {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    return false;
+  }
+  if (wchar_translator_ == nullptr) return ACE_InputCDR::read_wchar_array(x, length);
+  return wchar_translator_->read_wchar_array(*this, x, length);
+}
+
+// ---- failure to exception ----
+
+namespace TAO {
+
+void raise_cdr_error(CDR_Error e, CORBA::ULong minor, CORBA::CompletionStatus completed) {
+  switch (e) {
+    case CDR_Error::DataConversion:
+      throw CORBA::DATA_CONVERSION(minor ? minor : CORBA::OMGVMCID | 1u, completed);
+    case CDR_Error::CodesetIncompatible:
+      throw CORBA::CODESET_INCOMPATIBLE(minor ? minor : Minor::NO_WCHAR_CODESET, completed);
+    case CDR_Error::BadParam:
+      throw CORBA::BAD_PARAM(minor ? minor : Minor::NULL_VALUE, completed);
+    case CDR_Error::None:
+    case CDR_Error::Marshal:
+      break;
+  }
+  throw CORBA::MARSHAL(minor ? minor : Minor::CDR_TRUNCATED, completed);
+}
+
+void raise_cdr_error(const TAO_InputCDR &cdr, CORBA::CompletionStatus completed) {
+  raise_cdr_error(cdr.error(), cdr.error_minor(), completed);
+}
+
+void raise_cdr_error(const TAO_OutputCDR &cdr, CORBA::CompletionStatus completed) {
+  raise_cdr_error(cdr.error(), cdr.error_minor(), completed);
+}
+
+}  // namespace TAO
+
+// ---- string operators ----
+
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Char *x) { return cdr.write_string(x); }
+
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WChar *x) { return cdr.write_wstring(x); }
+
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::String_var &x) {
+  return cdr.write_string(x.in());
+}
+
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WString_var &x) {
+  return cdr.write_wstring(x.in());
+}
+
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::String_Manager &x) {
+  return cdr.write_string(x.in());
+}
+
+CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::WString_Manager &x) {
+  return cdr.write_wstring(x.in());
+}
+
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Char *&x) {
+  CORBA::Char *s = nullptr;
+  if (!cdr.read_string(s)) return false;
+  x = s;
+  return true;
+}
+
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WChar *&x) {
+  CORBA::WChar *s = nullptr;
+  if (!cdr.read_wstring(s) || s == nullptr) {
+    CORBA::wstring_free(s);
+    if (cdr.error() == TAO::CDR_Error::None) cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    return false;
+  }
+  x = s;
+  return true;
+}
+
+namespace {
+template <typename CharT, typename Holder> CORBA::Boolean read_into(TAO_InputCDR &cdr, Holder &h) {
+  CharT *s = nullptr;
+  if (!(cdr >> s)) return false;
+  h = s;  // adopts
+  return true;
+}
+}  // namespace
+
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::String_var &x) { return read_into<CORBA::Char>(cdr, x); }
+
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WString_var &x) {
+  return read_into<CORBA::WChar>(cdr, x);
+}
+
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::String_Manager &x) {
+  return read_into<CORBA::Char>(cdr, x);
+}
+
+CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::WString_Manager &x) {
+  return read_into<CORBA::WChar>(cdr, x);
+}

@@ -1,0 +1,197 @@
+#include "orb/orb/ORB.h"
+
+#include "orb/core/SystemException.h"
+#include "orb/object/Object_URL.h"
+#include "orb/orb/ORB_Core.h"
+#include "orb/orb/ORB_Table.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+const char invalid_name_id[] = "IDL:omg.org/CORBA/ORB/InvalidName:1.0";
+
+[[noreturn]] void bad_option() {
+  throw CORBA::BAD_PARAM(TAO::Minor::BAD_ORB_OPTION, CORBA::COMPLETED_NO);
+}
+
+// Decimal digits only, within [min, max].
+unsigned long long number(const char *v, unsigned long long min, unsigned long long max) {
+  if (*v == '\0') bad_option();
+  unsigned long long n = 0;
+  for (const char *p = v; *p; ++p) {
+    if (*p < '0' || *p > '9') bad_option();
+    const unsigned d = static_cast<unsigned>(*p - '0');
+    if (n > (max - d) / 10) bad_option();
+    n = n * 10 + d;
+  }
+  if (n < min) bad_option();
+  return n;
+}
+
+ACE_Time_Value milliseconds(const char *v) {
+  const unsigned long long ms = number(v, 0, 7ull * 24 * 3600 * 1000);  // a week
+  ACE_Time_Value tv;
+  tv.msec(static_cast<long>(ms));
+  return tv;
+}
+
+struct Options {
+  TAO_ORB_Parameters params;
+  std::string orb_id;
+};
+
+// Takes the -ORB options out of argv. Nothing changes in argv if an option
+// is rejected.
+Options take_options(int &argc, char *argv[]) {
+  Options o;
+  if (argc <= 0 || !argv) return o;
+  std::vector<char *> kept;
+  for (int i = 0; i < argc; ++i) {
+    char *a = argv[i];
+    if (!a || strncasecmp(a, "-ORB", 4) != 0) {
+      kept.push_back(a);
+      continue;
+    }
+    auto value = [&]() -> const char * {
+      if (i + 1 >= argc || !argv[i + 1]) bad_option();
+      return argv[++i];
+    };
+    if (strcasecmp(a, "-ORBInitRef") == 0) {
+      const char *v = value();
+      const char *eq = std::strchr(v, '=');
+      if (!eq || eq == v || eq[1] == '\0') bad_option();
+      o.params.init_refs[std::string(v, eq)] = eq + 1;
+    } else if (strcasecmp(a, "-ORBDefaultInitRef") == 0) {
+      // Names are appended to it as object keys: only corbaloc makes sense.
+      const char *v = value();
+      if (strncasecmp(v, "corbaloc:", 9) != 0) bad_option();
+      o.params.default_init_ref = v;
+    } else if (strcasecmp(a, "-ORBConnectTimeout") == 0) {
+      o.params.connect_timeout = milliseconds(value());
+    } else if (strcasecmp(a, "-ORBRequestTimeout") == 0) {
+      o.params.request_timeout = milliseconds(value());
+    } else if (strcasecmp(a, "-ORBMaxForwards") == 0) {
+      o.params.max_forwards = static_cast<unsigned>(number(value(), 0, 1000));
+    } else if (strcasecmp(a, "-ORBMaxMessageSize") == 0) {
+      // A GIOP message size is a ULong.
+      o.params.max_message_size = static_cast<size_t>(number(value(), 1024, 0xFFFFFFFFull));
+    } else if (strcasecmp(a, "-ORBId") == 0) {
+      o.orb_id = value();
+    } else {
+      bad_option();
+    }
+  }
+  for (size_t i = 0; i < kept.size(); ++i) argv[i] = kept[i];
+  if (kept.size() < static_cast<size_t>(argc)) argv[kept.size()] = nullptr;
+  argc = static_cast<int>(kept.size());
+  return o;
+}
+}  // namespace
+
+namespace CORBA {
+
+ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
+  Options o = take_options(argc, argv);
+  const std::string id = orb_identifier && *orb_identifier ? orb_identifier : o.orb_id;
+  TAO_ORB_Table &table = TAO_ORB_Table::instance();
+  std::lock_guard<std::mutex> g(table.lock());
+  if (ORB_ptr orb = table.find(id)) return ORB::_duplicate(orb);
+  ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
+  table.add(id, orb);
+  return ORB::_duplicate(orb);
+}
+
+// ---- ORB::InvalidName ----
+
+ORB::InvalidName::InvalidName() : UserException(invalid_name_id, "InvalidName") {}
+
+ORB::InvalidName *ORB::InvalidName::_downcast(Exception *e) {
+  return dynamic_cast<InvalidName *>(e);
+}
+
+const ORB::InvalidName *ORB::InvalidName::_downcast(const Exception *e) {
+  return dynamic_cast<const InvalidName *>(e);
+}
+
+Exception *ORB::InvalidName::_alloc() { return new InvalidName; }
+
+Exception *ORB::InvalidName::_tao_duplicate() const { return new InvalidName(*this); }
+
+void ORB::InvalidName::_raise() const { throw *this; }
+
+// No members.
+void ORB::InvalidName::_tao_encode(TAO_OutputCDR &) const {}
+void ORB::InvalidName::_tao_decode(TAO_InputCDR &) {}
+
+TypeCode_ptr ORB::InvalidName::_tao_type() const { return nullptr; }
+
+// ---- ORB ----
+
+ORB::ORB(TAO_ORB_Core *core) : core_(core) { core_->orb(this); }
+
+ORB::~ORB() {
+  core_->orb(nullptr);
+  core_->_decr_refcnt();
+}
+
+ORB_ptr ORB::_duplicate(ORB_ptr orb) {
+  if (orb) orb->_add_ref();
+  return orb;
+}
+
+void ORB::_add_ref() { refcount_.fetch_add(1, std::memory_order_relaxed); }
+
+void ORB::_remove_ref() {
+  if (refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+void ORB::check_usable() const {
+  if (destroyed_.load(std::memory_order_acquire))
+    throw OBJECT_NOT_EXIST(TAO::Minor::ORB_DESTROYED, COMPLETED_NO);
+  if (core_->is_destroyed())
+    throw BAD_INV_ORDER(TAO::Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
+}
+
+Object_ptr ORB::string_to_object(const char *str) {
+  check_usable();
+  return TAO::Object_URL::string_to_object(str, core_);
+}
+
+char *ORB::object_to_string(Object_ptr obj) {
+  check_usable();
+  std::unique_ptr<IOP::IOR> ior(obj ? obj->steal_ior() : nullptr);
+  const std::string s = TAO::Object_URL::ior_to_string(ior ? *ior : IOP::IOR());
+  return CORBA::string_dup(s.c_str());
+}
+
+Object_ptr ORB::resolve_initial_references(const char *id) {
+  check_usable();
+  return core_->resolve_initial_references(id);
+}
+
+void ORB::shutdown(Boolean) {
+  if (destroyed_.load(std::memory_order_acquire))
+    throw OBJECT_NOT_EXIST(TAO::Minor::ORB_DESTROYED, COMPLETED_NO);
+  core_->shutdown();
+}
+
+void ORB::destroy() {
+  if (destroyed_.exchange(true, std::memory_order_acq_rel))
+    throw OBJECT_NOT_EXIST(TAO::Minor::ORB_DESTROYED, COMPLETED_NO);
+  core_->shutdown();
+  ORB_ptr held = nullptr;
+  {
+    TAO_ORB_Table &table = TAO_ORB_Table::instance();
+    std::lock_guard<std::mutex> g(table.lock());
+    held = table.remove(this);
+  }
+  // The table's count; this may delete the ORB, so it comes last.
+  if (held) held->_remove_ref();
+}
+
+}  // namespace CORBA

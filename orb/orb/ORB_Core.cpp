@@ -1,0 +1,100 @@
+#include "orb/orb/ORB_Core.h"
+
+#include "orb/core/SystemException.h"
+#include "orb/object/Object_URL.h"
+#include "orb/orb/ORB.h"
+#include "orb/orb/ORB_Table.h"
+#include "orb/transport/Connection_Cache.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+// How deep initial references may resolve through "corbaloc:rir:" ones.
+constexpr int max_init_ref_depth = 8;
+thread_local int init_ref_depth = 0;
+
+struct Depth_Guard {
+  Depth_Guard() {
+    if (++init_ref_depth > max_init_ref_depth) {
+      --init_ref_depth;
+      throw CORBA::BAD_PARAM(TAO::Minor::INIT_REF_LOOP, CORBA::COMPLETED_NO);
+    }
+  }
+  ~Depth_Guard() { --init_ref_depth; }
+};
+
+// An id as a corbaloc key: characters other than the unreserved ones escaped.
+std::string escape_key(const char *id) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char *p = id; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (std::isalnum(c) || std::strchr("-_.!~*'()", c) != nullptr) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 0xF];
+    }
+  }
+  return out;
+}
+}  // namespace
+
+TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &params)
+    : orb_id_(orb_id), params_(params), cache_(new TAO_Connection_Cache(this)) {}
+
+TAO_ORB_Core::~TAO_ORB_Core() = default;
+
+void TAO_ORB_Core::_incr_refcnt() { refcount_.fetch_add(1, std::memory_order_relaxed); }
+
+void TAO_ORB_Core::_decr_refcnt() {
+  if (refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+TAO_Connection_Cache &TAO_ORB_Core::connection_cache() { return *cache_; }
+
+void TAO_ORB_Core::shutdown() {
+  destroyed_.store(true, std::memory_order_release);
+  cache_->close_all();
+}
+
+CORBA::ORB_ptr TAO_ORB_Core::orb() {
+  std::lock_guard<std::mutex> g(lock_);
+  return orb_;
+}
+
+void TAO_ORB_Core::orb(CORBA::ORB_ptr orb) {
+  std::lock_guard<std::mutex> g(lock_);
+  orb_ = orb;
+}
+
+CORBA::Object_ptr TAO_ORB_Core::resolve_initial_references(const char *id) {
+  if (!id) throw CORBA::ORB::InvalidName();
+  Depth_Guard depth;
+  auto it = params_.init_refs.find(id);
+  if (it != params_.init_refs.end())
+    return TAO::Object_URL::string_to_object(it->second.c_str(), this);
+  if (!params_.default_init_ref.empty() && *id != '\0') {
+    std::string url = params_.default_init_ref;
+    if (url.back() != '/') url += '/';
+    url += escape_key(id);
+    return TAO::Object_URL::string_to_object(url.c_str(), this);
+  }
+  throw CORBA::ORB::InvalidName();
+}
+
+TAO_ORB_Core *TAO_ORB_Core::default_core() {
+  TAO_ORB_Table &t = TAO_ORB_Table::instance();
+  std::lock_guard<std::mutex> g(t.lock());
+  return t.newest_live_core();
+}
+
+TAO_ORB_Core *TAO_ORB_Core::default_core_dup() {
+  TAO_ORB_Table &t = TAO_ORB_Table::instance();
+  std::lock_guard<std::mutex> g(t.lock());
+  TAO_ORB_Core *core = t.newest_live_core();
+  if (core) core->_incr_refcnt();
+  return core;
+}

@@ -1,0 +1,403 @@
+// TypeCodes and Anys on the wire: round trips, recursive TypeCodes, the
+// marshalled form that decodes once, and hostile input.
+#include "orb_any_test_types.h"
+
+#include "orb/any/Any_Minor_Codes.h"
+#include "orb/any/Unknown_IDL_Type.h"
+#include "orb/core/SystemException.h"
+#include "orb/object/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace anytest;
+
+namespace anytest {
+// exception Failure { long reason; }, shaped as the stubs shape exceptions.
+class Failure : public CORBA::UserException {
+ public:
+  CORBA::Long reason = 0;
+  Failure() : CORBA::UserException("IDL:test/Failure:1.0", "Failure") {}
+  explicit Failure(CORBA::Long r) : Failure() { reason = r; }
+  static void _tao_any_destructor(void *p) { delete static_cast<Failure *>(p); }
+  void _raise() const override { throw *this; }
+  CORBA::TypeCode_ptr _tao_type() const override { return _tc_Failure; }
+  void _tao_encode(TAO_OutputCDR &cdr) const override {
+    if (!cdr.write_long(reason)) throw CORBA::MARSHAL();
+  }
+  void _tao_decode(TAO_InputCDR &cdr) override {
+    if (!cdr.read_long(reason)) throw CORBA::MARSHAL();
+  }
+  CORBA::Exception *_tao_duplicate() const override { return new Failure(*this); }
+};
+}  // namespace anytest
+
+namespace {
+
+std::string bytes_of(const TAO_OutputCDR &cdr) {
+  std::string s;
+  for (const ACE_Message_Block *mb = cdr.begin(); mb; mb = mb->cont()) s.append(mb->rd_ptr(), mb->length());
+  return s;
+}
+
+// An 8-aligned copy of some bytes and a stream over it.
+struct Input {
+  explicit Input(const std::string &bytes, int order = ACE_CDR::BYTE_ORDER_NATIVE)
+      : storage(bytes.size() / 8 + 1), cdr(copy(bytes), bytes.size(), order) {}
+  const char *copy(const std::string &bytes) {
+    std::memcpy(storage.data(), bytes.data(), bytes.size());
+    return reinterpret_cast<const char *>(storage.data());
+  }
+  std::vector<CORBA::ULongLong> storage;
+  TAO_InputCDR cdr;
+};
+
+std::string encode(CORBA::TypeCode_ptr tc) {
+  TAO_OutputCDR out;
+  EXPECT_TRUE(out << tc);
+  return bytes_of(out);
+}
+
+std::string encode(const CORBA::Any &any) {
+  TAO_OutputCDR out;
+  EXPECT_TRUE(out << any);
+  return bytes_of(out);
+}
+
+TEST(TypeCodeCdr, EveryKindRoundTripsEqual) {
+  CORBA::TypeCode_ptr const cases[] = {
+      CORBA::_tc_long, CORBA::_tc_null, CORBA::_tc_any, CORBA::_tc_TypeCode, CORBA::_tc_string,
+      _tc_String8,     _tc_Point,       _tc_PointAlias, _tc_Thing,           CORBA::_tc_Object,
+      _tc_Color,       _tc_LongSeq,     _tc_LongSeq5,   _tc_Counter,         _tc_Failure,
+      _tc_Node,        _tc_AnonPoint,
+  };
+  for (CORBA::TypeCode_ptr tc : cases) {
+    SCOPED_TRACE(encode(tc).size());
+    Input in(encode(tc));
+    CORBA::TypeCode_var back;
+    ASSERT_TRUE(in.cdr >> back.out());
+    EXPECT_TRUE(back->equal(tc));
+    EXPECT_TRUE(tc->equal(back.in()));
+    EXPECT_EQ(0u, in.cdr.length());
+    EXPECT_EQ(encode(tc), encode(back.in()));  // written again byte for byte
+  }
+}
+
+TEST(TypeCodeCdr, RecursiveTypeUsesAnIndirectionAndIsFreedWhole) {
+  const std::string wire = encode(_tc_Node);
+  // The element of `children` is an indirection back to Node's kind.
+  const std::string marker("\xff\xff\xff\xff", 4);
+  EXPECT_NE(std::string::npos, wire.find(marker));
+  Input in(wire);
+  CORBA::TypeCode_ptr back = nullptr;
+  ASSERT_TRUE(in.cdr >> back);
+  CORBA::TypeCode_var children = back->member_type(1);
+  CORBA::TypeCode_var element = children->content_type();
+  EXPECT_EQ(back, element.in());  // the cycle is the same node
+  CORBA::release(back);
+  // A member still held keeps the whole graph: this must not be a dangling read.
+  EXPECT_STREQ("IDL:test/Node:1.0", element->id());
+  CORBA::TypeCode_var deeper = element->member_type(1);
+  EXPECT_EQ(CORBA::tk_sequence, deeper->kind());
+}
+
+TEST(TypeCodeCdr, EncapsulationByteOrderIsHonoured) {
+  // A struct TypeCode whose encapsulation is big-endian inside a native
+  // (little-endian on this machine) stream, hand-written.
+  std::string w;
+  auto native_ulong = [&w](CORBA::ULong v) { w.append(reinterpret_cast<const char *>(&v), 4); };
+  std::string body;
+  auto be_ulong = [&body](CORBA::ULong v) {
+    for (int i = 3; i >= 0; --i) body.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  auto be_string = [&](const char *s) {
+    while (body.size() % 4) body.push_back('\0');
+    be_ulong(static_cast<CORBA::ULong>(std::strlen(s) + 1));
+    body.append(s, std::strlen(s) + 1);
+  };
+  body.push_back('\0');  // byte order: big-endian
+  be_string("IDL:test/Point:1.0");
+  be_string("Point");
+  while (body.size() % 4) body.push_back('\0');
+  be_ulong(2);
+  be_string("x");
+  while (body.size() % 4) body.push_back('\0');
+  be_ulong(CORBA::tk_long);
+  be_string("label");
+  while (body.size() % 4) body.push_back('\0');
+  be_ulong(CORBA::tk_string);
+  be_ulong(0);
+  native_ulong(CORBA::tk_struct);
+  native_ulong(static_cast<CORBA::ULong>(body.size()));
+  w += body;
+  Input in(w);
+  CORBA::TypeCode_var back;
+  ASSERT_TRUE(in.cdr >> back.out());
+  EXPECT_TRUE(back->equal(_tc_Point));
+  // The outer stream reads in its own order again afterwards.
+  EXPECT_EQ(ACE_CDR::BYTE_ORDER_NATIVE, in.cdr.byte_order());
+}
+
+// Every proper prefix of a valid encoding is refused, never read past.
+TEST(TypeCodeCdr, TruncatedEncodingsAreRefused) {
+  for (CORBA::TypeCode_ptr tc : {_tc_Point, _tc_Node, _tc_Color, _tc_LongSeq5, _tc_String8}) {
+    const std::string wire = encode(tc);
+    for (size_t n = 0; n < wire.size(); ++n) {
+      SCOPED_TRACE(n);
+      Input in(wire.substr(0, n));
+      CORBA::TypeCode_ptr back = reinterpret_cast<CORBA::TypeCode_ptr>(&in);
+      EXPECT_FALSE(in.cdr >> back);
+      EXPECT_EQ(nullptr, back);
+      EXPECT_NE(TAO::CDR_Error::None, in.cdr.error());
+    }
+  }
+}
+
+std::string ulongs(std::initializer_list<CORBA::ULong> vs) {
+  std::string s;
+  for (CORBA::ULong v : vs) s.append(reinterpret_cast<const char *>(&v), 4);
+  return s;
+}
+
+TEST(TypeCodeCdr, HostileEncodingsAreRefused) {
+  struct Case {
+    const char *what;
+    std::string bytes;
+    CORBA::ULong minor;
+  };
+  // sequence<sequence<...<long>...>>, well formed but nested beyond any real type
+  std::string deep = ulongs({CORBA::tk_long});
+  for (int i = 0; i < 200; ++i)
+    deep = ulongs({CORBA::tk_sequence, static_cast<CORBA::ULong>(deep.size() + 8), 1}) + deep +
+           ulongs({0});
+  const Case cases[] = {
+      {"unknown kind", ulongs({99}), TAO::Minor::BAD_TYPECODE_KIND},
+      {"top-level indirection", ulongs({0xffffffffu, static_cast<CORBA::ULong>(-8)}),
+       TAO::Minor::BAD_TYPECODE_INDIRECTION},
+      {"encapsulation longer than the data", ulongs({CORBA::tk_objref, 1000, 1}),
+       TAO::Minor::BAD_ENCAPSULATION},
+      {"empty encapsulation", ulongs({CORBA::tk_objref, 0}), TAO::Minor::BAD_ENCAPSULATION},
+      {"bad byte order octet", ulongs({CORBA::tk_objref, 4, 7}), TAO::Minor::BAD_ENCAPSULATION},
+      {"member count beyond the data",
+       ulongs({CORBA::tk_struct, 20, 1, 1, 0, 1, 0, 0x40000000}), TAO::Minor::CDR_LENGTH_TOO_LARGE},
+      {"indirection into the middle of nowhere",
+       ulongs({CORBA::tk_sequence, 12, 1, 0xffffffffu, static_cast<CORBA::ULong>(-2)}),
+       TAO::Minor::BAD_TYPECODE_INDIRECTION},
+      {"nesting too deep", deep, TAO::Minor::TYPECODE_TOO_DEEP},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Input in(c.bytes);
+    CORBA::TypeCode_ptr back = nullptr;
+    EXPECT_FALSE(in.cdr >> back);
+    EXPECT_EQ(nullptr, back);
+    EXPECT_EQ(c.minor, in.cdr.error_minor());
+  }
+}
+
+TEST(AnyCdr, ValuesRoundTripThroughTheMarshalledForm) {
+  CORBA::Any a_long, a_point, a_string, a_wstring, a_enum, a_nested, a_alias, a_empty;
+  a_long <<= CORBA::Long(-12345);
+  a_point <<= Point(9, "nine");
+  a_string <<= "text";
+  a_wstring <<= L"wide text";
+  a_enum <<= GREEN;
+  a_nested <<= a_point;
+  a_alias <<= CORBA::Long(5);
+  a_alias.type(_tc_Counter);
+  const CORBA::Any *all[] = {&a_long, &a_point, &a_string, &a_wstring,
+                             &a_enum, &a_nested, &a_alias, &a_empty};
+  for (const CORBA::Any *original : all) {
+    const std::string wire = encode(*original);
+    Input in(wire);
+    CORBA::Any back;
+    ASSERT_TRUE(in.cdr >> back);
+    EXPECT_EQ(0u, in.cdr.length());
+    CORBA::TypeCode_var t = back.type(), o = original->type();
+    EXPECT_TRUE(t->equal(o.in()));
+    EXPECT_EQ(wire, encode(back));  // re-encoded from the bytes
+  }
+}
+
+TEST(AnyCdr, TypedExtractionDecodesOnce) {
+  CORBA::Any original;
+  original <<= Point(42, "answer");
+  Input in(encode(original));
+  CORBA::Any back;
+  ASSERT_TRUE(in.cdr >> back);
+  ASSERT_TRUE(back.impl()->encoded());
+
+  CORBA::Long wrong = 0;
+  EXPECT_FALSE(back >>= wrong);
+  EXPECT_TRUE(back.impl()->encoded());  // a refused extraction leaves the bytes
+
+  const Point *p = nullptr;
+  ASSERT_TRUE(back >>= p);
+  EXPECT_EQ(42, p->x);
+  EXPECT_STREQ("answer", p->label.in());
+  EXPECT_FALSE(back.impl()->encoded());
+  const Point *again = nullptr;
+  ASSERT_TRUE(back >>= again);
+  EXPECT_EQ(p, again);
+}
+
+TEST(AnyCdr, BasicStringAndEnumValuesDecodeFromBytes) {
+  CORBA::Any l, s, w, e, b;
+  l <<= CORBA::ULongLong(0x0123456789abcdefull);
+  s <<= CORBA::Any::from_string("bounded", 10);
+  w <<= L"\x00e9t\x00e9";
+  e <<= BLUE;
+  b <<= CORBA::Any::from_boolean(true);
+  Input il(encode(l)), is(encode(s)), iw(encode(w)), ie(encode(e)), ib(encode(b));
+  CORBA::Any rl, rs, rw, re, rb;
+  ASSERT_TRUE(il.cdr >> rl);
+  ASSERT_TRUE(is.cdr >> rs);
+  ASSERT_TRUE(iw.cdr >> rw);
+  ASSERT_TRUE(ie.cdr >> re);
+  ASSERT_TRUE(ib.cdr >> rb);
+  CORBA::ULongLong ull = 0;
+  ASSERT_TRUE(rl >>= ull);
+  EXPECT_EQ(0x0123456789abcdefull, ull);
+  const char *str = nullptr;
+  EXPECT_FALSE(rs >>= str);
+  ASSERT_TRUE(rs >>= CORBA::Any::to_string(str, 10));
+  EXPECT_STREQ("bounded", str);
+  const CORBA::WChar *wstr = nullptr;
+  ASSERT_TRUE(rw >>= wstr);
+  EXPECT_EQ(0, std::wcscmp(L"\x00e9t\x00e9", wstr));
+  Color c = RED;
+  ASSERT_TRUE(re >>= c);
+  EXPECT_EQ(BLUE, c);
+  CORBA::Boolean flag = false;
+  ASSERT_TRUE(rb >>= CORBA::Any::to_boolean(flag));
+  EXPECT_TRUE(flag);
+}
+
+TEST(AnyCdr, BigEndianAnyIsRead) {
+  // TypeCode tk_long and the value 0x01020304, both big-endian.
+  const std::string wire("\0\0\0\x03\x01\x02\x03\x04", 8);
+  Input in(wire, ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
+  CORBA::Any any;
+  ASSERT_TRUE(in.cdr >> any);
+  CORBA::Long v = 0;
+  ASSERT_TRUE(any >>= v);
+  EXPECT_EQ(0x01020304, v);
+}
+
+TEST(AnyCdr, ObjectReferenceFromTheWireExtractsAsObject) {
+  IOP::IOR *ior = new IOP::IOR;
+  ior->type_id = "IDL:test/Thing:1.0";
+  IOP::TaggedProfile profile;
+  profile.tag = 0x7e57;
+  profile.profile_data = {9, 8, 7};
+  ior->profiles.push_back(profile);
+  CORBA::Object_var obj = new CORBA::Object(ior, nullptr);
+  CORBA::Any original;
+  TAO::Any_Impl_T<CORBA::Object>::insert(original, CORBA::Object::_tao_any_destructor, _tc_Thing,
+                                         CORBA::Object::_duplicate(obj.in()));
+  const std::string wire = encode(original);
+  Input in(wire);
+  CORBA::Any back;
+  ASSERT_TRUE(in.cdr >> back);
+  CORBA::Object_ptr first = nullptr, second = nullptr;
+  ASSERT_TRUE(back >>= first);
+  ASSERT_NE(nullptr, first);
+  ASSERT_TRUE(back >>= second);
+  EXPECT_EQ(first, second);  // decoded once, owned by the Any
+  EXPECT_EQ(1u, first->_refcount_value());
+  EXPECT_EQ(wire, encode(back));
+}
+
+TEST(AnyCdr, MalformedValuesAreRefusedAndTheAnyKept) {
+  CORBA::Any original;
+  original <<= Point(1, "a string long enough to truncate");
+  const std::string wire = encode(original);
+  for (size_t n = 0; n < wire.size(); ++n) {
+    SCOPED_TRACE(n);
+    Input in(wire.substr(0, n));
+    CORBA::Any target;
+    target <<= CORBA::Long(3);
+    EXPECT_FALSE(in.cdr >> target);
+    CORBA::Long l = 0;
+    EXPECT_TRUE(target >>= l);
+    EXPECT_EQ(3, l);
+  }
+  struct Case {
+    const char *what;
+    std::string bytes;
+    CORBA::ULong minor;
+  };
+  const Case cases[] = {
+      {"sequence<long> claiming 2^30 elements",
+       ulongs({CORBA::tk_sequence, 12, 1, CORBA::tk_long, 0, 0x40000000, 1}),
+       TAO::Minor::CDR_LENGTH_TOO_LARGE},
+      {"sequence<long, 2> with 3 elements",
+       ulongs({CORBA::tk_sequence, 12, 1, CORBA::tk_long, 2, 3, 1, 2, 3}),
+       TAO::Minor::CDR_LENGTH_TOO_LARGE},
+      {"string of length zero", ulongs({CORBA::tk_string, 0, 0}), TAO::Minor::STRING_ZERO_LENGTH},
+      // id "", name "", modifier, no base, no members: cannot be carried
+      {"value type", ulongs({CORBA::tk_value, 32, 1, 1, 0, 1, 0, 0, CORBA::tk_null, 0}),
+       TAO::Minor::BAD_TYPECODE_KIND},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Input in(c.bytes);
+    CORBA::Any target;
+    EXPECT_FALSE(in.cdr >> target);
+    EXPECT_EQ(nullptr, target.impl());
+    EXPECT_EQ(c.minor, in.cdr.error_minor());
+  }
+}
+
+TEST(AnyCdr, DecodedValueOfTheWrongLengthIsRefused) {
+  // A struct TypeCode equivalent to Point by id, but with an extra member:
+  // Point's decoder leaves bytes over, so the extraction must fail.
+  static Field const fields[] = {{"x", &CORBA::_tc_long},
+                                 {"label", &CORBA::_tc_string},
+                                 {"extra", &CORBA::_tc_long}};
+  static Static_Struct longer(CORBA::tk_struct, "IDL:test/Point:1.0", "Point", fields, 3);
+  struct Longer {
+    CORBA::Long x = 1, extra = 2;
+  };
+  TAO_OutputCDR out;
+  ASSERT_TRUE(out << static_cast<CORBA::TypeCode_ptr>(&longer));
+  ASSERT_TRUE(out.write_long(1) && (out << "s") && out.write_long(2));
+  Input in(bytes_of(out));
+  CORBA::Any any;
+  ASSERT_TRUE(in.cdr >> any);
+  const Point *p = nullptr;
+  EXPECT_FALSE(any >>= p);
+  EXPECT_EQ(nullptr, p);
+}
+
+TEST(AnyCdr, UserExceptionTravelsWithItsRepositoryId) {
+  CORBA::Any original;
+  TAO::Any_Dual_Impl_T<Failure>::insert_copy(original, Failure::_tao_any_destructor, _tc_Failure,
+                                             Failure(17));
+  const std::string wire = encode(original);
+  EXPECT_NE(std::string::npos, wire.find("IDL:test/Failure:1.0"));
+  Input in(wire);
+  CORBA::Any back;
+  ASSERT_TRUE(in.cdr >> back);
+  const Failure *f = nullptr;
+  ASSERT_TRUE(TAO::Any_Dual_Impl_T<Failure>::extract(back, Failure::_tao_any_destructor,
+                                                     _tc_Failure, f));
+  EXPECT_EQ(17, f->reason);
+
+  // The same bytes under another id in the value: refused.
+  std::string forged = wire;
+  const size_t at = forged.rfind("IDL:test/Failure:1.0");
+  forged[at + 9] = 'X';
+  Input in2(forged);
+  CORBA::Any back2;
+  ASSERT_TRUE(in2.cdr >> back2);
+  f = nullptr;
+  EXPECT_FALSE(TAO::Any_Dual_Impl_T<Failure>::extract(back2, Failure::_tao_any_destructor,
+                                                      _tc_Failure, f));
+  EXPECT_EQ(nullptr, f);
+}
+
+}  // namespace

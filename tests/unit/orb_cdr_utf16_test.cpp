@@ -1,0 +1,229 @@
+// Wide characters on the wire as UTF-16, GIOP 1.1 and 1.2, byte-exact.
+#include "orb/cdr/CDR.h"
+#include "orb/cdr/UTF16_Translator.h"
+#include "orb/core/Minor_Codes.h"
+#include "orb/core/SystemException.h"
+#include "orb/core/String.h"
+#include "unit/orb_cdr_test_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace orb_test;
+using TAO::CDR_Error;
+
+const CORBA::WChar GRIN = 0x1F600;  // beyond the BMP: a surrogate pair D83D DE00
+
+struct Read_Case {
+  const char *name;
+  CORBA::Octet minor;  // GIOP 1.<minor>
+  int order;           // byte order of the stream
+  Bytes wire;
+  std::wstring expected;  // when error is None
+  CDR_Error error;
+  CORBA::ULong minor_code;
+};
+
+std::vector<Read_Case> read_cases() {
+  const CDR_Error OK = CDR_Error::None, M = CDR_Error::Marshal, DC = CDR_Error::DataConversion;
+  using namespace TAO::Minor;
+  return {
+      // GIOP 1.2: octet length in the stream's order, units big-endian unless a mark says otherwise
+      {"12 no mark is big-endian (BE stream)", 2, BE, cat({ulong_bytes(6, BE), {0, 'A', 0, 'B', 0, 'C'}}), L"ABC", OK, 0},
+      {"12 no mark is big-endian (LE stream)", 2, LE, cat({ulong_bytes(6, LE), {0, 'A', 0, 'B', 0, 'C'}}), L"ABC", OK, 0},
+      {"12 mark FEFF", 2, LE, cat({ulong_bytes(8, LE), {0xFE, 0xFF, 0, 'A', 0, 'B', 0, 'C'}}), L"ABC", OK, 0},
+      {"12 mark FFFE", 2, BE, cat({ulong_bytes(8, BE), {0xFF, 0xFE, 'A', 0, 'B', 0, 'C', 0}}), L"ABC", OK, 0},
+      {"12 empty", 2, BE, ulong_bytes(0, BE), L"", OK, 0},
+      {"12 mark only", 2, BE, cat({ulong_bytes(2, BE), {0xFF, 0xFE}}), L"", OK, 0},
+      {"12 latin and BMP", 2, BE, cat({ulong_bytes(4, BE), {0x00, 0xE9, 0x20, 0xAC}}), L"\u00e9\u20ac", OK, 0},
+      {"12 pair joined", 2, BE, cat({ulong_bytes(4, BE), {0xD8, 0x3D, 0xDE, 0x00}}), std::wstring(1, GRIN), OK, 0},
+      {"12 pair joined LE mark", 2, BE, cat({ulong_bytes(6, BE), {0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}}), std::wstring(1, GRIN), OK, 0},
+      {"12 lone high at end", 2, BE, cat({ulong_bytes(4, BE), {0, 'A', 0xD8, 0x3D}}), L"", DC, LONE_SURROGATE},
+      {"12 lone low", 2, BE, cat({ulong_bytes(2, BE), {0xDE, 0x00}}), L"", DC, LONE_SURROGATE},
+      {"12 high then non-low", 2, BE, cat({ulong_bytes(4, BE), {0xD8, 0x3D, 0, 'A'}}), L"", DC, LONE_SURROGATE},
+      {"12 odd length", 2, BE, cat({ulong_bytes(3, BE), {0, 'A', 0}}), L"", M, WSTRING_ODD_LENGTH},
+      {"12 length beyond data", 2, BE, cat({ulong_bytes(100, BE), {0, 'A'}}), L"", M, CDR_LENGTH_TOO_LARGE},
+      {"12 length near 2^32", 2, BE, cat({ulong_bytes(0xFFFFFFFE, BE), {0, 'A'}}), L"", M, CDR_LENGTH_TOO_LARGE},
+      {"12 truncated length", 2, BE, {0, 0}, L"", M, CDR_TRUNCATED},
+      {"12 embedded zero unit", 2, BE, cat({ulong_bytes(4, BE), {0, 'A', 0, 0}}), L"", M, EMBEDDED_NUL},
+      // GIOP 1.1: unit count including the terminator, units in the stream's order
+      {"11 BE", 1, BE, cat({ulong_bytes(4, BE), {0, 'A', 0, 'B', 0, 'C', 0, 0}}), L"ABC", OK, 0},
+      {"11 LE", 1, LE, cat({ulong_bytes(4, LE), {'A', 0, 'B', 0, 'C', 0, 0, 0}}), L"ABC", OK, 0},
+      {"11 empty", 1, LE, cat({ulong_bytes(1, LE), {0, 0}}), L"", OK, 0},
+      {"11 pair joined", 1, BE, cat({ulong_bytes(3, BE), {0xD8, 0x3D, 0xDE, 0x00, 0, 0}}), std::wstring(1, GRIN), OK, 0},
+      {"11 lone high", 1, LE, cat({ulong_bytes(2, LE), {0x3D, 0xD8, 0, 0}}), L"", DC, LONE_SURROGATE},
+      {"11 no terminator", 1, BE, cat({ulong_bytes(2, BE), {0, 'A', 0, 'B'}}), L"", M, WSTRING_NOT_TERMINATED},
+      {"11 zero length", 1, BE, ulong_bytes(0, BE), L"", M, STRING_ZERO_LENGTH},
+      {"11 length beyond data", 1, BE, cat({ulong_bytes(0x80000000u, BE), {0, 'A', 0, 0}}), L"", M, CDR_LENGTH_TOO_LARGE},
+      {"11 truncated units", 1, BE, cat({ulong_bytes(3, BE), {0, 'A', 0}}), L"", M, CDR_LENGTH_TOO_LARGE},
+  };
+}
+
+TEST(OrbCdrUtf16, ReadsWideStrings) {
+  for (const Read_Case &c : read_cases()) {
+    SCOPED_TRACE(c.name);
+    Wire w(c.wire);
+    TAO_InputCDR in(w.data(), w.size(), c.order, 1, c.minor);
+    CORBA::WString_var s;
+    const bool ok = in >> s;
+    if (c.error == CDR_Error::None) {
+      ASSERT_TRUE(ok);
+      EXPECT_EQ(c.expected, std::wstring(s.in()));
+      EXPECT_EQ(0u, in.length()) << "all bytes consumed";
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(nullptr, s.in());
+      EXPECT_EQ(c.error, in.error());
+      EXPECT_EQ(c.minor_code, in.error_minor());
+    }
+  }
+}
+
+TEST(OrbCdrUtf16, ReadsIntoStdWstringToo) {
+  Wire w(cat({ulong_bytes(4, BE), {0xD8, 0x3D, 0xDE, 0x00}}));
+  TAO_InputCDR in(w.data(), w.size(), BE, 1, 2);
+  std::wstring s;
+  ASSERT_TRUE(in.read_wstring(s));
+  EXPECT_EQ(std::wstring(1, GRIN), s);
+}
+
+struct Write_Case {
+  const char *name;
+  CORBA::Octet minor;
+  std::wstring value;
+  Bytes expected_after_length;  // units as they must appear
+  CORBA::ULong length_field;
+};
+
+TEST(OrbCdrUtf16, WritesWideStringsByteExact) {
+  // Output streams use the host's order for the length; 1.2 units are always
+  // big-endian without a mark, 1.1 units follow the stream's order.
+  const bool le = NATIVE == LE;
+  auto u11 = [le](std::uint16_t v) {
+    return le ? Bytes{std::uint8_t(v), std::uint8_t(v >> 8)} : Bytes{std::uint8_t(v >> 8), std::uint8_t(v)};
+  };
+  const Write_Case cases[] = {
+      {"12 ascii", 2, L"ABC", {0, 'A', 0, 'B', 0, 'C'}, 6},
+      {"12 empty", 2, L"", {}, 0},
+      {"12 pair", 2, std::wstring(1, GRIN), {0xD8, 0x3D, 0xDE, 0x00}, 4},
+      {"12 BMP", 2, L"\u20ac", {0x20, 0xAC}, 2},
+      {"11 ascii", 1, L"AB", cat({u11('A'), u11('B'), u11(0)}), 3},
+      {"11 empty", 1, L"", u11(0), 1},
+      {"11 pair", 1, std::wstring(1, GRIN), cat({u11(0xD83D), u11(0xDE00), u11(0)}), 3},
+      {"10 as 11", 0, L"A", cat({u11('A'), u11(0)}), 2},
+  };
+  for (const Write_Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TAO_OutputCDR out(0, NATIVE, 1, c.minor);
+    ASSERT_TRUE(out << c.value.c_str());
+    EXPECT_EQ(cat({ulong_bytes(c.length_field, NATIVE), c.expected_after_length}), bytes_of(out));
+  }
+}
+
+TEST(OrbCdrUtf16, RefusesUnencodableCharactersOnOutput) {
+  const struct {
+    const char *name;
+    CORBA::WChar bad;
+    CORBA::ULong minor;
+  } cases[] = {
+      {"lone high", 0xD800, TAO::Minor::LONE_SURROGATE},
+      {"lone low", 0xDFFF, TAO::Minor::LONE_SURROGATE},
+      {"beyond U+10FFFF", 0x110000, TAO::Minor::WCHAR_OUT_OF_RANGE},
+      {"negative", static_cast<CORBA::WChar>(-1), TAO::Minor::WCHAR_OUT_OF_RANGE},
+  };
+  for (CORBA::Octet v : {CORBA::Octet(1), CORBA::Octet(2)}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.name);
+      const CORBA::WChar s[] = {L'A', c.bad, 0};
+      TAO_OutputCDR out(0, NATIVE, 1, v);
+      EXPECT_FALSE(out << s);
+      EXPECT_EQ(CDR_Error::DataConversion, out.error());
+      EXPECT_EQ(c.minor, out.error_minor());
+      EXPECT_THROW(TAO::raise_cdr_error(out, CORBA::COMPLETED_NO), CORBA::DATA_CONVERSION);
+    }
+  }
+}
+
+TEST(OrbCdrUtf16, RoundTripsThroughBothVersions) {
+  const std::wstring values[] = {L"", L"x", L"Gr\u00fc\u00dfe \u20ac", std::wstring(3, GRIN) + L"z",
+                                 std::wstring(1000, L'\uFFFD')};
+  for (CORBA::Octet v : {CORBA::Octet(0), CORBA::Octet(1), CORBA::Octet(2)}) {
+    for (const std::wstring &s : values) {
+      TAO_OutputCDR out(0, NATIVE, 1, v);
+      ASSERT_TRUE(out.write_octet(7));  // misalign on purpose
+      ASSERT_TRUE(out << s.c_str());
+      TAO_InputCDR in(out);
+      CORBA::Octet o = 0;
+      CORBA::WString_var back;
+      ASSERT_TRUE(in.read_octet(o));
+      ASSERT_TRUE(in >> back) << "GIOP 1." << int(v);
+      EXPECT_EQ(s, std::wstring(back.in()));
+    }
+  }
+}
+
+TEST(OrbCdrUtf16, SingleWideCharacters) {
+  const bool le = NATIVE == LE;
+  {
+    TAO_OutputCDR out(0, NATIVE, 1, 2);
+    ASSERT_TRUE(out.write_wchar(L'\u20ac'));
+    EXPECT_EQ((Bytes{2, 0x20, 0xAC}), bytes_of(out));
+  }
+  {
+    TAO_OutputCDR out(0, NATIVE, 1, 1);
+    ASSERT_TRUE(out.write_wchar(L'\u20ac'));
+    EXPECT_EQ(le ? (Bytes{0xAC, 0x20}) : (Bytes{0x20, 0xAC}), bytes_of(out));
+  }
+  {
+    TAO_OutputCDR out(0, NATIVE, 1, 2);
+    EXPECT_FALSE(out.write_wchar(GRIN)) << "a wchar is one UTF-16 unit";
+    EXPECT_EQ(CDR_Error::DataConversion, out.error());
+  }
+
+  const struct {
+    const char *name;
+    CORBA::Octet minor;
+    int order;
+    Bytes wire;
+    CORBA::WChar expected;
+    CDR_Error error;
+  } cases[] = {
+      {"12 plain", 2, LE, {2, 0x20, 0xAC}, 0x20AC, CDR_Error::None},
+      {"12 with LE mark", 2, BE, {4, 0xFF, 0xFE, 0xAC, 0x20}, 0x20AC, CDR_Error::None},
+      {"12 bad size", 2, BE, {3, 0, 0x41, 0}, 0, CDR_Error::Marshal},
+      {"12 four octets without mark", 2, BE, {4, 0, 0x41, 0, 0x42}, 0, CDR_Error::Marshal},
+      {"12 truncated", 2, BE, {2, 0x20}, 0, CDR_Error::Marshal},
+      {"12 surrogate", 2, BE, {2, 0xD8, 0x00}, 0, CDR_Error::DataConversion},
+      {"11 BE", 1, BE, {0x20, 0xAC}, 0x20AC, CDR_Error::None},
+      {"11 LE", 1, LE, {0xAC, 0x20}, 0x20AC, CDR_Error::None},
+      {"11 surrogate", 1, BE, {0xDC, 0x00}, 0, CDR_Error::DataConversion},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Wire w(c.wire);
+    TAO_InputCDR in(w.data(), w.size(), c.order, 1, c.minor);
+    CORBA::WChar x = 0;
+    const bool ok = in.read_wchar(x);
+    EXPECT_EQ(c.error == CDR_Error::None, ok);
+    EXPECT_EQ(c.error, in.error());
+    if (ok) {
+      EXPECT_EQ(c.expected, x);
+    }
+  }
+}
+
+TEST(OrbCdrUtf16, WideCharArraysUseTheSameEncoding) {
+  const CORBA::WChar a[] = {L'A', 0x20AC, L'C'};
+  TAO_OutputCDR out(0, NATIVE, 1, 2);
+  ASSERT_TRUE(out.write_wchar_array(a, 3));
+  EXPECT_EQ((Bytes{2, 0, 'A', 2, 0x20, 0xAC, 2, 0, 'C'}), bytes_of(out));
+  TAO_InputCDR in(out);
+  CORBA::WChar b[3] = {};
+  ASSERT_TRUE(in.read_wchar_array(b, 3));
+  EXPECT_EQ(std::wstring(a, 3), std::wstring(b, 3));
+}
+
+}  // namespace

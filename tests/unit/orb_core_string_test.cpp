@@ -1,0 +1,138 @@
+// Ownership rules of the string holders: who frees, who copies, who nulls.
+// Run under ASan, a wrong rule shows as a leak or a double free.
+#include "orb/core/Sequence_T.h"
+#include "orb/core/String.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+
+namespace {
+
+TEST(OrbCoreString, AllocationFunctions) {
+  char *s = CORBA::string_alloc(3);
+  EXPECT_STREQ("", s);
+  CORBA::string_free(s);
+  EXPECT_EQ(nullptr, CORBA::string_dup(nullptr));
+  EXPECT_EQ(nullptr, CORBA::wstring_dup(nullptr));
+  CORBA::WChar *w = CORBA::wstring_dup(L"wide");
+  EXPECT_EQ(0, std::wcscmp(L"wide", w));
+  CORBA::wstring_free(w);
+  CORBA::string_free(nullptr);
+}
+
+TEST(OrbCoreString, VarAdoptsNonConstAndCopiesConst) {
+  char *raw = CORBA::string_dup("adopted");
+  CORBA::String_var a(raw);
+  EXPECT_EQ(raw, a.in());
+
+  const char *lit = "copied";
+  CORBA::String_var b(lit);
+  EXPECT_NE(lit, b.in());
+  EXPECT_STREQ("copied", b.in());
+
+  CORBA::String_var c(b);
+  EXPECT_NE(b.in(), c.in());
+  EXPECT_STREQ("copied", c.in());
+
+  c = a;  // deep copy
+  EXPECT_NE(a.in(), c.in());
+  c = c;  // self-assignment keeps the value
+  EXPECT_STREQ("adopted", c.in());
+
+  c = CORBA::string_dup("again");
+  c = static_cast<const char *>("const");
+  EXPECT_STREQ("const", c.in());
+  c[0] = 'C';
+  EXPECT_STREQ("Const", c.in());
+}
+
+TEST(OrbCoreString, VarOutFreesAndRetnReleases) {
+  CORBA::String_var v("old");
+  char *&slot = v.out();
+  EXPECT_EQ(nullptr, slot);
+  slot = CORBA::string_dup("new");
+  EXPECT_STREQ("new", v.in());
+
+  char *mine = v._retn();
+  EXPECT_EQ(nullptr, v.in());
+  CORBA::string_free(mine);
+
+  CORBA::WString_var w(L"wide");
+  CORBA::WString_var w2 = w;
+  EXPECT_EQ(0, std::wcscmp(L"wide", w2.in()));
+}
+
+TEST(OrbCoreString, OutParameterNullsItsTarget) {
+  char *raw = nullptr;
+  {
+    CORBA::String_out out(raw);
+    out = static_cast<const char *>("dup'd");  // const: copied
+  }
+  EXPECT_STREQ("dup'd", raw);
+  CORBA::string_free(raw);
+
+  CORBA::String_var v("freed by the out");
+  {
+    CORBA::String_out out(v);
+    EXPECT_EQ(nullptr, v.in());
+    out = CORBA::string_dup("adopted");
+  }
+  EXPECT_STREQ("adopted", v.in());
+
+  TAO::String_Manager m;
+  {
+    CORBA::String_out out(m);
+    out.ptr() = CORBA::string_dup("m");
+  }
+  EXPECT_STREQ("m", m.in());
+}
+
+TEST(OrbCoreString, ManagerIsNeverNullUnlessEmptiedOnPurpose) {
+  TAO::String_Manager m;
+  EXPECT_STREQ("", m.in());
+  m = static_cast<const char *>(nullptr);
+  EXPECT_STREQ("", m.in());
+  m = static_cast<char *>(nullptr);
+  EXPECT_STREQ("", m.in());
+
+  m = "text";
+  TAO::String_Manager copy(m);
+  EXPECT_NE(m.in(), copy.in());
+  EXPECT_STREQ("text", copy.in());
+
+  CORBA::String_var v("from var");
+  copy = v;
+  EXPECT_STREQ("from var", copy.in());
+  EXPECT_NE(v.in(), copy.in());
+
+  char *taken = copy._retn();
+  EXPECT_EQ(nullptr, copy.in());
+  CORBA::string_free(taken);
+
+  TAO::WString_Manager w;
+  EXPECT_EQ(0, std::wcscmp(L"", w.in()));
+}
+
+TEST(OrbCoreString, SequenceElementsCopyConstAndAdoptNonConst) {
+  TAO::unbounded_string_sequence s(2);
+  s.length(2);
+  EXPECT_STREQ("", s[0]) << "new elements are empty strings";
+
+  const char *lit = "copy me";
+  s[0] = lit;
+  EXPECT_NE(lit, static_cast<const char *>(s[0]));
+  char *raw = CORBA::string_dup("adopt me");
+  s[1] = raw;
+  EXPECT_EQ(raw, static_cast<const char *>(s[1]));
+
+  s[0] = s[1];  // element to element copies
+  EXPECT_STREQ("adopt me", s[0]);
+  EXPECT_NE(static_cast<const char *>(s[0]), static_cast<const char *>(s[1]));
+
+  CORBA::String_var v("var");
+  s[1] = v;
+  EXPECT_STREQ("var", s[1]);
+}
+
+}  // namespace

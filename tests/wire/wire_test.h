@@ -1,0 +1,159 @@
+// Shared pieces of the wire tests: an ORB per test, references to scripted
+// peers, raw calls with made-up signatures, and catching exceptions so that
+// a table can state the expected class, minor code and completion.
+#ifndef SM_TESTS_WIRE_WIRE_TEST_H
+#define SM_TESTS_WIRE_WIRE_TEST_H
+
+#include "support/Giop_Builder.h"
+#include "support/Giop_Peer.h"
+
+#include "orb/invocation/Argument.h"
+#include "orb/invocation/Invocation_Adapter.h"
+#include "sm_stub/sm_stub.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace sm_test {
+
+constexpr const char manager_type_id[] = "IDL:Norvsm/StaticTypeViewManager:1.0";
+constexpr const char echo_type_id[] = "IDL:SmTest/Echo:1.0";
+constexpr CORBA::ULong omg_unknown_user_exception = 0x4F4D0001;  // UNKNOWN, OMG minor 1
+
+// A fresh ORB for each test (its own id, so no connection outlives the
+// test), with time-outs so that an ORB that waits for a reply that never
+// comes fails the test instead of hanging it.
+class Wire_Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> next{0};
+    std::vector<std::string> options = {"wire_tests",        "-ORBId",
+                                        "wire" + std::to_string(next++),
+                                        "-ORBConnectTimeout", "5000",
+                                        "-ORBRequestTimeout", "10000"};
+    for (const auto &o : extra_orb_options()) options.push_back(o);
+    std::vector<char *> argv;
+    for (auto &o : options) argv.push_back(&o[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(options.size());
+    orb_ = CORBA::ORB_init(argc, argv.data());
+  }
+
+  void TearDown() override {
+    if (!CORBA::is_nil(orb_.in())) orb_->destroy();
+  }
+
+  virtual std::vector<std::string> extra_orb_options() const { return {}; }
+
+  CORBA::Object_ptr object(const std::string &url) {
+    return orb_->string_to_object(url.c_str());
+  }
+
+  // A proxy without asking the peer for its type.
+  Norvsm::StaticTypeViewManager_ptr manager(const std::string &url) {
+    CORBA::Object_var obj = object(url);
+    return Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
+  }
+
+  CORBA::ORB_var orb_;
+};
+
+inline Norvsm::SecurityToken token(const Bytes &octets) {
+  Norvsm::SecurityToken t;
+  t.length(static_cast<CORBA::ULong>(octets.size()));
+  for (CORBA::ULong i = 0; i < t.length(); ++i) t[i] = octets[i];
+  return t;
+}
+
+// ---- raw calls with signatures the service does not have ----
+
+// long long op()
+inline CORBA::LongLong call_longlong(CORBA::Object_ptr target, const char *op) {
+  TAO::Ret_Basic_Argument_T<CORBA::LongLong, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
+  TAO::Argument *args[] = {&ret};
+  TAO::Invocation_Adapter call(target, args, 1, op, std::strlen(op), 0);
+  call.invoke(nullptr, 0);
+  return ret.retn();
+}
+
+// wstring echoW(in wstring s)
+inline std::wstring call_echo_w(CORBA::Object_ptr target, const CORBA::WChar *s) {
+  typedef TAO::String_var<CORBA::WChar> WString;
+  TAO::Ret_UB_String_Argument_T<WString, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
+  TAO::In_UB_String_Argument_T<WString, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> in(s);
+  TAO::Argument *args[] = {&ret, &in};
+  TAO::Invocation_Adapter call(target, args, 2, "echoW", 5, 0);
+  call.invoke(nullptr, 0);
+  WString result(ret.retn());
+  return result.in() ? std::wstring(result.in()) : std::wstring();
+}
+
+// ---- exceptions ----
+
+struct Caught {
+  std::unique_ptr<CORBA::Exception> exception;  // null: nothing was thrown
+  std::type_index type = typeid(void);
+
+  const CORBA::SystemException *system() const {
+    return CORBA::SystemException::_downcast(exception.get());
+  }
+};
+
+// Runs f and keeps a copy of the CORBA exception it throws (other
+// exceptions propagate and fail the test).
+template <typename F>
+Caught catch_corba(F &&f) {
+  Caught c;
+  try {
+    f();
+  } catch (const CORBA::Exception &e) {
+    c.exception.reset(e._tao_duplicate());
+    c.type = typeid(e);
+  }
+  return c;
+}
+
+// Runs f; a CORBA exception fails the assertion with the exception's text.
+template <typename F>
+::testing::AssertionResult succeeds(F &&f) {
+  const Caught c = catch_corba(std::forward<F>(f));
+  if (c.exception) return ::testing::AssertionFailure() << c.exception->_info().c_str();
+  return ::testing::AssertionSuccess();
+}
+
+// The class, completion and (unless `any_minor`) minor code of a system exception.
+struct Expected_System {
+  std::type_index type;
+  CORBA::CompletionStatus completed;
+  CORBA::ULong minor;
+  bool any_minor = false;
+};
+
+inline ::testing::AssertionResult is_system(const Caught &c, const Expected_System &e) {
+  if (!c.exception) return ::testing::AssertionFailure() << "nothing was thrown";
+  const CORBA::SystemException *s = c.system();
+  if (!s) return ::testing::AssertionFailure() << "not a system exception: " << c.exception->_rep_id();
+  if (c.type != e.type)
+    return ::testing::AssertionFailure() << "thrown " << c.type.name() << ", expected "
+                                         << e.type.name() << ": " << s->_info().c_str();
+  if (s->completed() != e.completed)
+    return ::testing::AssertionFailure() << "completion " << s->completed() << ", expected "
+                                         << e.completed << ": " << s->_info().c_str();
+  if (!e.any_minor && s->minor() != e.minor)
+    return ::testing::AssertionFailure() << std::hex << "minor 0x" << s->minor()
+                                         << ", expected 0x" << e.minor << ": "
+                                         << s->_info().c_str();
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace sm_test
+
+#endif

@@ -1,0 +1,181 @@
+// Wide strings byte for byte, through a made-up operation
+// "wstring echoW(in wstring s)": UTF-16 with and without byte-order marks,
+// surrogate pairs, the GIOP 1.1 form, and malformed input from either side.
+#include "wire_test.h"
+
+namespace sm_test {
+namespace {
+
+class Wide_Strings : public Wire_Test {};
+
+Handler reply_wstring_1_2(std::u16string units, Utf16_Form form, bool little_endian = false) {
+  return reply_with([=](const Received_Request &r) {
+    return Giop_Builder::reply(
+        r, giop::NO_EXCEPTION, [&](Cdr_Out &out) { out.write_wstring_1_2(units, form); },
+        little_endian);
+  });
+}
+
+Handler reply_octets_1_2(Bytes octets) {
+  return reply_with([=](const Received_Request &r) {
+    return Giop_Builder::reply(r, giop::NO_EXCEPTION,
+                               [&](Cdr_Out &out) { out.write_wstring_1_2_octets(octets); });
+  });
+}
+
+TEST_F(Wide_Strings, Giop_1_2_SendsOctetLengthAndBigEndianUnitsWithoutMark) {
+  struct Case {
+    const CORBA::WChar *in;
+    std::u16string units;
+  } cases[] = {
+      {L"", u""},
+      {L"Hi", u"Hi"},
+      {L"\u00e9t\u00e9", u"\u00e9t\u00e9"},
+      {L"\U0001F600", u"\U0001F600"},  // a surrogate pair: D83D DE00
+      {L"a\U0010FFFFb", u"a\U0010FFFFb"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(to_hex(utf16_octets(c.units, Utf16_Form::Big_Endian)));
+    Giop_Peer peer(reply_wstring_1_2(u"ok", Utf16_Form::Big_Endian));
+    CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2));
+    EXPECT_EQ(call_echo_w(obj.in(), c.in), L"ok");
+    const auto r = peer.requests();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].operation, "echoW");
+    Cdr_Out expected(r[0].little_endian());
+    expected.write_wstring_1_2(c.units, Utf16_Form::Big_Endian);
+    EXPECT_EQ(to_hex(r[0].body), to_hex(expected.bytes()));
+  }
+}
+
+TEST_F(Wide_Strings, Giop_1_2_ReadsEveryUtf16Form) {
+  struct Case {
+    Utf16_Form form;
+    std::u16string units;
+    std::wstring expect;
+  } cases[] = {
+      {Utf16_Form::Big_Endian, u"Hi", L"Hi"},
+      {Utf16_Form::Bom_Big_Endian, u"Hi", L"Hi"},
+      {Utf16_Form::Bom_Little_Endian, u"Hi", L"Hi"},
+      {Utf16_Form::Big_Endian, u"", L""},
+      {Utf16_Form::Big_Endian, u"\U0001F600x", L"\U0001F600x"},
+      {Utf16_Form::Bom_Little_Endian, u"\U0001F600", L"\U0001F600"},
+      {Utf16_Form::Bom_Big_Endian, u"\u00e9\uFFFD", L"\u00e9\uFFFD"},
+  };
+  // The stream's byte order does not change the units' order: without a
+  // mark they are big-endian even in a little-endian reply.
+  for (bool little_reply : {false, true})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(to_hex(utf16_octets(c.units, c.form)) +
+                   (little_reply ? " in a little-endian reply" : ""));
+      Giop_Peer peer(reply_wstring_1_2(c.units, c.form, little_reply));
+      CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2));
+      EXPECT_EQ(call_echo_w(obj.in(), L"x"), c.expect);
+    }
+}
+
+TEST_F(Wide_Strings, Giop_1_1_CountsCodeUnitsWithTheTerminator) {
+  struct Case {
+    const CORBA::WChar *text;
+    std::u16string units;
+  } cases[] = {{L"Hi", u"Hi"}, {L"", u""}, {L"\U0001F600", u"\U0001F600"}};
+  for (const auto &c : cases)
+    for (bool little_reply : {false, true}) {
+      SCOPED_TRACE(to_hex(utf16_octets(c.units, Utf16_Form::Big_Endian)) +
+                   (little_reply ? " little-endian reply" : ""));
+      const std::u16string units = c.units;
+      Giop_Peer peer(reply_with([=](const Received_Request &r) {
+        return Giop_Builder::reply(
+            r, giop::NO_EXCEPTION, [&](Cdr_Out &out) { out.write_wstring_1_1(units); },
+            little_reply);
+      }));
+      CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 1));
+      EXPECT_EQ(call_echo_w(obj.in(), c.text), std::wstring(c.text));
+      const auto r = peer.requests();
+      ASSERT_EQ(r.size(), 1u);
+      Cdr_Out expected(r[0].little_endian());
+      expected.write_wstring_1_1(c.units);
+      EXPECT_EQ(to_hex(r[0].body), to_hex(expected.bytes()));
+    }
+}
+
+TEST_F(Wide_Strings, MalformedWideStringsFromTheServerAreRejected) {
+  const auto data_conversion =
+      Expected_System{typeid(CORBA::DATA_CONVERSION), CORBA::COMPLETED_YES,
+                      TAO::Minor::LONE_SURROGATE};
+  struct Case {
+    const char *name;
+    Handler handler;
+    std::uint8_t minor;
+    Expected_System expect;
+  } cases[] = {
+      {"lone high surrogate", reply_octets_1_2(hex_bytes("d800")), 2, data_conversion},
+      {"lone low surrogate", reply_octets_1_2(hex_bytes("0041 dc00")), 2, data_conversion},
+      {"high surrogate then a letter", reply_octets_1_2(hex_bytes("d800 0041")), 2,
+       data_conversion},
+      {"lone surrogate after a little-endian mark", reply_octets_1_2(hex_bytes("fffe 00d8")), 2,
+       data_conversion},
+      {"odd octet length", reply_octets_1_2(hex_bytes("0041 00")), 2,
+       {typeid(CORBA::MARSHAL), CORBA::COMPLETED_YES, TAO::Minor::WSTRING_ODD_LENGTH}},
+      {"length beyond the message",
+       reply_with([](const Received_Request &r) {
+         return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) {
+           out.write_ulong(1000);
+           out.write_octets(hex_bytes("0041"));
+         });
+       }),
+       2, {typeid(CORBA::MARSHAL), CORBA::COMPLETED_YES, 0, true}},
+      {"1.1 lone surrogate",
+       reply_with([](const Received_Request &r) {
+         return Giop_Builder::reply(r, giop::NO_EXCEPTION,
+                                    [](Cdr_Out &out) { out.write_wstring_1_1(u"\xD800"); });
+       }),
+       1, data_conversion},
+      {"1.1 without terminator",
+       reply_with([](const Received_Request &r) {
+         return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) {
+           out.write_ulong(2);
+           out.write_ushort('A');
+           out.write_ushort('B');
+         });
+       }),
+       1, {typeid(CORBA::MARSHAL), CORBA::COMPLETED_YES, TAO::Minor::WSTRING_NOT_TERMINATED}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Giop_Peer peer(c.handler);
+    CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, c.minor));
+    const Caught e = catch_corba([&] { call_echo_w(obj.in(), L"x"); });
+    EXPECT_TRUE(is_system(e, c.expect));
+  }
+}
+
+TEST_F(Wide_Strings, UnsendableWideStringsFailBeforeAnythingIsSent) {
+  const CORBA::WChar lone[] = {0xD800, 0};
+  const CORBA::WChar too_large[] = {'a', 0x110000, 0};
+  struct Case {
+    const char *name;
+    const CORBA::WChar *text;
+    bool with_codesets;
+    Expected_System expect;
+  } cases[] = {
+      {"lone surrogate", lone, true,
+       {typeid(CORBA::DATA_CONVERSION), CORBA::COMPLETED_NO, TAO::Minor::LONE_SURROGATE}},
+      {"beyond U+10FFFF", too_large, true,
+       {typeid(CORBA::DATA_CONVERSION), CORBA::COMPLETED_NO, TAO::Minor::WCHAR_OUT_OF_RANGE}},
+      {"no wide code set agreed", L"Hi", false,
+       {typeid(CORBA::CODESET_INCOMPATIBLE), CORBA::COMPLETED_NO,
+        TAO::Minor::NO_WCHAR_CODESET}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Giop_Peer peer(reply_wstring_1_2(u"ok", Utf16_Form::Big_Endian));
+    CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2, c.with_codesets));
+    const Caught e = catch_corba([&] { call_echo_w(obj.in(), c.text); });
+    EXPECT_TRUE(is_system(e, c.expect));
+    EXPECT_TRUE(peer.requests().empty());
+  }
+}
+
+}  // namespace
+}  // namespace sm_test
