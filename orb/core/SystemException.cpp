@@ -72,8 +72,8 @@ namespace {
 std::atomic<System_Exception_TypeCode_Hook> typecode_hook{nullptr};
 }
 
-void set_system_exception_typecode_hook(System_Exception_TypeCode_Hook hook) {
-  typecode_hook.store(hook);
+System_Exception_TypeCode_Hook set_system_exception_typecode_hook(System_Exception_TypeCode_Hook hook) {
+  return typecode_hook.exchange(hook);
 }
 
 CORBA::TypeCode_ptr system_exception_typecode(const char *local_name) {

@@ -49,9 +49,9 @@ namespace TAO {
 // The TypeCode of a standard system exception, supplied by the TypeCode
 // layer once it is linked in: set_system_exception_typecode_hook installs a
 // function mapping the exception's local name ("MARSHAL") to its TypeCode.
-// Without a hook _tao_type() is null.
+// Without a hook _tao_type() is null. Returns the hook it replaces.
 typedef CORBA::TypeCode_ptr (*System_Exception_TypeCode_Hook)(const char *local_name);
-void set_system_exception_typecode_hook(System_Exception_TypeCode_Hook hook);
+System_Exception_TypeCode_Hook set_system_exception_typecode_hook(System_Exception_TypeCode_Hook hook);
 CORBA::TypeCode_ptr system_exception_typecode(const char *local_name);
 }  // namespace TAO
 

@@ -43,6 +43,7 @@
 #include "orb/transport/Connection_Cache.h"
 
 #include <cstring>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -347,7 +348,7 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
         bool ok = decode(in);
         CDR_Error e = in.error();
         CORBA::ULong m = in.error_minor();
-        if ((!ok || in.length() != 0) && !got.seams.empty()) {
+        if ((!ok || in.length() != 0) && !got.seams.empty() && !getenv("NOFB")) {
           // A GIOP 1.1 fragmented reply that does not decode exactly in the
           // fragment-relative layout: try its bodies plainly concatenated
           // (see GIOP_Message_Reader.h); if that fails too, the first

@@ -37,7 +37,8 @@ class Object {
   virtual Boolean _is_a(const char *logical_type_id);
   virtual const char *_interface_repository_id() const;
 
-  // Writes this reference (its current IOR). False if the stream fails.
+  // Writes this reference (its current IOR) through `cdr << this`, as a
+  // proxy's override does too. False if the stream fails.
   virtual Boolean marshal(TAO_OutputCDR &cdr);
   // As above; a nil reference is written as the nil IOR.
   static Boolean marshal(const Object_ptr obj, TAO_OutputCDR &cdr);

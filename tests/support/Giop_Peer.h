@@ -8,7 +8,8 @@
 //
 // Every wait is bounded: idle reads end when stop() is called, sends give up
 // after a few seconds, a Wait action is capped. The destructor stops the peer
-// and joins all its threads.
+// and joins all its threads. Handlers run on the connection's thread and
+// must return promptly: a pause belongs in the Script (Action::wait).
 #ifndef SM_TEST_GIOP_PEER_H
 #define SM_TEST_GIOP_PEER_H
 

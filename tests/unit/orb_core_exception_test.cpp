@@ -20,7 +20,7 @@ template <typename X> void expect_factory_makes(const char *id) {
   EXPECT_STREQ(id, e->_rep_id());
   EXPECT_EQ(0u, e->minor());
   EXPECT_EQ(CORBA::COMPLETED_NO, e->completed());
-  EXPECT_EQ(nullptr, e->_tao_type()) << "no TypeCode hook installed";
+  EXPECT_EQ(TAO::system_exception_typecode(e->_name()), e->_tao_type());
   std::unique_ptr<CORBA::Exception> dup(e->_tao_duplicate());
   EXPECT_NE(nullptr, X::_downcast(dup.get()));
   try {
@@ -45,6 +45,21 @@ TEST(OrbCoreSystemException, FactoryKnowsEveryStandardId) {
     EXPECT_EQ(nullptr, TAO::create_system_exception(unknown)) << unknown;
   }
   EXPECT_EQ(nullptr, TAO::create_system_exception(nullptr));
+}
+
+CORBA::TypeCode_ptr fake_typecode(const char *local_name) {
+  static int marshal_tc, other_tc;
+  return reinterpret_cast<CORBA::TypeCode_ptr>(std::string(local_name) == "MARSHAL" ? &marshal_tc : &other_tc);
+}
+
+TEST(OrbCoreSystemException, TypeCodesComeFromTheInstalledHook) {
+  const TAO::System_Exception_TypeCode_Hook previous = TAO::set_system_exception_typecode_hook(&fake_typecode);
+  EXPECT_EQ(fake_typecode("MARSHAL"), CORBA::MARSHAL()._tao_type());
+  EXPECT_EQ(fake_typecode("BAD_QOS"), CORBA::BAD_QOS()._tao_type());
+  EXPECT_NE(CORBA::MARSHAL()._tao_type(), CORBA::BAD_QOS()._tao_type());
+  TAO::set_system_exception_typecode_hook(nullptr);
+  EXPECT_EQ(nullptr, CORBA::MARSHAL()._tao_type());
+  TAO::set_system_exception_typecode_hook(previous);
 }
 
 TEST(OrbCoreSystemException, DowncastsRespectTheClass) {

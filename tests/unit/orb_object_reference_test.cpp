@@ -511,6 +511,10 @@ class Fake_Proxy : public virtual CORBA::Object {
     ++is_a_calls;
     return is_a_answer;
   }
+  // As proxies write themselves: through the stream operator.
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override {
+    return cdr << static_cast<const CORBA::Object *>(this);
+  }
 
   Fake_Proxy() = default;  // no reference at all
 
@@ -563,6 +567,20 @@ TEST(OrbObjectNarrow, UncheckedOnUnevaluatedKeepsTheOriginalUsable) {
   EXPECT_NE(dynamic_cast<Fake_Proxy *>(p.in()), nullptr);
   EXPECT_TRUE(p->_is_equivalent(obj.in()));
   EXPECT_NE(obj->_stubobj(), nullptr);
+}
+
+TEST(OrbObjectNarrow, ProxyOverridingMarshalWritesItsReference) {
+  CORBA::Object_var proxy = Fake_Proxy::make(simple_ior("h", 1, "k"));
+  TAO_OutputCDR a, b, c;
+  ASSERT_TRUE(CORBA::Object::marshal(proxy.in(), a));
+  ASSERT_TRUE(TAO::Objref_Traits<CORBA::Object>::marshal(proxy.in(), b));
+  ASSERT_TRUE(c << proxy.in());
+  for (TAO_OutputCDR *out : {&a, &b, &c}) {
+    TAO_InputCDR in(*out);
+    IOP::IOR ior;
+    ASSERT_TRUE(in >> ior);
+    EXPECT_EQ(ior_bytes(ior), ior_bytes(simple_ior("h", 1, "k")));
+  }
 }
 
 TEST(OrbObjectNarrow, ObjectWithoutReferenceNarrowsToNilAndMarshalsAsNil) {

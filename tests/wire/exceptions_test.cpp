@@ -96,7 +96,7 @@ TEST_F(Exception_Replies, SystemExceptionsArriveAsTheirClasses) {
       // Not a standard system exception: the client cannot rebuild it.
       {"unknown_omg_id", "IDL:omg.org/CORBA/NOT_A_SYSTEM_EXCEPTION:1.0", 3, giop::COMPLETED_MAYBE,
        {typeid(CORBA::UNKNOWN), CORBA::COMPLETED_MAYBE, 0, true}},
-      {"vendor_id", "IDL:Vendor/Special:1.0", 3, giop::COMPLETED_YES,
+      {"vendor_id", "IDL:Vendor/Odd:1.0", 3, giop::COMPLETED_YES,
        {typeid(CORBA::UNKNOWN), CORBA::COMPLETED_YES, 0, true}},
       // A completion status beyond COMPLETED_MAYBE is malformed.
       {"bad_completion", "IDL:omg.org/CORBA/TRANSIENT:1.0", 0, 3,

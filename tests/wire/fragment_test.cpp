@@ -10,19 +10,24 @@ class Fragmented_Replies : public Wire_Test {};
 
 constexpr CORBA::LongLong value = 0x0102030405060708;
 
-Handler fragmented_reply(Body_Writer body, std::vector<Split> splits) {
-  return reply_with([body, splits](const Received_Request &r) {
-    return Giop_Builder::join(
-        Giop_Builder::fragmented(Giop_Builder::reply(r, giop::NO_EXCEPTION, body), splits));
+Bytes good_reply_bytes(const Received_Request &r) {
+  return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_longlong(value); });
+}
+
+Handler fragmented_reply(Body_Writer body, std::vector<Split> splits, bool little = false) {
+  return reply_with([body, splits, little](const Received_Request &r) {
+    return Giop_Builder::join(Giop_Builder::fragmented(
+        Giop_Builder::reply(r, giop::NO_EXCEPTION, body, little), splits));
   });
 }
 
-Handler fragmented_reply_sent_apart(Body_Writer body, std::vector<Split> splits) {
-  return [body, splits](const Received_Request &r) {
+Handler fragmented_reply_sent_apart(Body_Writer body, std::vector<Split> splits,
+                                    bool little = false) {
+  return [body, splits, little](const Received_Request &r) {
     if (!r.is_request()) return Script{};
     Script s;
-    for (const auto &part :
-         Giop_Builder::fragmented(Giop_Builder::reply(r, giop::NO_EXCEPTION, body), splits)) {
+    for (const auto &part : Giop_Builder::fragmented(
+             Giop_Builder::reply(r, giop::NO_EXCEPTION, body, little), splits)) {
       s.push_back(Action::send(part));
       s.push_back(Action::wait(std::chrono::milliseconds(5)));
     }
@@ -37,20 +42,23 @@ TEST_F(Fragmented_Replies, LongLongResultIsReassembled) {
     std::uint8_t minor;
     std::vector<Split> splits;
     bool apart;
+    bool little = false;
   } cases[] = {
       // 1.2: header 12, request id, status, no contexts: the body is at 24.
       {"1.2 cut before the body", 2, {24}, false},
       {"1.2 cut inside the reply header", 2, {16}, false},
       {"1.2 cut twice, sent apart", 2, {16, 24}, true},
+      {"1.2 little-endian", 2, {16, 24}, false, true},
       // 1.1: contexts, request id, status: the long long is at 24 in the whole
       // message, and at 16 (after 4 bytes of padding) in its own fragment.
       {"1.1 cut before the 8-byte value", 1, {Split{24, 8}}, false},
       {"1.1 cut before the value, sent apart", 1, {Split{24, 8}}, true},
+      {"1.1 little-endian", 1, {Split{24, 8}}, false, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    Giop_Peer peer(c.apart ? fragmented_reply_sent_apart(body, c.splits)
-                           : fragmented_reply(body, c.splits));
+    Giop_Peer peer(c.apart ? fragmented_reply_sent_apart(body, c.splits, c.little)
+                           : fragmented_reply(body, c.splits, c.little));
     CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, c.minor));
     CORBA::LongLong got = 0;
     const Caught e = catch_corba([&] { got = call_longlong(obj.in(), "getLongLong"); });
@@ -104,33 +112,44 @@ TEST_F(Fragmented_Replies, WideStringResultIsReassembled_1_2) {
 
 TEST_F(Fragmented_Replies, BrokenFragmentSequencesFail) {
   const Body_Writer body = [](Cdr_Out &out) { out.write_longlong(value); };
+  const auto first_part = [body](const Received_Request &r) {
+    return Giop_Builder::fragmented(Giop_Builder::reply(r, giop::NO_EXCEPTION, body), {24});
+  };
   struct Case {
     const char *name;
     Handler handler;
+    CORBA::ULong minor;
   } cases[] = {
       {"fragment without a fragmented message",
-       reply_with([](const Received_Request &r) {
-         return Giop_Builder::fragmented(Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &o) {
-                                           o.write_longlong(value);
-                                         }),
-                                         {24})
-             .at(1);
-       })},
+       reply_with([=](const Received_Request &r) { return first_part(r).at(1); }),
+       TAO::Minor::FRAGMENT_OUT_OF_ORDER},
+      {"fragment of another request",
+       reply_with([=](const Received_Request &r) {
+         return Giop_Builder::join(
+             {first_part(r).at(0),
+              Giop_Builder::fragment(1, 2, r.request_id + 1, false, [](Cdr_Out &out) {
+                out.write_longlong(value);
+              })});
+       }),
+       TAO::Minor::FRAGMENT_OUT_OF_ORDER},
+      {"a Reply where the next fragment should be",
+       reply_with([=](const Received_Request &r) {
+         return Giop_Builder::join({first_part(r).at(0), good_reply_bytes(r)});
+       }),
+       TAO::Minor::BAD_MESSAGE_TYPE},
       {"connection closed after the first fragment",
-       [body](const Received_Request &r) {
+       [=](const Received_Request &r) {
          if (!r.is_request()) return Script{};
-         auto parts =
-             Giop_Builder::fragmented(Giop_Builder::reply(r, giop::NO_EXCEPTION, body), {24});
-         return Script{Action::send(parts.at(0)), Action::close()};
-       }},
+         return Script{Action::send(first_part(r).at(0)), Action::close()};
+       },
+       TAO::Minor::CONNECTION_CLOSED},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     Giop_Peer peer(c.handler);
     CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2));
     const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
-    ASSERT_TRUE(e.exception);
-    EXPECT_TRUE(e.system()) << e.exception->_rep_id();
+    EXPECT_TRUE(is_system(e, {typeid(CORBA::COMM_FAILURE), CORBA::COMPLETED_MAYBE, c.minor}));
   }
 }
 
