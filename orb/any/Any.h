@@ -26,12 +26,20 @@
 
 #include <ace/CDR_Stream.h>
 
+// The mapping puts the Any operators of user-defined types in the global
+// namespace. Templates of the runtime (the argument objects' insert
+// policies) write `any <<= value` long before those operators are declared,
+// so they are found only by argument-dependent lookup; an empty base class
+// declared at global scope makes the global namespace one that Any's lookup
+// searches.
+struct TAO_Any_Global_Lookup {};
+
 namespace CORBA {
 
 class Any_var;
 class Any_out;
 
-class Any {
+class Any : private ::TAO_Any_Global_Lookup {
  public:
   typedef Any_var _var_type;
   typedef Any_out _out_type;

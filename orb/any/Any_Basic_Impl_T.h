@@ -5,6 +5,7 @@
 #define SM_ORB_ANY_ANY_BASIC_IMPL_T_H
 
 #include "orb/any/Any.h"
+#include "orb/core/SystemException.h"
 
 #include <new>
 
@@ -34,16 +35,24 @@ class Any_Basic_Impl_T : public Any_Impl {
       value = narrow->value_;
       return true;
     }
-    T decoded = T();
-    if (!impl->decode_encoded(&Any_Basic_Impl_T::decode_into, &decoded)) return false;
-    Any_Basic_Impl_T *fresh = new (std::nothrow) Any_Basic_Impl_T(any_tc, decoded);
-    if (fresh) const_cast<CORBA::Any &>(any).replace(fresh);
-    value = decoded;
+    Any_Basic_Impl_T *fresh = new (std::nothrow) Any_Basic_Impl_T(any_tc, T());
+    if (!fresh) return false;
+    if (!impl->decode_encoded(&Any_Basic_Impl_T::decode_into, fresh)) {
+      fresh->_remove_ref();
+      return false;
+    }
+    value = fresh->value_;
+    const_cast<CORBA::Any &>(any).replace(fresh);
     return true;
   }
 
   CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override { return cdr << this->value_; }
-  CORBA::Boolean demarshal_value(TAO_InputCDR &cdr) { return decode_into(cdr, &this->value_); }
+  // Every decoding goes through here, so a type may specialise it.
+  // demarshal_value(), raising MARSHAL on failure.
+  void _tao_decode(TAO_InputCDR &cdr) {
+    if (!this->demarshal_value(cdr)) throw CORBA::MARSHAL();
+  }
+  CORBA::Boolean demarshal_value(TAO_InputCDR &cdr) { return cdr >> this->value_; }
 
   const T &value() const { return this->value_; }
 
@@ -52,7 +61,7 @@ class Any_Basic_Impl_T : public Any_Impl {
 
  private:
   static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
-    return cdr >> *static_cast<T *>(target);
+    return static_cast<Any_Basic_Impl_T *>(target)->demarshal_value(cdr);
   }
 
   T value_;

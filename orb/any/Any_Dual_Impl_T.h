@@ -2,12 +2,14 @@
 // exception or another Any, by pointer; the impl owns the value and frees it
 // with the type's _tao_any_destructor.
 //
-// The value's wire form is the customisation point TAO::Any_Dual_Codec<T>:
-// by default an exception (T derived from CORBA::Exception) is written as
-// its repository id followed by _tao_encode, and read as the id (which must
-// be T's) followed by _tao_decode; any other type uses the CDR operators
-// `cdr << value` / `cdr >> value`. A type that needs something else
-// specialises Any_Dual_Codec<T> with the same two static functions.
+// The value's wire form has two customisation points, TAO::Any_Dual_Encode<T>
+// and TAO::Any_Dual_Decode<T>. By default an exception (T derived from
+// CORBA::Exception) is written as its repository id followed by _tao_encode,
+// and read as the id (which must be T's) followed by _tao_decode; any other
+// type uses its CDR operators `cdr << value` / `cdr >> value`. A type that
+// needs something else specialises either traits template (same static
+// function), or, as TAO's stubs do, the member demarshal_value(): every
+// decoding goes through it.
 #ifndef SM_ORB_ANY_ANY_DUAL_IMPL_T_H
 #define SM_ORB_ANY_ANY_DUAL_IMPL_T_H
 
@@ -67,13 +69,16 @@ CORBA::Boolean dual_decode(TAO_InputCDR &cdr, T &v, std::false_type) {
 }  // namespace details
 
 template <typename T>
-struct Any_Dual_Codec {
-  typedef typename std::is_base_of<CORBA::Exception, T>::type is_exception;
+struct Any_Dual_Encode {
   static CORBA::Boolean encode(TAO_OutputCDR &cdr, const T &v) {
-    return details::dual_encode(cdr, v, is_exception());
+    return details::dual_encode(cdr, v, typename std::is_base_of<CORBA::Exception, T>::type());
   }
+};
+
+template <typename T>
+struct Any_Dual_Decode {
   static CORBA::Boolean decode(TAO_InputCDR &cdr, T &v) {
-    return details::dual_decode(cdr, v, is_exception());
+    return details::dual_decode(cdr, v, typename std::is_base_of<CORBA::Exception, T>::type());
   }
 };
 
@@ -143,24 +148,28 @@ class Any_Dual_Impl_T : public Any_Impl {
       if (destructor) destructor(decoded);
       return false;
     }
-    if (!impl->decode_encoded(&Any_Dual_Impl_T::decode_into, decoded)) {
+    if (!impl->decode_encoded(&Any_Dual_Impl_T::decode_into, fresh)) {
       fresh->_remove_ref();
       return false;
     }
-    value = decoded;
+    value = fresh->value_;
     const_cast<CORBA::Any &>(any).replace(fresh);
     return true;
   }
 
   CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override {
     if (!this->value_) return false;
-    return Any_Dual_Codec<T>::encode(cdr, *this->value_);
+    return Any_Dual_Encode<T>::encode(cdr, *this->value_);
   }
   // Reads a value into the held one; false (and the held value in an
   // unspecified but valid state) on failure.
+  // demarshal_value(), raising MARSHAL on failure.
+  void _tao_decode(TAO_InputCDR &cdr) {
+    if (!this->demarshal_value(cdr)) throw CORBA::MARSHAL();
+  }
   CORBA::Boolean demarshal_value(TAO_InputCDR &cdr) {
     if (!this->value_) return false;
-    return Any_Dual_Codec<T>::decode(cdr, *this->value_);
+    return Any_Dual_Decode<T>::decode(cdr, *this->value_);
   }
   void free_value() override {
     if (this->value_ && this->destructor_) this->destructor_(this->value_);
@@ -174,7 +183,7 @@ class Any_Dual_Impl_T : public Any_Impl {
 
  private:
   static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
-    return Any_Dual_Codec<T>::decode(cdr, *static_cast<T *>(target));
+    return static_cast<Any_Dual_Impl_T *>(target)->demarshal_value(cdr);
   }
 
   T *value_;

@@ -20,6 +20,7 @@
 #define SM_ORB_ANY_ANY_IMPL_T_H
 
 #include "orb/any/Any.h"
+#include "orb/core/SystemException.h"
 
 #include <new>
 
@@ -62,7 +63,7 @@ class Any_Impl_T : public Any_Impl {
     }
     Any_Impl_T *fresh = new (std::nothrow) Any_Impl_T(destructor, any_tc, nullptr);
     if (!fresh) return false;
-    if (!impl->decode_encoded(&Any_Impl_T::decode_into, &fresh->value_)) {
+    if (!impl->decode_encoded(&Any_Impl_T::decode_into, fresh)) {
       fresh->_remove_ref();
       return false;
     }
@@ -74,10 +75,15 @@ class Any_Impl_T : public Any_Impl {
   CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override {
     return cdr << this->value_;
   }
-  // Reads a reference into this impl (replacing a held one).
+  // Reads a reference into this impl (replacing a held one). Every decoding
+  // goes through here, so an interface may specialise it.
+  // demarshal_value(), raising MARSHAL on failure.
+  void _tao_decode(TAO_InputCDR &cdr) {
+    if (!this->demarshal_value(cdr)) throw CORBA::MARSHAL();
+  }
   CORBA::Boolean demarshal_value(TAO_InputCDR &cdr) {
     T *fresh = nullptr;
-    if (!decode_into(cdr, &fresh)) return false;
+    if (!(cdr >> fresh)) return false;
     this->free_value();
     this->value_ = fresh;
     return true;
@@ -96,11 +102,7 @@ class Any_Impl_T : public Any_Impl {
 
  private:
   static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
-    T *&slot = *static_cast<T **>(target);
-    T *fresh = nullptr;
-    if (!(cdr >> fresh)) return false;
-    slot = fresh;
-    return true;
+    return static_cast<Any_Impl_T *>(target)->demarshal_value(cdr);
   }
 
   T *value_;

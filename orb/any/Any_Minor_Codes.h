@@ -10,7 +10,7 @@ namespace Minor {
 constexpr ULong STRING_BOUND_EXCEEDED = VMCID | 0x70;   // BAD_PARAM: string longer than its bound
 constexpr ULong TYPECODE_NOT_EQUIVALENT = VMCID | 0x71; // BAD_TYPECODE: Any::type() with another type
 constexpr ULong BAD_TYPECODE_KIND = VMCID | 0x72;       // MARSHAL/BAD_TYPECODE: a kind that cannot be used here
-constexpr ULong TYPECODE_TOO_DEEP = VMCID | 0x73;       // MARSHAL: TypeCode or value nested too deeply
+constexpr ULong TYPECODE_TOO_DEEP = VMCID | 0x73;       // MARSHAL: TypeCode or value nested too deeply or too large
 constexpr ULong BAD_TYPECODE_INDIRECTION = VMCID | 0x74;  // MARSHAL: indirection not to an enclosing TypeCode
 constexpr ULong NIL_TYPECODE = VMCID | 0x75;            // BAD_PARAM/BAD_TYPECODE: nil TypeCode given
 }  // namespace Minor

@@ -69,11 +69,16 @@ using namespace TAO::TypeCode;
 
 // Deeper nesting than this is taken as hostile rather than followed.
 constexpr unsigned MAX_COMPARE_DEPTH = 256;
+// A TypeCode read from a stream may share nodes (indirections to repeated
+// types), so a walk over it can be exponentially longer than its encoding;
+// comparisons give up (false) after this many steps.
+constexpr unsigned long MAX_COMPARE_STEPS = 200000;
 
 struct Compare_Context {
   explicit Compare_Context(bool equiv) : equivalent(equiv) {}
   bool equivalent;
   unsigned depth = 0;
+  unsigned long steps = 0;
   // Pairs being compared further up. A pair met again (a recursive type) is
   // assumed equal: the comparison in progress decides. Named types are
   // matched by their ids, since compacted TypeCodes are new objects at every
@@ -187,7 +192,7 @@ bool compare(const CORBA::TypeCode *a, const CORBA::TypeCode *b, Compare_Context
     if (act.a == a && act.b == b) return true;
     if (!ida.empty() && !idb.empty() && act.ida == ida && act.idb == idb) return true;
   }
-  if (cx.depth >= MAX_COMPARE_DEPTH) return false;
+  if (cx.depth >= MAX_COMPARE_DEPTH || ++cx.steps > MAX_COMPARE_STEPS) return false;
 
   ++cx.depth;
   cx.active.push_back(Compare_Context::Active{a, b, std::move(ida), std::move(idb)});

@@ -33,6 +33,9 @@ namespace {
 using namespace TAO::TypeCode;
 
 constexpr unsigned MAX_DEPTH = 128;
+// Writing expands TypeCodes that a stream shared through indirections, which
+// can grow exponentially; more TypeCodes than this in one is refused.
+constexpr unsigned long MAX_WRITTEN = 100000;
 constexpr CORBA::ULong INDIRECTION = 0xffffffffu;
 
 bool is_eight_byte(CORBA::TCKind k) {
@@ -88,7 +91,8 @@ class Writer {
         return cdr_.write_ulong(INDIRECTION) && cdr_.write_long(offset);
       }
     }
-    if (stack_.size() >= MAX_DEPTH) return fail(TAO::CDR_Error::Marshal, TAO::Minor::TYPECODE_TOO_DEEP);
+    if (stack_.size() >= MAX_DEPTH || ++written_ > MAX_WRITTEN)
+      return fail(TAO::CDR_Error::Marshal, TAO::Minor::TYPECODE_TOO_DEEP);
     if (!cdr_.write_ulong(tc->kind())) return false;
     stack_.push_back(Out_Frame{tc, std::move(id), here});
     const bool ok = write_params(tc);
@@ -213,6 +217,7 @@ class Writer {
 
   TAO_OutputCDR &cdr_;
   std::vector<Out_Frame> stack_;
+  unsigned long written_ = 0;
 };
 
 // =====================================================================

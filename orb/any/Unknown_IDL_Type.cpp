@@ -20,14 +20,20 @@ namespace {
 
 // Deeper values (recursive types) are taken as hostile.
 constexpr unsigned MAX_VALUE_DEPTH = 256;
+// Types read from a stream may share nodes, so a value's type can be
+// exponentially larger than its TypeCode, and members without bytes (empty
+// structs) consume nothing: the walk is bounded by steps as well as by bytes.
+constexpr unsigned long BASE_STEPS = 100000;
+constexpr unsigned long STEPS_PER_BYTE = 16;
 
 class Walker {
  public:
-  Walker(TAO_InputCDR &in, TAO_OutputCDR *out) : in_(in), out_(out) {}
+  Walker(TAO_InputCDR &in, TAO_OutputCDR *out)
+      : in_(in), out_(out), steps_left_(BASE_STEPS + STEPS_PER_BYTE * in.length()) {}
 
   bool walk(CORBA::TypeCode_ptr tc) {
     if (!tc) return fail(TAO::Minor::NIL_TYPECODE);
-    if (depth_ >= MAX_VALUE_DEPTH) return fail(TAO::Minor::TYPECODE_TOO_DEEP);
+    if (depth_ >= MAX_VALUE_DEPTH || !step()) return fail(TAO::Minor::TYPECODE_TOO_DEEP);
     ++depth_;
     bool ok;
     try {
@@ -45,6 +51,11 @@ class Walker {
     return false;
   }
   bool truncated() { return fail(TAO::Minor::CDR_TRUNCATED); }
+  bool step() {
+    if (steps_left_ == 0) return false;
+    --steps_left_;
+    return true;
+  }
 
   template <typename T, typename R, typename W>
   bool copy(R read, W write, size_t align) {
@@ -68,7 +79,7 @@ class Walker {
   // Types whose values have no bytes at all: looping over their elements
   // would consume nothing.
   bool zero_size(CORBA::TypeCode_ptr tc, unsigned depth = 0) {
-    if (!tc || depth > 32) return false;
+    if (!tc || depth > 32 || !step()) return false;
     switch (tc->kind()) {
       case CORBA::tk_null:
       case CORBA::tk_void:
@@ -293,6 +304,7 @@ class Walker {
   TAO_InputCDR &in_;
   TAO_OutputCDR *out_;
   unsigned depth_ = 0;
+  unsigned long steps_left_;
 };
 
 CORBA::TypeCode_ptr unaliased(CORBA::TypeCode_ptr tc, CORBA::TypeCode_var &hold) {

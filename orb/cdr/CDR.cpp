@@ -4,6 +4,8 @@
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
 
+#include <ace/Malloc_Allocator.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -34,6 +36,26 @@ class Output_Failer : public ACE_Char_Codeset_Translator {
   ACE_CDR::ULong tcs() override { return 0; }
 };
 
+// ACE skips alignment padding without writing it. Buffers from this
+// allocator start zeroed, so padding never carries stale heap bytes (which
+// may hold an earlier token or password) onto the wire.
+class Zeroing_Allocator : public ACE_New_Allocator {
+ public:
+  void *malloc(size_t nbytes) override {
+    void *p = ACE_New_Allocator::malloc(nbytes);
+    if (p != nullptr) std::memset(p, 0, nbytes);
+    return p;
+  }
+  void *calloc(size_t nbytes, char initial_value) override {
+    return ACE_New_Allocator::calloc(nbytes, initial_value);
+  }
+};
+
+ACE_Allocator *zeroing_allocator() {
+  static Zeroing_Allocator *const instance = new Zeroing_Allocator;  // never freed: streams may outlive statics
+  return instance;
+}
+
 ACE_WChar_Codeset_Translator *default_wchar_translator() {
   return TAO_UTF16_WChar_Translator::instance();
 }
@@ -55,7 +77,7 @@ bool sub_stream_fits(const ACE_InputCDR &rhs, size_t size, ACE_CDR::Long offset)
 
 TAO_OutputCDR::TAO_OutputCDR(size_t size, int /*byte_order: see the header*/, ACE_CDR::Octet major,
                              ACE_CDR::Octet minor)
-    : ACE_OutputCDR(size, ACE_CDR_BYTE_ORDER, nullptr, nullptr, nullptr,
+    : ACE_OutputCDR(size, ACE_CDR_BYTE_ORDER, zeroing_allocator(), nullptr, nullptr,
                     ACE_DEFAULT_CDR_MEMCPY_TRADEOFF, major, minor),
       error_(TAO::CDR_Error::None),
       error_minor_(0) {

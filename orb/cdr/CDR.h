@@ -40,7 +40,8 @@ class TAO_OutputCDR : public ACE_OutputCDR {
   TAO_OutputCDR(const TAO_OutputCDR &) = delete;
   TAO_OutputCDR &operator=(const TAO_OutputCDR &) = delete;
 
-  // Installs the negotiated translators (either may be null).
+  // Installs the negotiated translators. A null char translator passes
+  // chars through; a null wchar translator means UTF-16.
   void codesets(ACE_Char_Codeset_Translator *char_tr, ACE_WChar_Codeset_Translator *wchar_tr);
 
   // Why the stream failed: the first recorded reason; Marshal when the

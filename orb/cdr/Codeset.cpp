@@ -134,10 +134,13 @@ const TAO_Codeset_Component &client_codesets() {
 TAO_Negotiated_Codesets negotiate_codesets(const TAO_Codeset_Component *server) {
   TAO_Negotiated_Codesets n;
   if (server == nullptr) {
-    // No component: chars are ISO-8859-1, and no wide code set is known.
+    // No component (a corbaloc reference, or a server that publishes none):
+    // the fallbacks, ISO-8859-1 for chars and UTF-16 for wide chars. Refusing
+    // wide data here would make every login through a corbaloc URL fail,
+    // while every peer we know reads UTF-16.
     n.tcs_c = TAO_CODESET_ID_ISO8859_1;
-    n.tcs_w = TAO_CODESET_ID_NONE;
-    n.wchar_translator = TAO_Incompatible_WChar_Translator::instance();
+    n.tcs_w = TAO_CODESET_ID_UTF16;
+    n.wchar_translator = TAO_UTF16_WChar_Translator::instance();
     return n;
   }
   const TAO_Codeset_Component &client = client_codesets();

@@ -1,7 +1,8 @@
 // CDR of unbounded sequences: a ULong length, then the elements.
 //
 // Basic element types travel as one array operation. Other elements use
-// the element type's own `cdr << e` / `cdr >> e`.
+// the element type's own `cdr << e` / `cdr >> e`, and are read into a
+// buffer that grows with what was decoded.
 //
 // Reading never trusts the length: it must fit the bytes left in the
 // stream at TAO::CDR_Min_Size<T> bytes per element before anything is
@@ -16,15 +17,17 @@
 #include "orb/core/Sequence_T.h"
 #include "orb/core/String.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace TAO {
 
 // The least number of bytes one element of type T takes on the wire.
-// Specialise it for records whose smallest form is larger (it only tightens
-// the check; 1 is always safe).
+// Records whose smallest form is larger may get their own CDR_Min_Size (it
+// only tightens the check; 1 is always safe).
 template <typename T, typename Enable = void> struct CDR_Min_Size {
   static constexpr size_t value = 1;
 };
@@ -85,6 +88,15 @@ template <typename T> bool write_elements(TAO_OutputCDR &cdr, const T *b, CORBA:
   }
 }
 
+template <typename T>
+constexpr bool is_basic = std::is_same_v<T, CORBA::Octet> || std::is_same_v<T, CORBA::Boolean> ||
+                          std::is_same_v<T, CORBA::Char> || std::is_same_v<T, CORBA::WChar> ||
+                          std::is_same_v<T, CORBA::Short> || std::is_same_v<T, CORBA::UShort> ||
+                          std::is_same_v<T, CORBA::Long> || std::is_same_v<T, CORBA::ULong> ||
+                          std::is_same_v<T, CORBA::LongLong> || std::is_same_v<T, CORBA::ULongLong> ||
+                          std::is_same_v<T, CORBA::Float> || std::is_same_v<T, CORBA::Double>;
+
+// One array operation for a basic element type.
 template <typename T> bool read_elements(TAO_InputCDR &cdr, T *b, CORBA::ULong n) {
   if constexpr (std::is_same_v<T, CORBA::Octet>) return cdr.read_octet_array(b, n);
   else if constexpr (std::is_same_v<T, CORBA::Boolean>) return cdr.read_boolean_array(b, n);
@@ -98,12 +110,54 @@ template <typename T> bool read_elements(TAO_InputCDR &cdr, T *b, CORBA::ULong n
   else if constexpr (std::is_same_v<T, CORBA::ULongLong>) return cdr.read_ulonglong_array(b, n);
   else if constexpr (std::is_same_v<T, CORBA::Float>) return cdr.read_float_array(b, n);
   else if constexpr (std::is_same_v<T, CORBA::Double>) return cdr.read_double_array(b, n);
-  else {
-    for (CORBA::ULong i = 0; i < n; ++i)
-      if (!(cdr >> b[i])) return false;
-    return true;
-  }
+  else static_assert(is_basic<T>, "basic element types only");
 }
+
+// Elements that are not basic types are decoded into a buffer that grows
+// with what was actually decoded (doubling from a small start), so memory
+// follows the bytes really read rather than the claimed length.
+constexpr CORBA::ULong FIRST_CHUNK = 64;
+
+inline CORBA::ULong next_capacity(CORBA::ULong have, CORBA::ULong want) {
+  return have >= want / 2 ? want : have * 2;
+}
+
+template <typename T> void grow_to(unbounded_value_sequence<T> &s, CORBA::ULong new_max) {
+  unbounded_value_sequence<T> bigger(new_max);
+  bigger.length(s.length());
+  for (CORBA::ULong i = 0; i < s.length(); ++i) bigger[i] = std::move(s[i]);
+  s.swap(bigger);
+}
+
+template <typename C> void grow_to(unbounded_basic_string_sequence<C> &s, CORBA::ULong new_max) {
+  unbounded_basic_string_sequence<C> bigger(new_max);
+  bigger.length(s.length());
+  for (CORBA::ULong i = 0; i < s.length(); ++i) bigger[i] = s[i]._retn();
+  s.swap(bigger);
+}
+
+template <typename T> bool read_element(TAO_InputCDR &cdr, unbounded_value_sequence<T> &s, CORBA::ULong i) {
+  return cdr >> s[i];
+}
+
+template <typename C>
+bool read_element(TAO_InputCDR &cdr, unbounded_basic_string_sequence<C> &s, CORBA::ULong i) {
+  C *e = nullptr;
+  if (!(cdr >> e)) return false;
+  s[i] = e;  // adopts
+  return true;
+}
+
+// Reads n elements one by one into tmp (empty on entry).
+template <typename Seq> bool read_growing(TAO_InputCDR &cdr, Seq &tmp, CORBA::ULong n) {
+  for (CORBA::ULong i = 0; i < n; ++i) {
+    if (i == tmp.maximum()) grow_to(tmp, next_capacity(i, n));
+    tmp.length(i + 1);
+    if (!read_element(cdr, tmp, i)) return false;
+  }
+  return true;
+}
+
 }  // namespace details
 
 template <typename T>
@@ -117,14 +171,19 @@ template <typename T>
 bool demarshal_sequence(TAO_InputCDR &cdr, unbounded_value_sequence<T> &target) {
   CORBA::ULong n = 0;
   if (!details::read_sequence_length(cdr, n, CDR_Min_Size<T>::value)) return false;
-  unbounded_value_sequence<T> tmp(n);
-  tmp.length(n);
-  if (n != 0 && !details::read_elements(cdr, tmp.get_buffer(), n)) {
-    if (cdr.error() == CDR_Error::None) cdr.error(CDR_Error::Marshal, Minor::CDR_TRUNCATED);
-    return false;
+  bool ok = true;
+  if constexpr (details::is_basic<T>) {
+    unbounded_value_sequence<T> tmp(n);
+    tmp.length(n);
+    ok = n == 0 || details::read_elements(cdr, tmp.get_buffer(), n);
+    if (ok) target.swap(tmp);
+  } else {
+    unbounded_value_sequence<T> tmp(std::min(n, details::FIRST_CHUNK));
+    ok = details::read_growing(cdr, tmp, n);
+    if (ok) target.swap(tmp);
   }
-  target.swap(tmp);
-  return true;
+  if (!ok && cdr.error() == CDR_Error::None) cdr.error(CDR_Error::Marshal, Minor::CDR_TRUNCATED);
+  return ok;
 }
 
 // Strings: each element as a string; a null element is refused.
@@ -142,13 +201,8 @@ bool demarshal_sequence(TAO_InputCDR &cdr, unbounded_basic_string_sequence<CharT
   CORBA::ULong n = 0;
   const size_t min_size = std::is_same_v<CharT, char> ? 5 : 4;
   if (!details::read_sequence_length(cdr, n, min_size)) return false;
-  unbounded_basic_string_sequence<CharT> tmp(n);
-  tmp.length(n);
-  for (CORBA::ULong i = 0; i < n; ++i) {
-    CharT *e = nullptr;
-    if (!(cdr >> e)) return false;
-    tmp[i] = e;  // adopts
-  }
+  unbounded_basic_string_sequence<CharT> tmp(std::min(n, details::FIRST_CHUNK));
+  if (!details::read_growing(cdr, tmp, n)) return false;
   target.swap(tmp);
   return true;
 }

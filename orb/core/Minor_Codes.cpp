@@ -83,7 +83,7 @@ constexpr Omg_Text omg[] = {
     {"UNKNOWN", 2, "the server raised a non-standard system exception"},
     {"BAD_PARAM", 7, "object URL of an unknown scheme"},
     {"BAD_PARAM", 8, "object URL with a malformed address"},
-    {"BAD_PARAM", 9, "object URL with a malformed scheme-specific part"},
+    {"BAD_PARAM", 9, "object URL malformed after its scheme"},
     {"BAD_PARAM", 10, "malformed object URL"},
     {"BAD_PARAM", 22, "unlisted user exception"},
     {"BAD_PARAM", 23, "wide character transmission code set not known"},

@@ -1,7 +1,7 @@
 // The _var and _out holders of object references.
 //
 // They manage references through TAO::Objref_Traits<T>, which each interface
-// specialises (next to its class) with:
+// fills in (next to its class) with:
 //   static T *duplicate(T *p);
 //   static void release(T *p);
 //   static T *nil();

@@ -262,6 +262,7 @@ template <typename CharT> class unbounded_basic_string_sequence {
       return;
     }
     for (CORBA::ULong i = length_; i < new_length; ++i) {
+      if (buffer_[i] != nullptr && buffer_[i][0] == 0) continue;  // already ""
       CharT *e = s_traits::empty();
       s_traits::free(buffer_[i]);
       buffer_[i] = e;

@@ -92,7 +92,7 @@ Read_Result read_message(Byte_Source &src, Message_Buffer &buf, const Read_Limit
   s = append(src, buf, first.size);
   if (s != Source_Status::OK) return failure(from_source(s));
 
-  std::vector<Seam> seams;
+  unsigned seams = 0;
   bool more = first.more_fragments;
   while (more) {
     // FRAGMENT: its header goes to a side buffer, its body to the end of buf.
@@ -121,12 +121,11 @@ Read_Result read_message(Byte_Source &src, Message_Buffer &buf, const Read_Limit
     } else if (buf.size() % 8 == 0 && body >= 4) {
       // GIOP 1.1 seam on an 8-byte boundary: drop the fragment's padding
       // to its offset 16 (see the header).
-      Seam seam;
-      seam.at = buf.size();
-      s = src.read(seam.dropped, 4);
+      char padding[4];
+      s = src.read(padding, 4);
       if (s != Source_Status::OK) return failure(from_source(s));
       body -= 4;
-      seams.push_back(seam);
+      ++seams;
     }
     if (too_large(limits, buf.size(), body))
       return failure(Read_Status::TOO_LARGE, Minor::MESSAGE_TOO_LARGE);
@@ -145,28 +144,8 @@ Read_Result read_message(Byte_Source &src, Message_Buffer &buf, const Read_Limit
   buf.data()[FLAGS_OFFSET] = static_cast<char>(
       static_cast<CORBA::Octet>(buf.data()[FLAGS_OFFSET]) & ~FLAG_MORE_FRAGMENTS);
   patch_size(buf.data(), r.header.size);
-  r.seams.swap(seams);
+  r.seams = seams;
   return r;
-}
-
-bool concatenate_seams(const Message_Buffer &joined, const std::vector<Seam> &seams,
-                       Message_Buffer &out) {
-  if (joined.size() < HEADER_LEN) return false;
-  const size_t total = joined.size() + 4 * seams.size();
-  if (total - HEADER_LEN > 0xFFFFFFFFu) return false;
-  out.resize(total);
-  size_t from = 0, to = 0;
-  for (const Seam &seam : seams) {
-    if (seam.at < from || seam.at > joined.size() || seam.at < HEADER_LEN) return false;
-    std::copy(joined.data() + from, joined.data() + seam.at, out.data() + to);
-    to += seam.at - from;
-    std::copy(seam.dropped, seam.dropped + 4, out.data() + to);
-    to += 4;
-    from = seam.at;
-  }
-  std::copy(joined.data() + from, joined.data() + joined.size(), out.data() + to);
-  patch_size(out.data(), static_cast<CORBA::ULong>(total - HEADER_LEN));
-  return true;
 }
 
 }  // namespace GIOP

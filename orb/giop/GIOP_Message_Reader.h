@@ -31,12 +31,15 @@
 //    on 8, and are dropped. Plain concatenation would instead shift every
 //    8-byte value of the fragment by 4. At a seam that ends at 4 mod 8 the
 //    body is simply appended (offsets already agree).
-//  * That layout is ambiguous for one sender habit: omniORB copies arrays of
-//    primitives (sequence<long long>, ...) in bulk, continuing them right
-//    after the 12-byte header without re-aligning. Each dropped 4 bytes is
-//    kept in a Seam so that the caller can rebuild the plainly concatenated
-//    layout (concatenate_seams) when the message does not decode in the
-//    fragment-relative one.
+//  * No single contiguous layout fits every GIOP 1.1 sender: omniORB copies
+//    arrays of primitives (sequence<long long>, ...) in bulk, continuing them
+//    right after the 12-byte header without re-aligning, and after a
+//    fragment filled to its end with a value of 4 bytes or less first, the
+//    fragment's later 8-byte values are 4 bytes off whichever way it is
+//    joined. Such replies come out 4 bytes short per seam, so decoding them
+//    fails (MARSHAL) instead of yielding wrong values; the caller also
+//    requires a message with seams to be decoded exactly to its end.
+//    GIOP 1.2 (what omniORB's references advertise) has none of this.
 #ifndef SM_ORB_GIOP_GIOP_MESSAGE_READER_H
 #define SM_ORB_GIOP_GIOP_MESSAGE_READER_H
 
@@ -45,7 +48,6 @@
 #include "orb/giop/GIOP_Message_Header.h"
 
 #include <cstddef>
-#include <vector>
 
 namespace TAO {
 namespace GIOP {
@@ -82,20 +84,14 @@ enum class Read_Status {
   TOO_LARGE        // beyond max_message_size
 };
 
-// Where 4 leading bytes of a GIOP 1.1 fragment were dropped: at joined
-// offset `at`, the bytes `dropped`.
-struct Seam {
-  size_t at = 0;
-  char dropped[4] = {0, 0, 0, 0};
-};
-
 struct Read_Result {
   Read_Status status = Read_Status::OK;
   CORBA::ULong minor = 0;  // a TAO::Minor code for PROTOCOL_ERROR / TOO_LARGE
   Message_Header header;   // on OK: of the joined message (more_fragments false)
   // On OK: bytes in the buffer, header included (HEADER_LEN + header.size).
   size_t length() const { return HEADER_LEN + header.size; }
-  std::vector<Seam> seams;  // GIOP 1.1 only, in rising order
+  // GIOP 1.1 fragments whose leading padding was dropped (see above).
+  unsigned seams = 0;
 };
 
 // Reads the next message. CloseConnection and MessageError are accepted in
@@ -104,13 +100,6 @@ struct Read_Result {
 // accepted after a message with the more-fragments flag. The message type
 // is otherwise not checked: the caller decides what it expects.
 Read_Result read_message(Byte_Source &src, Message_Buffer &buf, const Read_Limits &limits);
-
-// The message of `joined` with the bodies of its fragments plainly
-// concatenated: the dropped bytes of every seam put back. `out` receives a
-// well-formed single message (its header's size rewritten). False if the
-// seams do not fit the message.
-bool concatenate_seams(const Message_Buffer &joined, const std::vector<Seam> &seams,
-                       Message_Buffer &out);
 
 }  // namespace GIOP
 }  // namespace TAO

@@ -43,7 +43,6 @@
 #include "orb/transport/Connection_Cache.h"
 
 #include <cstring>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -133,8 +132,9 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   using CORBA::COMPLETED_NO;
   using CORBA::COMPLETED_YES;
 
-  if (target_ == nullptr || args_ == nullptr || arg_number_ < 1 || operation_ == nullptr)
-    throw CORBA::BAD_PARAM(Minor::NIL_OBJECT, COMPLETED_NO);
+  if (target_ == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
+  if (args_ == nullptr || arg_number_ < 1 || operation_ == nullptr)
+    throw CORBA::BAD_PARAM(0, COMPLETED_NO);
   if (mode_ != TAO_SYNCHRONOUS_INVOCATION) throw CORBA::NO_IMPLEMENT(0, COMPLETED_NO);
   if (!target_->is_evaluated()) CORBA::Object::tao_object_initialize(target_);
   TAO_Stub *const stub = target_->_stubobj();
@@ -314,18 +314,15 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     if (got.header.type != GIOP::REPLY)
       throw CORBA::COMM_FAILURE(Minor::BAD_MESSAGE_TYPE, COMPLETED_MAYBE);
 
-    const int byte_order = got.header.little_endian ? ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN
-                                                    : ACE_CDR::BYTE_ORDER_BIG_ENDIAN;
-    // A reply stream over a message buffer, positioned after the header.
-    auto open_reply = [&](TAO_InputCDR &cdr, GIOP::Reply_Header &h) {
-      cdr.codesets(conn->codesets().char_translator, conn->codesets().wchar_translator);
-      cdr.orb_core(core);
-      cdr.skip_bytes(GIOP::HEADER_LEN);
-      return GIOP::read_reply_header(cdr, minor, h);
-    };
-    TAO_InputCDR in(buffer.data(), got.length(), byte_order, 1, minor);
+    TAO_InputCDR in(buffer.data(), got.length(),
+                    got.header.little_endian ? ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN
+                                             : ACE_CDR::BYTE_ORDER_BIG_ENDIAN,
+                    1, minor);
+    in.codesets(conn->codesets().char_translator, conn->codesets().wchar_translator);
+    in.orb_core(core);
+    in.skip_bytes(GIOP::HEADER_LEN);
     GIOP::Reply_Header reply;
-    switch (open_reply(in, reply)) {
+    switch (GIOP::read_reply_header(in, minor, reply)) {
       case GIOP::Reply_Header_Check::OK: break;
       case GIOP::Reply_Header_Check::MALFORMED:
         throw CORBA::MARSHAL(Minor::REPLY_TRUNCATED, COMPLETED_MAYBE);
@@ -339,37 +336,17 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     switch (reply.reply_status) {
       case GIOP::NO_EXCEPTION: {
         // The result, then the inout and out arguments in order.
-        auto decode = [&](TAO_InputCDR &cdr) {
-          bool ok = args_[0]->demarshal(cdr);
-          for (int i = 1; ok && i < arg_number_; ++i)
-            if (receives_argument(args_[i])) ok = args_[i]->demarshal(cdr);
-          return ok;
-        };
-        bool ok = decode(in);
+        bool ok = args_[0]->demarshal(in);
+        for (int i = 1; ok && i < arg_number_; ++i)
+          if (receives_argument(args_[i])) ok = args_[i]->demarshal(in);
         CDR_Error e = in.error();
         CORBA::ULong m = in.error_minor();
-        if ((!ok || in.length() != 0) && !got.seams.empty() && !getenv("NOFB")) {
-          // A GIOP 1.1 fragmented reply that does not decode exactly in the
-          // fragment-relative layout: try its bodies plainly concatenated
-          // (see GIOP_Message_Reader.h); if that fails too, the first
-          // decoding stands.
-          GIOP::Message_Buffer &spare = conn->spare_buffer();
-          bool redone = false;
-          if (GIOP::concatenate_seams(buffer, got.seams, spare)) {
-            TAO_InputCDR joined(spare.data(), spare.size(), byte_order, 1, minor);
-            GIOP::Reply_Header again;
-            redone = open_reply(joined, again) == GIOP::Reply_Header_Check::OK &&
-                     decode(joined) && joined.length() == 0;
-          }
-          if (redone) {
-            ok = true;
-          } else if (ok) {
-            TAO_InputCDR first(buffer.data(), got.length(), byte_order, 1, minor);
-            GIOP::Reply_Header again;
-            ok = open_reply(first, again) == GIOP::Reply_Header_Check::OK && decode(first);
-            e = first.error();
-            m = first.error_minor();
-          }
+        if (ok && got.seams != 0 && in.length() != 0) {
+          // A GIOP 1.1 fragmented reply must decode exactly to its end (see
+          // GIOP_Message_Reader.h); left-over bytes mean a misjoined body.
+          ok = false;
+          e = CDR_Error::Marshal;
+          m = Minor::REPLY_TRAILING_BYTES;
         }
         conn.release();  // the message was complete; the stream is in step
         if (!ok) TAO::raise_cdr_error(e, m, COMPLETED_YES);

@@ -196,7 +196,6 @@ TAO_OutputCDR &TAO_Connection::request_stream(CORBA::Octet minor) {
 
 void TAO_Connection::trim_buffers() {
   reply_buffer_.trim(KEEP_BUFFER_BYTES);
-  spare_buffer_.trim(0);  // rarely needed: never kept
   if (request_stream_ && request_stream_->begin()->size() > KEEP_BUFFER_BYTES)
     request_stream_.reset();
 }

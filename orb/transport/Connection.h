@@ -82,8 +82,6 @@ class TAO_Connection {
 
   // The buffer replies are read into. Reused from reply to reply.
   TAO::GIOP::Message_Buffer &reply_buffer() { return reply_buffer_; }
-  // A second one, for re-laying out a fragmented reply.
-  TAO::GIOP::Message_Buffer &spare_buffer() { return spare_buffer_; }
 
   // Releases storage a huge message left behind.
   void trim_buffers();
@@ -105,7 +103,6 @@ class TAO_Connection {
   bool codeset_context_sent_ = false;
   std::unique_ptr<TAO_OutputCDR> request_stream_;
   TAO::GIOP::Message_Buffer reply_buffer_;
-  TAO::GIOP::Message_Buffer spare_buffer_;
   bool reused_ = false;
 };
 

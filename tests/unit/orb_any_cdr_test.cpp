@@ -198,6 +198,46 @@ TEST(TypeCodeCdr, HostileEncodingsAreRefused) {
   }
 }
 
+// struct { L a; L b; } where b is an indirection to a's TypeCode, nested
+// `levels` deep over an empty struct: a tiny encoding of a type with 2^levels
+// leaves.
+std::string shared_node_typecode(int levels) {
+  std::string tc = ulongs({CORBA::tk_struct, 24, 1, 1, 0, 1, 0, 0});
+  for (int i = 0; i < levels; ++i) {
+    const CORBA::ULong m = static_cast<CORBA::ULong>(tc.size());
+    std::string next = ulongs({CORBA::tk_struct, 0, 1, 1, 0, 1, 0, 2, 1, 0}) + tc +
+                       ulongs({1, 0, 0xffffffffu, static_cast<CORBA::ULong>(-(static_cast<CORBA::Long>(m) + 12))});
+    const CORBA::ULong len = static_cast<CORBA::ULong>(next.size() - 8);
+    std::memcpy(&next[4], &len, 4);
+    tc = next;
+  }
+  return tc;
+}
+
+TEST(TypeCodeCdr, SharedNodesCannotBlowUpTheWork) {
+  const std::string wire = shared_node_typecode(48);
+  Input in(wire);
+  CORBA::TypeCode_var tc;
+  ASSERT_TRUE(in.cdr >> tc.out());  // reading is linear in the bytes
+  CORBA::TypeCode_var a = tc->member_type(0), b = tc->member_type(1);
+  EXPECT_EQ(a.in(), b.in());
+  EXPECT_TRUE(tc->equal(tc.in()));
+
+  TAO_OutputCDR out;
+  EXPECT_FALSE(out << tc.in());  // written out it would be 2^48 TypeCodes
+  EXPECT_EQ(TAO::Minor::TYPECODE_TOO_DEEP, out.error_minor());
+
+  Input again(wire);
+  CORBA::TypeCode_var copy;
+  ASSERT_TRUE(again.cdr >> copy.out());
+  EXPECT_FALSE(tc->equivalent(copy.in()));  // gives up instead of running for ever
+
+  Input value(wire);  // the value of that type has no bytes at all
+  CORBA::Any any;
+  EXPECT_FALSE(value.cdr >> any);
+  EXPECT_EQ(TAO::Minor::TYPECODE_TOO_DEEP, value.cdr.error_minor());
+}
+
 TEST(AnyCdr, ValuesRoundTripThroughTheMarshalledForm) {
   CORBA::Any a_long, a_point, a_string, a_wstring, a_enum, a_nested, a_alias, a_empty;
   a_long <<= CORBA::Long(-12345);

@@ -109,12 +109,12 @@ TEST(OrbCdrCodeset, NegotiatesByTheCorbaRules) {
   }
 }
 
-TEST(OrbCdrCodeset, WithoutAComponentCharsAreLatin1AndWideDataIsRefused) {
+TEST(OrbCdrCodeset, WithoutAComponentTheFallbacksApply) {
   const TAO_Negotiated_Codesets n = TAO::negotiate_codesets(nullptr);
   EXPECT_EQ(LATIN1, n.tcs_c);
-  EXPECT_EQ(NONE, n.tcs_w);
+  EXPECT_EQ(UTF16, n.tcs_w);
   EXPECT_EQ(nullptr, n.char_translator);
-  EXPECT_EQ(TAO_Incompatible_WChar_Translator::instance(), n.wchar_translator);
+  EXPECT_EQ(TAO_UTF16_WChar_Translator::instance(), n.wchar_translator);
 }
 
 TEST(OrbCdrCodeset, IncompatibleCharSetsRaise) {

@@ -111,6 +111,35 @@ TEST(OrbCdrSequence, RecordsAndStringsRoundTrip) {
   EXPECT_EQ(std::wstring(L"\u20ac"), std::wstring(static_cast<const CORBA::WChar *>(wide2[0])));
 }
 
+TEST(OrbCdrSequence, LongRecordAndStringSequencesRoundTrip) {
+  // beyond the first decoding chunk, and not a power of two
+  const CORBA::ULong n = 1000;
+  TAO::unbounded_value_sequence<Point> pts;
+  TAO::unbounded_string_sequence names;
+  pts.length(n);
+  names.length(n);
+  for (CORBA::ULong i = 0; i < n; ++i) {
+    pts[i].x = CORBA::Long(i);
+    pts[i].label = std::to_string(i).c_str();
+    names[i] = std::to_string(i * 7).c_str();
+  }
+  TAO_OutputCDR out;
+  ASSERT_TRUE(TAO::marshal_sequence(out, pts));
+  ASSERT_TRUE(TAO::marshal_sequence(out, names));
+  TAO_InputCDR in(out);
+  TAO::unbounded_value_sequence<Point> pts2;
+  TAO::unbounded_string_sequence names2;
+  ASSERT_TRUE(TAO::demarshal_sequence(in, pts2));
+  ASSERT_TRUE(TAO::demarshal_sequence(in, names2));
+  ASSERT_EQ(n, pts2.length());
+  ASSERT_EQ(n, names2.length());
+  for (CORBA::ULong i = 0; i < n; ++i) {
+    ASSERT_EQ(CORBA::Long(i), pts2[i].x);
+    ASSERT_EQ(std::to_string(i), pts2[i].label.in());
+    ASSERT_EQ(std::to_string(i * 7), static_cast<const char *>(names2[i]));
+  }
+}
+
 TEST(OrbCdrSequence, NullStringElementIsRefused) {
   TAO::unbounded_string_sequence names(1);
   names.length(1);
@@ -184,6 +213,23 @@ TEST(OrbCdrSequence, AFailingElementLeavesTheTarget) {
   EXPECT_EQ(TAO::Minor::STRING_ZERO_LENGTH, in.error_minor());
   ASSERT_EQ(1u, target.length());
   EXPECT_STREQ("kept", target[0]);
+
+  // a claimed length that passes the size check, with records failing late
+  TAO_OutputCDR out3;
+  ASSERT_TRUE(out3.write_ulong(500));
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(out3.write_long(i));
+    ASSERT_TRUE(out3 << "p");
+  }
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(out3.write_octet(0xEE));  // garbage
+  TAO_InputCDR in3(out3);
+  TAO::unbounded_value_sequence<Point> pts;
+  pts.length(1);
+  pts[0].label = "kept";
+  EXPECT_FALSE(TAO::demarshal_sequence(in3, pts));
+  EXPECT_EQ(CDR_Error::Marshal, in3.error());
+  ASSERT_EQ(1u, pts.length());
+  EXPECT_STREQ("kept", pts[0].label.in());
 
   TAO_OutputCDR out2;
   ASSERT_TRUE(out2.write_ulong(3));

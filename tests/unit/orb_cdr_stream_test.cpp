@@ -255,3 +255,26 @@ TEST(OrbCdrStream, ReadsFromAMessageBlock) {
 }
 
 }  // namespace
+
+namespace {
+// Padding goes out as zeros, never as whatever the heap held before (an
+// earlier request's token, say). The stale bytes are planted by freeing a
+// same-sized buffer full of them right before the stream allocates.
+TEST(OrbCdrStream, AlignmentPaddingIsZero) {
+  for (int round = 0; round < 4; ++round) {
+    {
+      TAO_OutputCDR dirty;
+      for (int i = 0; i < 2048; ++i) dirty.write_octet(0xAA);
+    }
+    TAO_OutputCDR out;
+    out.write_octet(1);
+    out.write_ulong(2);       // 3 bytes of padding before it
+    out.write_octet(3);
+    out.write_longlong(4);    // 7 bytes of padding before it
+    const ACE_Message_Block *mb = out.begin();
+    ASSERT_EQ(out.total_length(), 24u);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(mb->rd_ptr());
+    for (int i : {1, 2, 3, 9, 10, 11, 12, 13, 14, 15}) EXPECT_EQ(b[i], 0) << "byte " << i;
+  }
+}
+}  // namespace

@@ -62,7 +62,7 @@ TEST(OrbCoreSystemException, TypeCodesComeFromTheInstalledHook) {
   TAO::set_system_exception_typecode_hook(previous);
 }
 
-TEST(OrbCoreSystemException, DowncastsRespectTheClass) {
+TEST(OrbCoreSystemException, DowncastsFollowTheClass) {
   CORBA::TRANSIENT t(1, CORBA::COMPLETED_NO);
   CORBA::Exception &e = t;
   EXPECT_EQ(&t, CORBA::TRANSIENT::_downcast(&e));

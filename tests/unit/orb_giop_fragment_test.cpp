@@ -248,15 +248,7 @@ TEST(GiopFragments, Giop11FragmentBoundaryBeforeALongLongKeepsItsAlignment) {
     EXPECT_TRUE(body.ok);
     EXPECT_EQ(0u, body.cdr.length());
 
-    // Plain concatenation would have shifted the long long by 4.
-    ASSERT_EQ(1u, r.seams.size());
-    Message_Buffer plain;
-    ASSERT_TRUE(concatenate_seams(buf, r.seams, plain));
-    Read_Result as_plain = r;
-    as_plain.header.size = static_cast<CORBA::ULong>(plain.size() - HEADER_LEN);
-    Body shifted(plain, as_plain, 24);
-    shifted.ulong();
-    EXPECT_NE(0x0102030405060708ull, shifted.ulonglong());
+    EXPECT_EQ(1u, r.seams);
   }
 }
 
@@ -269,7 +261,7 @@ TEST(GiopFragments, Giop11FragmentAfterAFourByteBoundaryIsAppended) {
   Message_Buffer buf;
   const Read_Result r = read_message(src, buf, limits(1));
   ASSERT_EQ(Read_Status::OK, r.status);
-  EXPECT_TRUE(r.seams.empty());
+  EXPECT_EQ(0u, r.seams);
   Body body(buf, r, 24);
   EXPECT_EQ(0xAAAAAAAAu, body.ulong());
   EXPECT_EQ(0xBBBBBBBBu, body.ulong());
@@ -277,35 +269,44 @@ TEST(GiopFragments, Giop11FragmentAfterAFourByteBoundaryIsAppended) {
   EXPECT_TRUE(body.ok);
 }
 
-TEST(GiopFragments, Giop11BulkArrayContinuedAfterTheHeaderDecodesConcatenated) {
-  // omniORB copies a sequence<long long> in bulk: the array goes on right
-  // after the fragment header, unaligned relative to the fragment. The
-  // fragment-relative layout then comes out 4 bytes short; the concatenated
-  // one decodes.
-  Writer first = reply_1_1(false, FLAG_MORE_FRAGMENTS);
-  first.u32(2).u64(0x1111111111111111ull);  // length at 24, element at 32, ends at 40
-  Writer second = fragment(1, false, false);
-  second.raw(std::string(8, '\x22'));  // element 1 at fragment offset 12
-  Memory_Source src(cat({first.finish(), second.finish()}));
-  Message_Buffer buf;
-  const Read_Result r = read_message(src, buf, limits(1));
-  ASSERT_EQ(Read_Status::OK, r.status);
-
-  auto read_array = [](Body &body, CORBA::ULongLong out[2]) {
-    return body.ulong() == 2 && body.cdr.read_ulonglong_array(out, 2) && body.cdr.length() == 0;
+TEST(GiopFragments, Giop11LayoutsThatCannotBeJoinedComeOutShortNotWrong) {
+  // Two sender habits no contiguous layout fits: omniORB's bulk copy of a
+  // sequence<long long> that goes on right after the fragment header, and a
+  // fragment that starts with a 4-byte value after a completely filled one.
+  // Either way the joined body is 4 bytes short, so decoding it fails.
+  struct Case {
+    const char *name;
+    Bytes stream;
   };
-  CORBA::ULongLong v[2] = {0, 0};
-  Body relative(buf, r, 24);
-  EXPECT_FALSE(read_array(relative, v));
-
-  Message_Buffer plain;
-  ASSERT_TRUE(concatenate_seams(buf, r.seams, plain));
-  Read_Result as_plain = r;
-  as_plain.header.size = static_cast<CORBA::ULong>(plain.size() - HEADER_LEN);
-  Body concatenated(plain, as_plain, 24);
-  ASSERT_TRUE(read_array(concatenated, v));
-  EXPECT_EQ(0x1111111111111111ull, v[0]);
-  EXPECT_EQ(0x2222222222222222ull, v[1]);
+  Writer bulk_first = reply_1_1(false, FLAG_MORE_FRAGMENTS);
+  bulk_first.u32(2).u64(0x1111111111111111ull);  // length at 24, element at 32, ends at 40
+  Writer bulk_rest = fragment(1, false, false);
+  bulk_rest.raw(std::string(8, '\x22'));  // element 1 at fragment offset 12
+  Writer full_first = reply_1_1(false, FLAG_MORE_FRAGMENTS);
+  full_first.u32(2).u32(0x0A).u64(0x0B);  // {long, long long}[2]: ends at 40
+  Writer full_rest = fragment(1, false, false);
+  full_rest.u32(0x0A).u64(0x0B);  // at 12 and 16
+  const Case cases[] = {{"bulk array", cat({bulk_first.finish(), bulk_rest.finish()})},
+                        {"4-byte value first", cat({full_first.finish(), full_rest.finish()})}};
+  for (const Case &c : cases) {
+    Memory_Source src(c.stream);
+    Message_Buffer buf;
+    const Read_Result r = read_message(src, buf, limits(1));
+    ASSERT_EQ(Read_Status::OK, r.status) << c.name;
+    EXPECT_EQ(1u, r.seams) << c.name;
+    Body body(buf, r, 24);
+    ASSERT_EQ(2u, body.ulong());
+    CORBA::ULongLong v[2];
+    if (std::string(c.name) == "bulk array") {
+      EXPECT_FALSE(body.cdr.read_ulonglong_array(v, 2)) << c.name;
+    } else {
+      for (int i = 0; i < 2 && body.ok; ++i) {
+        body.ulong();
+        body.ulonglong();
+      }
+      EXPECT_FALSE(body.ok) << c.name;
+    }
+  }
 }
 
 TEST(GiopFragments, EmptyLastFragmentEndsTheMessage) {
@@ -324,18 +325,6 @@ TEST(GiopFragments, EmptyLastFragmentEndsTheMessage) {
     const Read_Result r = read_message(src, buf, limits(minor));
     ASSERT_EQ(Read_Status::OK, r.status);
     EXPECT_EQ(whole.size(), r.length());
-    EXPECT_TRUE(r.seams.empty());
+    EXPECT_EQ(0u, r.seams);
   }
-}
-
-TEST(GiopFragments, ConcatenateSeamsRefusesSeamsOutsideTheMessage) {
-  Message_Buffer joined, out;
-  joined.resize(40);
-  Seam beyond;
-  beyond.at = 41;
-  EXPECT_FALSE(concatenate_seams(joined, {beyond}, out));
-  Seam a, b;
-  a.at = 32;
-  b.at = 24;  // not rising
-  EXPECT_FALSE(concatenate_seams(joined, {a, b}, out));
 }

@@ -30,13 +30,26 @@ const char omni_ior[] =
     "4b65790000000200000000000000080000000100000000545441010000001c0000000100"
     "0000010001000100000001000105090101000100000009010100";
 
-// One ORB for the whole file.
+// One ORB for the whole file, made on first use and destroyed after the
+// last test so that it does not linger as other suites' default ORB.
+CORBA::ORB_var file_orb;
+
+class Orb_Environment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    if (!CORBA::is_nil(file_orb.in())) file_orb->destroy();
+    file_orb = CORBA::ORB::_nil();
+  }
+};
+::testing::Environment *const orb_environment =
+    ::testing::AddGlobalTestEnvironment(new Orb_Environment);
+
 TAO_ORB_Core *core() {
-  static CORBA::ORB_ptr orb = [] {
+  if (CORBA::is_nil(file_orb.in())) {
     int argc = 0;
-    return CORBA::ORB_init(argc, nullptr, "orb_object_reference_test");
-  }();
-  return orb->orb_core();
+    file_orb = CORBA::ORB_init(argc, nullptr, "orb_object_reference_test");
+  }
+  return file_orb->orb_core();
 }
 
 TAO_Codeset_Component sample_codesets() {

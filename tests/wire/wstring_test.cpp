@@ -153,28 +153,42 @@ TEST_F(Wide_Strings, MalformedWideStringsFromTheServerAreRejected) {
 TEST_F(Wide_Strings, UnsendableWideStringsFailBeforeAnythingIsSent) {
   const CORBA::WChar lone[] = {0xD800, 0};
   const CORBA::WChar too_large[] = {'a', 0x110000, 0};
+  // A server whose only wide code set is UCS-4: nothing in common with ours.
+  Code_Set_Component ucs4_only;
+  ucs4_only.native_wchar = 0x00010106;
   struct Case {
     const char *name;
     const CORBA::WChar *text;
-    bool with_codesets;
+    Code_Set_Component code_sets;
     Expected_System expect;
   } cases[] = {
-      {"lone surrogate", lone, true,
+      {"lone surrogate", lone, Code_Set_Component{},
        {typeid(CORBA::DATA_CONVERSION), CORBA::COMPLETED_NO, TAO::Minor::LONE_SURROGATE}},
-      {"beyond U+10FFFF", too_large, true,
+      {"beyond U+10FFFF", too_large, Code_Set_Component{},
        {typeid(CORBA::DATA_CONVERSION), CORBA::COMPLETED_NO, TAO::Minor::WCHAR_OUT_OF_RANGE}},
-      {"no wide code set agreed", L"Hi", false,
+      {"no wide code set agreed", L"Hi", ucs4_only,
        {typeid(CORBA::CODESET_INCOMPATIBLE), CORBA::COMPLETED_NO,
         TAO::Minor::NO_WCHAR_CODESET}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     Giop_Peer peer(reply_wstring_1_2(u"ok", Utf16_Form::Big_Endian));
-    CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2, c.with_codesets));
+    Iiop_Profile p = peer.profile(1, 2);
+    p.code_sets = c.code_sets;
+    CORBA::Object_var obj =
+        object(Giop_Builder::ior_string(echo_type_id, {Giop_Builder::iiop_profile(p)}));
     const Caught e = catch_corba([&] { call_echo_w(obj.in(), c.text); });
     EXPECT_TRUE(is_system(e, c.expect));
     EXPECT_TRUE(peer.requests().empty());
   }
+}
+
+TEST_F(Wide_Strings, WithoutACodeSetComponentUtf16IsTheFallback) {
+  // corbaloc references and servers that publish no code sets.
+  Giop_Peer peer(reply_wstring_1_2(u"ok", Utf16_Form::Big_Endian));
+  CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2, false));
+  EXPECT_EQ(call_echo_w(obj.in(), L"Hi"), L"ok");
+  ASSERT_EQ(peer.requests().size(), 1u);
 }
 
 }  // namespace
