@@ -92,7 +92,7 @@ Read_Result read_message(Byte_Source &src, Message_Buffer &buf, const Read_Limit
   s = append(src, buf, first.size);
   if (s != Source_Status::OK) return failure(from_source(s));
 
-  unsigned seams = 0;
+  std::vector<Seam> seams;
   bool more = first.more_fragments;
   while (more) {
     // FRAGMENT: its header goes to a side buffer, its body to the end of buf.
@@ -121,11 +121,12 @@ Read_Result read_message(Byte_Source &src, Message_Buffer &buf, const Read_Limit
     } else if (buf.size() % 8 == 0 && body >= 4) {
       // GIOP 1.1 seam on an 8-byte boundary: drop the fragment's padding
       // to its offset 16 (see the header).
-      char padding[4];
-      s = src.read(padding, 4);
+      Seam seam;
+      seam.at = buf.size();
+      s = src.read(seam.dropped, 4);
       if (s != Source_Status::OK) return failure(from_source(s));
       body -= 4;
-      ++seams;
+      seams.push_back(seam);
     }
     if (too_large(limits, buf.size(), body))
       return failure(Read_Status::TOO_LARGE, Minor::MESSAGE_TOO_LARGE);
@@ -144,7 +145,7 @@ Read_Result read_message(Byte_Source &src, Message_Buffer &buf, const Read_Limit
   buf.data()[FLAGS_OFFSET] = static_cast<char>(
       static_cast<CORBA::Octet>(buf.data()[FLAGS_OFFSET]) & ~FLAG_MORE_FRAGMENTS);
   patch_size(buf.data(), r.header.size);
-  r.seams = seams;
+  r.seams.swap(seams);
   return r;
 }
 

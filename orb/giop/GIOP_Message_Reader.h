@@ -39,6 +39,10 @@
 //    joined. Such replies come out 4 bytes short per seam, so decoding them
 //    fails (MARSHAL) instead of yielding wrong values; the caller also
 //    requires a message with seams to be decoded exactly to its end.
+//  * The 4 bytes dropped at each seam are kept (Seam), for a reply whose
+//    body starts right at a seam (a sender that sends the reply header
+//    alone first): there they are the body's first bytes, and the caller
+//    decodes the body in the fragment's own alignment instead.
 //    GIOP 1.2 (what omniORB's references advertise) has none of this.
 #ifndef SM_ORB_GIOP_GIOP_MESSAGE_READER_H
 #define SM_ORB_GIOP_GIOP_MESSAGE_READER_H
@@ -48,6 +52,7 @@
 #include "orb/giop/GIOP_Message_Header.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace TAO {
 namespace GIOP {
@@ -84,14 +89,22 @@ enum class Read_Status {
   TOO_LARGE        // beyond max_message_size
 };
 
+// A GIOP 1.1 seam where the fragment's first 4 bytes were dropped: at
+// joined offset `at` (where the rest of the fragment begins).
+struct Seam {
+  size_t at = 0;
+  char dropped[4] = {0, 0, 0, 0};
+};
+
 struct Read_Result {
   Read_Status status = Read_Status::OK;
   CORBA::ULong minor = 0;  // a TAO::Minor code for PROTOCOL_ERROR / TOO_LARGE
   Message_Header header;   // on OK: of the joined message (more_fragments false)
   // On OK: bytes in the buffer, header included (HEADER_LEN + header.size).
   size_t length() const { return HEADER_LEN + header.size; }
-  // GIOP 1.1 fragments whose leading padding was dropped (see above).
-  unsigned seams = 0;
+  // GIOP 1.1 fragments whose leading padding was dropped (see above), in
+  // rising order. Empty for any message that was not fragmented.
+  std::vector<Seam> seams;
 };
 
 // Reads the next message. CloseConnection and MessageError are accepted in

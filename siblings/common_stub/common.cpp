@@ -1,3 +1,3 @@
 #include "siblings/common_stub/common.h"
 
-const char *Norvcommon::library_version() { return "0.1.0"; }
+SM_FRAME_DEFINE_SEQUENCE(Norvcommon, StringSeq, CORBA::_tc_string)

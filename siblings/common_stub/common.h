@@ -2,12 +2,12 @@
 #ifndef SIBLINGS_COMMON_STUB_COMMON_H
 #define SIBLINGS_COMMON_STUB_COMMON_H
 
-#include "orb/any/Any.h"
 #include "sm_stub/frame/Sequence.h"
 
 namespace Norvcommon {
-// The library's own version, so that a client can tell which one it loaded.
-const char *library_version();
+SM_FRAME_SEQUENCE_CLASS(StringSeq, TAO::unbounded_basic_string_sequence<char>)
 }  // namespace Norvcommon
+
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvcommon, StringSeq)
 
 #endif

@@ -35,6 +35,9 @@ constexpr Field<Owner, M> field(M Owner::*member, const char *name,
   return Field<Owner, M>{member, name, type};
 }
 
+// One entry of a field list: member, its name as written, its TypeCode.
+#define SM_FIELD(R, MEMBER, TC) sm_frame::field(&R::MEMBER, #MEMBER, &TC)
+
 // ---- writing one member ----
 inline bool write_member(TAO_OutputCDR &cdr, const TAO::String_Manager &s) {
   return cdr << s.in();

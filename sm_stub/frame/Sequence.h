@@ -70,6 +70,20 @@ class Sequence : public Base {
     return any >>= const_cast<const NS::S *&>(s);                                                 \
   }
 
+// Before use: the class of sequence typedef S over the runtime's sequence
+// template BASE, with its holders and TypeCode constant.
+#define SM_FRAME_SEQUENCE_CLASS(S, BASE)                              \
+  class S;                                                           \
+  typedef TAO_Seq_Var_T<S> S##_var;                                  \
+  typedef TAO_Seq_Out_T<S> S##_out;                                  \
+  extern const CORBA::TypeCode_ptr _tc_##S;                          \
+  class S : public sm_frame::Sequence<S, BASE> {                     \
+   public:                                                           \
+    typedef S##_var _var_type;                                       \
+    typedef S##_out _out_type;                                       \
+    using sm_frame::Sequence<S, BASE>::Sequence;                     \
+  };
+
 // Declarations of the free operators of a record or sequence T.
 #define SM_FRAME_DECLARE_VALUE_OPERATORS(NS, T)                          \
   CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::T &);             \

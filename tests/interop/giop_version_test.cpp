@@ -1,7 +1,7 @@
 // The GIOP version and code sets our client uses with omniORB. omniORB's
 // own reference is IIOP 1.2 with a code set component; limited to GIOP 1.1
 // it publishes IIOP 1.1 without one, and the client falls back to ISO-8859-1
-// and no wide code set. Calls work either way.
+// and UTF-16 (as for a corbaloc reference). Calls work either way.
 #include "interop_test.h"
 
 #include "orb/cdr/Codeset.h"
@@ -101,9 +101,10 @@ TEST_F(Giop_1_1_Server, Giop12RequestGetsCommFailure) {
   EXPECT_EQ(outcome(ok.in(), valid()), normal);
 }
 
-// omniORB's trace (level 25 logs message sizes and the code sets it was
-// told, never message bytes) shows the CodeSets context the client sent:
-// once per connection, from GIOP 1.1 on, with the negotiated code sets.
+// omniORB's trace (level 25 logs message sizes and the code sets it takes
+// from a CodeSets context, never message bytes) shows the context the client
+// sent: once per connection, from GIOP 1.1 on. omniORB transmits wide
+// characters in GIOP 1.2 only, so over 1.1 it takes no wide code set.
 class Code_Set_Context : public Orb_Test {
  protected:
   // The "set TCS to (...)" parts of the server's log after `from`.
@@ -130,7 +131,7 @@ TEST_F(Code_Set_Context, ServerReceivesTheNegotiatedCodeSetsOnce) {
     std::vector<std::string> expected;
   } rows[] = {
       {"IOR of a 1.2 server", trace, "", {"(ISO-8859-1,UTF-16)"}},
-      {"corbaloc 1.2", trace, "1.2", {"(ISO-8859-1,none)"}},
+      {"corbaloc 1.2", trace, "1.2", {"(ISO-8859-1,UTF-16)"}},
       {"corbaloc 1.1", trace, "1.1", {"(ISO-8859-1,none)"}},
       {"corbaloc 1.0", trace, "1.0", {}},
       {"IOR of a 1.1 server", limited, "", {"(ISO-8859-1,none)"}},
@@ -149,6 +150,32 @@ TEST_F(Code_Set_Context, ServerReceivesTheNegotiatedCodeSetsOnce) {
     EXPECT_EQ(outcome(m.in(), exceed()), exceed_right);
     EXPECT_EQ(outcome(m.in(), valid()), normal);
     EXPECT_EQ(tcs_lines(server.output(), before), row.expected);
+  }
+}
+
+// References that name the same endpoint share its connection, and the code
+// sets are agreed once per connection. When a corbaloc reference opens it
+// (GIOP 1.0: no context yet; 1.2: a context without a component to go by),
+// the server is still told UTF-16 once, so the full IOR's calls can carry
+// wide strings on it.
+TEST_F(Code_Set_Context, SharedConnectionAgreesTheCodeSetsOnce) {
+  Reference_Server server(server_binary());
+  server.start(0, {"-ORBtraceLevel", "25"});
+  for (const char *version : {"1.0", "1.2"}) {
+    SCOPED_TRACE(version);
+    init_orb();
+    CORBA::Object_var plain = object(server.corbaloc(manager_name, version));
+    CORBA::Object_var full = object(server.ior(manager_name));
+    Norvsm::StaticTypeViewManager_var by_corbaloc =
+        Norvsm::StaticTypeViewManager::_unchecked_narrow(plain.in());
+    Norvsm::StaticTypeViewManager_var by_ior =
+        Norvsm::StaticTypeViewManager::_unchecked_narrow(full.in());
+    const std::size_t before = server.output().size();
+    ASSERT_EQ(outcome(by_corbaloc.in(), valid()), normal);
+    ASSERT_EQ(outcome(by_ior.in(), exceed()), exceed_right);
+    ASSERT_EQ(outcome(by_corbaloc.in(), exceed()), exceed_right);
+    EXPECT_EQ(tcs_lines(server.output(), before),
+              std::vector<std::string>{"(ISO-8859-1,UTF-16)"});
   }
 }
 

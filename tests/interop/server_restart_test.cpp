@@ -129,7 +129,9 @@ class Idle_Close : public Orb_Test {
 TEST_F(Idle_Close, ConnectionClosedByTheServerWhileIdleIsReplaced) {
   for (const char *version : {"1.0", "1.2"}) {
     SCOPED_TRACE(version);
-    Norvsm::StaticTypeViewManager_var m = manager(server_.corbaloc(manager_name, version));
+    // Unchecked, so that the call below opens the only connection.
+    CORBA::Object_var obj = object(server_.corbaloc(manager_name, version));
+    Norvsm::StaticTypeViewManager_var m = Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
     ASSERT_FALSE(CORBA::is_nil(m.in()));
     const std::size_t before = closes(server_.output());
     ASSERT_EQ(outcome(m.in(), valid()), normal);

@@ -1,0 +1,207 @@
+// The shared records, sequences and enumerations of module Norvsm: tokens
+// and passwords, user and group names, security objects, login sessions and
+// records, access decisions and policies.
+#ifndef SIBLINGS_SMCOMMON_STUB_SMCOMMON_TYPES_H
+#define SIBLINGS_SMCOMMON_STUB_SMCOMMON_TYPES_H
+
+#include "siblings/common_stub/common.h"
+#include "sm_stub/frame/Enum.h"
+#include "sm_stub/frame/Record.h"
+#include "sm_stub/frame/Sequence.h"
+
+namespace Norvsm {
+
+// ---- enumerations ----
+enum UserType { COMMON_USER, ADMIN_USER, NE_USER };
+typedef UserType &UserType_out;
+extern const CORBA::TypeCode_ptr _tc_UserType;
+
+enum conditionType { TIME_CONDITION, ADDRESS_CONDITION, OTHER_CONDITION };
+typedef conditionType &conditionType_out;
+extern const CORBA::TypeCode_ptr _tc_conditionType;
+
+enum usedPasswordType { HISTORY_PASSWORD, CURRENT_PASSWORD };
+typedef usedPasswordType &usedPasswordType_out;
+extern const CORBA::TypeCode_ptr _tc_usedPasswordType;
+
+// ---- sequences of basic elements ----
+SM_FRAME_SEQUENCE_CLASS(SecurityToken, TAO::unbounded_value_sequence<CORBA::Octet>)
+SM_FRAME_SEQUENCE_CLASS(PasswordString, TAO::unbounded_value_sequence<CORBA::Octet>)
+SM_FRAME_SEQUENCE_CLASS(CheckingResults, TAO::unbounded_value_sequence<CORBA::Short>)
+SM_FRAME_SEQUENCE_CLASS(SOIDSeq, TAO::unbounded_basic_string_sequence<char>)
+SM_FRAME_SEQUENCE_CLASS(stringSeq, TAO::unbounded_basic_string_sequence<char>)
+SM_FRAME_SEQUENCE_CLASS(NEUserSeq, TAO::unbounded_basic_string_sequence<CORBA::WChar>)
+SM_FRAME_SEQUENCE_CLASS(CommonNameSeq, TAO::unbounded_basic_string_sequence<char>)
+
+// ---- records ----
+SM_FRAME_FIXED_RECORD_TYPEDEFS(Date)
+extern const CORBA::TypeCode_ptr _tc_Date;
+struct Date {
+  SM_FRAME_RECORD_MEMBERS(Date)
+  CORBA::Short year;
+  CORBA::Short month;
+  CORBA::Short day;
+};
+
+SM_FRAME_FIXED_RECORD_TYPEDEFS(Time)
+extern const CORBA::TypeCode_ptr _tc_Time;
+struct Time {
+  SM_FRAME_RECORD_MEMBERS(Time)
+  CORBA::Short hour;
+  CORBA::Short minute;
+  CORBA::Short second;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(UserName)
+extern const CORBA::TypeCode_ptr _tc_UserName;
+struct UserName {
+  SM_FRAME_RECORD_MEMBERS(UserName)
+  TAO::WString_Manager name;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(UserGroupName)
+extern const CORBA::TypeCode_ptr _tc_UserGroupName;
+struct UserGroupName {
+  SM_FRAME_RECORD_MEMBERS(UserGroupName)
+  TAO::WString_Manager name;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecurityObject)
+extern const CORBA::TypeCode_ptr _tc_SecurityObject;
+struct SecurityObject {
+  SM_FRAME_RECORD_MEMBERS(SecurityObject)
+  TAO::String_Manager soOID;
+  CORBA::Long soType;
+  TAO::WString_Manager soName;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecuritySession)
+extern const CORBA::TypeCode_ptr _tc_SecuritySession;
+struct SecuritySession {
+  SM_FRAME_RECORD_MEMBERS(SecuritySession)
+  CORBA::Long sessionID;
+  UserName user;
+  TAO::String_Manager remoteIP;
+  CORBA::Short clientType;
+  CORBA::Long loginTime;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecurityStaticType)
+extern const CORBA::TypeCode_ptr _tc_SecurityStaticType;
+struct SecurityStaticType {
+  SM_FRAME_RECORD_MEMBERS(SecurityStaticType)
+  CORBA::Long staticTypeID;
+  CORBA::Long accessID;
+  TAO::WString_Manager typeName;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(defUserandGroup)
+extern const CORBA::TypeCode_ptr _tc_defUserandGroup;
+struct defUserandGroup {
+  SM_FRAME_RECORD_MEMBERS(defUserandGroup)
+  UserName defUser;
+  UserGroupName defGroup;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(LoginRec)
+extern const CORBA::TypeCode_ptr _tc_LoginRec;
+struct LoginRec {
+  SM_FRAME_RECORD_MEMBERS(LoginRec)
+  UserName user;
+  TAO::String_Manager remoteIP;
+  CORBA::Long loginTime;
+  CORBA::Long logoutTime;
+  CORBA::Boolean succeeded;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(AuthInfo)
+extern const CORBA::TypeCode_ptr _tc_AuthInfo;
+struct AuthInfo {
+  SM_FRAME_RECORD_MEMBERS(AuthInfo)
+  SecurityObject so;
+  CORBA::Long accessID;
+  CORBA::Boolean granted;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(PolicyPair)
+extern const CORBA::TypeCode_ptr _tc_PolicyPair;
+struct PolicyPair {
+  SM_FRAME_RECORD_MEMBERS(PolicyPair)
+  TAO::String_Manager policyName;
+  TAO::String_Manager policyValue;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(NEUserTypeInfo)
+extern const CORBA::TypeCode_ptr _tc_NEUserTypeInfo;
+struct NEUserTypeInfo {
+  SM_FRAME_RECORD_MEMBERS(NEUserTypeInfo)
+  CORBA::Long neUserTypeID;
+  TAO::WString_Manager typeName;
+};
+
+SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecurityObjectRel)
+extern const CORBA::TypeCode_ptr _tc_SecurityObjectRel;
+struct SecurityObjectRel {
+  SM_FRAME_RECORD_MEMBERS(SecurityObjectRel)
+  TAO::String_Manager parentOID;
+  TAO::String_Manager childOID;
+  CORBA::Long relType;
+};
+
+// ---- sequences of records ----
+SM_FRAME_SEQUENCE_CLASS(UserNameSeq, TAO::unbounded_value_sequence<UserName>)
+SM_FRAME_SEQUENCE_CLASS(UserGroupNameSeq, TAO::unbounded_value_sequence<UserGroupName>)
+SM_FRAME_SEQUENCE_CLASS(LoginSessionsSeq, TAO::unbounded_value_sequence<SecuritySession>)
+SM_FRAME_SEQUENCE_CLASS(LoginRecSeq, TAO::unbounded_value_sequence<LoginRec>)
+SM_FRAME_SEQUENCE_CLASS(AuthInfoSeq, TAO::unbounded_value_sequence<AuthInfo>)
+SM_FRAME_SEQUENCE_CLASS(PolicyPairSeq, TAO::unbounded_value_sequence<PolicyPair>)
+SM_FRAME_SEQUENCE_CLASS(NEUserTypeInfoSeq, TAO::unbounded_value_sequence<NEUserTypeInfo>)
+// The spelling is the contract's wire name.
+SM_FRAME_SEQUENCE_CLASS(SecurityOjbectRelSeq, TAO::unbounded_value_sequence<SecurityObjectRel>)
+SM_FRAME_SEQUENCE_CLASS(SOSeq, TAO::unbounded_value_sequence<SecurityObject>)
+SM_FRAME_SEQUENCE_CLASS(StaticTypeSeq, TAO::unbounded_value_sequence<SecurityStaticType>)
+SM_FRAME_SEQUENCE_CLASS(AccessInfoSeq, TAO::unbounded_value_sequence<AuthInfo>)
+SM_FRAME_SEQUENCE_CLASS(AccessPolicySeq, TAO::unbounded_value_sequence<PolicyPair>)
+SM_FRAME_SEQUENCE_CLASS(AuthInfoSeqSeq, TAO::unbounded_value_sequence<AuthInfoSeq>)
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, UserType)
+SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, conditionType)
+SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, usedPasswordType)
+
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SecurityToken)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, PasswordString)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, CheckingResults)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SOIDSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, stringSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, NEUserSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, CommonNameSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, Date)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, Time)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserName)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserGroupName)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SecurityObject)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SecuritySession)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SecurityStaticType)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, defUserandGroup)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, LoginRec)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AuthInfo)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, PolicyPair)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, NEUserTypeInfo)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SecurityObjectRel)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserNameSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserGroupNameSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, LoginSessionsSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, LoginRecSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AuthInfoSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, PolicyPairSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, NEUserTypeInfoSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SecurityOjbectRelSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SOSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, StaticTypeSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AccessInfoSeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AccessPolicySeq)
+SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AuthInfoSeqSeq)
+
+#endif

@@ -1,0 +1,30 @@
+// Proxy of interface SessionCommon, the base of every service's session
+// manager: ending a session. It builds no CORBA::Object of its own, so a
+// derived proxy can share the one virtual base.
+#ifndef SIBLINGS_SMCOMMON_STUB_SESSIONCOMMON_H
+#define SIBLINGS_SMCOMMON_STUB_SESSIONCOMMON_H
+
+#include "siblings/SMCommon_stub/SMCommon_Exceptions.h"
+#include "siblings/SMCommon_stub/SMCommon_Types.h"
+#include "sm_stub/frame/Proxy.h"
+
+namespace Norvsm {
+
+class SessionCommon;
+SM_FRAME_INTERFACE_TYPEDEFS(SessionCommon)
+extern const CORBA::TypeCode_ptr _tc_SessionCommon;
+
+class SessionCommon : public virtual CORBA::Object {
+  SM_FRAME_PROXY_MEMBERS(SessionCommon)
+
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SessionCommon:1.0";
+
+  // Raises SM_INVALID_TOKEN.
+  virtual void logout(const SecurityToken &token);
+};
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_INTERFACE(Norvsm, SessionCommon)
+
+#endif
