@@ -29,9 +29,7 @@ namespace details {
 // Exceptions: the repository id, then the members.
 template <typename T>
 CORBA::Boolean dual_encode(TAO_OutputCDR &cdr, const T &v, std::true_type) {
-  // A system exception's _tao_encode writes the id itself.
-  if (!std::is_base_of<CORBA::SystemException, T>::value && !(cdr << v._rep_id()))
-    return false;
+  // _tao_encode writes the repository id, then the members.
   try {
     v._tao_encode(cdr);
   } catch (const CORBA::Exception &) {

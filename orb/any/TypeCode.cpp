@@ -330,7 +330,9 @@ TypeCode_ptr TypeCode::concrete_base_type() const { throw_bad_kind(); }
   Exception *TypeCode::NAME::_alloc() { return new NAME(); }                        \
   void TypeCode::NAME::_raise() const { throw *this; }                              \
   TypeCode_ptr TypeCode::NAME::_tao_type() const { return TypeCode::_tc_##NAME; }   \
-  void TypeCode::NAME::_tao_encode(TAO_OutputCDR &) const {}                        \
+  void TypeCode::NAME::_tao_encode(TAO_OutputCDR &cdr) const {                      \
+    if (!(cdr << _rep_id())) throw MARSHAL();                                       \
+  }                                                                                 \
   void TypeCode::NAME::_tao_decode(TAO_InputCDR &) {}                               \
   Exception *TypeCode::NAME::_tao_duplicate() const { return new NAME(*this); }
 

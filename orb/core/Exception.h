@@ -30,9 +30,10 @@ class Exception {
   // A one-line text for people: what the exception is and what it carries.
   virtual ACE_CString _info() const = 0;
 
-  // The wire form of the members (the repository id is written by
-  // _tao_encode of system exceptions and by the reply writer for user ones).
-  // Both throw CORBA::MARSHAL (or the stream's failure reason) on failure.
+  // The wire form: _tao_encode writes the repository id, then the members;
+  // _tao_decode reads the members only (whoever chose the class from the
+  // id has consumed it). Both throw CORBA::MARSHAL (or the stream's failure
+  // reason) on failure.
   virtual void _tao_encode(TAO_OutputCDR &cdr) const = 0;
   virtual void _tao_decode(TAO_InputCDR &cdr) = 0;
 

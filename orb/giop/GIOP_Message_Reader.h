@@ -33,17 +33,17 @@
 //    body is simply appended (offsets already agree).
 //  * No single contiguous layout fits every GIOP 1.1 sender: omniORB copies
 //    arrays of primitives (sequence<long long>, ...) in bulk, continuing them
-//    right after the 12-byte header without re-aligning, and after a
-//    fragment filled to its end with a value of 4 bytes or less first, the
-//    fragment's later 8-byte values are 4 bytes off whichever way it is
+//    right after the 12-byte header without re-aligning; and a fragment that
+//    follows a completely filled one and starts with a value of 4 bytes or
+//    less has its later 8-byte values 4 bytes off whichever way it is
 //    joined. Such replies come out 4 bytes short per seam, so decoding them
 //    fails (MARSHAL) instead of yielding wrong values; the caller also
-//    requires a message with seams to be decoded exactly to its end.
+//    requires a message with seams to be decoded exactly to its end. GIOP
+//    1.2 (what omniORB's references advertise) has none of this.
 //  * The 4 bytes dropped at each seam are kept (Seam), for a reply whose
 //    body starts right at a seam (a sender that sends the reply header
 //    alone first): there they are the body's first bytes, and the caller
 //    decodes the body in the fragment's own alignment instead.
-//    GIOP 1.2 (what omniORB's references advertise) has none of this.
 #ifndef SM_ORB_GIOP_GIOP_MESSAGE_READER_H
 #define SM_ORB_GIOP_GIOP_MESSAGE_READER_H
 

@@ -45,6 +45,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace TAO {
 
@@ -205,44 +206,35 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
 
     // Message header (size patched below), request header, then the in and
     // inout arguments; a GIOP 1.2 body starts on 8 bytes.
-    auto write_request = [&](TAO_OutputCDR &cdr) {
-      GIOP::Message_Header mh;
-      mh.minor = minor;
-      mh.little_endian = cdr.byte_order() == ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN;
-      mh.type = GIOP::REQUEST;
-      char header_bytes[GIOP::HEADER_LEN];
-      GIOP::encode_header(mh, header_bytes);
-      bool ok = cdr.write_octet_array(reinterpret_cast<const CORBA::Octet *>(header_bytes),
-                                      GIOP::HEADER_LEN) &&
-                GIOP::write_request_header(cdr, minor, rh);
-      bool body_aligned = minor < 2;
-      for (int i = 1; ok && i < arg_number_; ++i) {
-        if (!sends_argument(args_[i])) continue;
-        if (!body_aligned) {
-          ok = cdr.align_write_ptr(ACE_CDR::MAX_ALIGNMENT) == 0;
-          body_aligned = true;
-        }
-        ok = ok && args_[i]->marshal(cdr);
+    TAO_OutputCDR &out = conn->request_stream(minor);
+    GIOP::Message_Header mh;
+    mh.minor = minor;
+    mh.little_endian = out.byte_order() == ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN;
+    mh.type = GIOP::REQUEST;
+    char header_bytes[GIOP::HEADER_LEN];
+    GIOP::encode_header(mh, header_bytes);
+    bool written = out.write_octet_array(reinterpret_cast<const CORBA::Octet *>(header_bytes),
+                                         GIOP::HEADER_LEN) &&
+                   GIOP::write_request_header(out, minor, rh);
+    bool body_aligned = minor < 2;
+    for (int i = 1; written && i < arg_number_; ++i) {
+      if (!sends_argument(args_[i])) continue;
+      if (!body_aligned) {
+        written = out.align_write_ptr(ACE_CDR::MAX_ALIGNMENT) == 0;
+        body_aligned = true;
       }
-      return ok;
-    };
-    TAO_OutputCDR *out = &conn->request_stream(minor);
-    bool written = write_request(*out);
-    if (written && out->begin()->cont() != nullptr) {
-      // It outgrew the cleared storage: grow that and write it again there.
-      if (out->consolidate() != 0) throw CORBA::NO_MEMORY(0, COMPLETED_NO);
-      out = &conn->request_stream(minor);
-      written = write_request(*out);
+      written = written && args_[i]->marshal(out);
     }
     if (!written) {
-      const CDR_Error e = out->error();
-      const CORBA::ULong m = out->error_minor();
+      const CDR_Error e = out.error();
+      const CORBA::ULong m = out.error_minor();
       conn.release();  // nothing was sent
       TAO::raise_cdr_error(e, m, COMPLETED_NO);
     }
-    if (out->consolidate() != 0) throw CORBA::NO_MEMORY(0, COMPLETED_NO);
-    char *const message = out->begin()->rd_ptr();
-    const size_t message_len = out->total_length();
+    // One contiguous block, kept (grown) by the stream for later requests.
+    if (out.consolidate() != 0) throw CORBA::NO_MEMORY(0, COMPLETED_NO);
+    char *const message = out.begin()->rd_ptr();
+    const size_t message_len = out.total_length();
     if (message_len - GIOP::HEADER_LEN > std::numeric_limits<CORBA::ULong>::max() ||
         (params.max_message_size != 0 && message_len > params.max_message_size)) {
       conn.release();
@@ -314,15 +306,14 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     if (got.header.type != GIOP::REPLY)
       throw CORBA::COMM_FAILURE(Minor::BAD_MESSAGE_TYPE, COMPLETED_MAYBE);
 
-    TAO_InputCDR in(buffer.data(), got.length(),
-                    got.header.little_endian ? ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN
-                                             : ACE_CDR::BYTE_ORDER_BIG_ENDIAN,
-                    1, minor);
-    in.codesets(conn->codesets().char_translator, conn->codesets().wchar_translator);
-    in.orb_core(core);
-    in.skip_bytes(GIOP::HEADER_LEN);
+    const int byte_order = got.header.little_endian ? ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN
+                                                    : ACE_CDR::BYTE_ORDER_BIG_ENDIAN;
+    TAO_InputCDR reply_cdr(buffer.data(), got.length(), byte_order, 1, minor);
+    reply_cdr.codesets(conn->codesets().char_translator, conn->codesets().wchar_translator);
+    reply_cdr.orb_core(core);
+    reply_cdr.skip_bytes(GIOP::HEADER_LEN);
     GIOP::Reply_Header reply;
-    switch (GIOP::read_reply_header(in, minor, reply)) {
+    switch (GIOP::read_reply_header(reply_cdr, minor, reply)) {
       case GIOP::Reply_Header_Check::OK: break;
       case GIOP::Reply_Header_Check::MALFORMED:
         throw CORBA::MARSHAL(Minor::REPLY_TRUNCATED, COMPLETED_MAYBE);
@@ -331,6 +322,26 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     }
     if (reply.request_id != request_id)
       throw CORBA::COMM_FAILURE(Minor::BAD_REQUEST_ID, COMPLETED_MAYBE);
+
+    // The body stream. A GIOP 1.1 body that starts right at a fragment seam
+    // is read in that fragment's own alignment: its first bytes (dropped
+    // in the joined message, see GIOP_Message_Reader.h) at offset 4 mod 8,
+    // as after the fragment's 12-byte header, the rest after them.
+    std::optional<TAO_InputCDR> fragment_body;
+    const size_t body_offset = static_cast<size_t>(reply_cdr.rd_ptr() - buffer.data());
+    if (!got.seams.empty() && got.seams.front().at == body_offset) {
+      GIOP::Message_Buffer &spare = conn->spare_buffer();
+      const size_t rest = got.length() - body_offset;
+      spare.resize(8 + rest);
+      std::memcpy(spare.data() + 4, got.seams.front().dropped, 4);
+      std::memcpy(spare.data() + 8, buffer.data() + body_offset, rest);
+      fragment_body.emplace(spare.data(), spare.size(), byte_order, 1, minor);
+      fragment_body->codesets(conn->codesets().char_translator,
+                              conn->codesets().wchar_translator);
+      fragment_body->orb_core(core);
+      fragment_body->skip_bytes(4);
+    }
+    TAO_InputCDR &in = fragment_body ? *fragment_body : reply_cdr;
 
     // ---- DISPATCH ---------------------------------------------------------
     switch (reply.reply_status) {
@@ -341,7 +352,7 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
           if (receives_argument(args_[i])) ok = args_[i]->demarshal(in);
         CDR_Error e = in.error();
         CORBA::ULong m = in.error_minor();
-        if (ok && got.seams != 0 && in.length() != 0) {
+        if (ok && !got.seams.empty() && in.length() != 0) {
           // A GIOP 1.1 fragmented reply must decode exactly to its end (see
           // GIOP_Message_Reader.h); left-over bytes mean a misjoined body.
           ok = false;

@@ -1,5 +1,6 @@
 #include "orb/orb/ORB.h"
 
+#include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
 #include "orb/object/Object_URL.h"
 #include "orb/orb/ORB_Core.h"
@@ -125,7 +126,9 @@ Exception *ORB::InvalidName::_tao_duplicate() const { return new InvalidName(*th
 void ORB::InvalidName::_raise() const { throw *this; }
 
 // No members.
-void ORB::InvalidName::_tao_encode(TAO_OutputCDR &) const {}
+void ORB::InvalidName::_tao_encode(TAO_OutputCDR &cdr) const {
+  if (!(cdr << _rep_id())) throw MARSHAL();
+}
 void ORB::InvalidName::_tao_decode(TAO_InputCDR &) {}
 
 TypeCode_ptr ORB::InvalidName::_tao_type() const { return nullptr; }

@@ -6,6 +6,7 @@
 #include <ace/INET_Addr.h>
 #include <ace/SOCK_Connector.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -176,19 +177,20 @@ void TAO_Connection::codeset_context_sent() {
 }
 
 TAO_OutputCDR &TAO_Connection::request_stream(CORBA::Octet minor) {
-  // A stream that failed keeps its failure; start a fresh one then.
+  // A stream that failed keeps its failure; start a fresh one then. Its
+  // storage comes zeroed (TAO_OutputCDR's allocator).
   if (!request_stream_ || !request_stream_->good_bit()) {
     request_stream_.reset(
         new TAO_OutputCDR(INITIAL_REQUEST_BYTES, ACE_CDR::BYTE_ORDER_NATIVE, 1, minor));
   } else {
+    // ACE does not write alignment padding, so reused storage would let an
+    // earlier request's bytes (its arguments) show through the padding of
+    // the next: clear what the last request wrote.
+    ACE_Message_Block *first = const_cast<ACE_Message_Block *>(request_stream_->begin());
+    const size_t used = static_cast<size_t>(first->wr_ptr() - first->base());
     request_stream_->reset();
+    std::memset(first->base(), 0, std::min(used, first->size()));
   }
-  // ACE does not clear alignment padding, so padding would carry whatever
-  // the storage held before (an earlier request's arguments). The storage
-  // is cleared for every request; the invocation writes a request that
-  // outgrew it a second time, into the grown, cleared storage.
-  ACE_Message_Block *first = const_cast<ACE_Message_Block *>(request_stream_->begin());
-  std::memset(first->base(), 0, first->size());
   request_stream_->set_version(1, minor);
   request_stream_->codesets(codesets_.char_translator, codesets_.wchar_translator);
   return *request_stream_;
@@ -196,6 +198,7 @@ TAO_OutputCDR &TAO_Connection::request_stream(CORBA::Octet minor) {
 
 void TAO_Connection::trim_buffers() {
   reply_buffer_.trim(KEEP_BUFFER_BYTES);
+  spare_buffer_.trim(KEEP_BUFFER_BYTES);
   if (request_stream_ && request_stream_->begin()->size() > KEEP_BUFFER_BYTES)
     request_stream_.reset();
 }

@@ -74,14 +74,14 @@ class TAO_Connection {
   void codeset_context_sent();
 
   // The stream for the next request, reset and set to GIOP 1.minor with the
-  // negotiated translators, its storage cleared. Reused from request to
-  // request; a request that grew it beyond one block should be written
-  // again after consolidate() and a new request_stream() call, so that no
-  // padding byte comes from uncleared memory.
+  // negotiated translators; what the previous request wrote is cleared, so
+  // padding carries no stale bytes. Reused from request to request.
   TAO_OutputCDR &request_stream(CORBA::Octet minor);
 
   // The buffer replies are read into. Reused from reply to reply.
   TAO::GIOP::Message_Buffer &reply_buffer() { return reply_buffer_; }
+  // A second one, for a reply body laid out anew (see the invocation).
+  TAO::GIOP::Message_Buffer &spare_buffer() { return spare_buffer_; }
 
   // Releases storage a huge message left behind.
   void trim_buffers();
@@ -103,6 +103,7 @@ class TAO_Connection {
   bool codeset_context_sent_ = false;
   std::unique_ptr<TAO_OutputCDR> request_stream_;
   TAO::GIOP::Message_Buffer reply_buffer_;
+  TAO::GIOP::Message_Buffer spare_buffer_;
   bool reused_ = false;
 };
 

@@ -1,6 +1,6 @@
 // What omniORB says about the objects behind our references: the live
-// object exists and is of its type and no other; a key the server does not
-// serve names no object, and narrowing or calling it says so.
+// objects exist and are of their own type and no other; a key the server
+// does not serve names no object, and narrowing or calling it says so.
 #include "interop_test.h"
 
 namespace sm_test {
@@ -43,6 +43,32 @@ TEST_F(Object_Identity, ServerAnswersIsAForItsTypeOnly) {
   Norvsm::StaticTypeViewManager_var m = Norvsm::StaticTypeViewManager::_narrow(obj.in());
   ASSERT_FALSE(CORBA::is_nil(m.in()));
   EXPECT_EQ(outcome(m.in(), valid()), normal);
+}
+
+// The server's other object is of another interface: narrowing either
+// reference to the other's type gives nil (by the server's _is_a where the
+// reference carries no type), to its own type a proxy.
+TEST_F(Object_Identity, NarrowToAnotherInterfaceGivesNil) {
+  const std::string session = "SessionCommon";
+  struct Row {
+    const char *label;
+    std::string url;
+    bool is_manager;
+  } rows[] = {
+      {"manager by corbaloc", server().corbaloc(manager_name), true},
+      {"manager by IOR", server().ior(manager_name), true},
+      {"session by corbaloc", server().corbaloc(session), false},
+      {"session by IOR", server().ior(session), false},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.label);
+    CORBA::Object_var obj = object(row.url);
+    Norvsm::StaticTypeViewManager_var as_manager = Norvsm::StaticTypeViewManager::_narrow(obj.in());
+    Norvsm::SessionCommon_var as_session = Norvsm::SessionCommon::_narrow(obj.in());
+    EXPECT_EQ(CORBA::is_nil(as_manager.in()), !row.is_manager);
+    EXPECT_EQ(CORBA::is_nil(as_session.in()), row.is_manager);
+    EXPECT_FALSE(obj->_non_existent());
+  }
 }
 
 // A key the server does not serve, in each GIOP version: omniORB answers

@@ -26,7 +26,7 @@ class Failure : public CORBA::UserException {
   void _raise() const override { throw *this; }
   CORBA::TypeCode_ptr _tao_type() const override { return _tc_Failure; }
   void _tao_encode(TAO_OutputCDR &cdr) const override {
-    if (!cdr.write_long(reason)) throw CORBA::MARSHAL();
+    if (!(cdr << _rep_id()) || !cdr.write_long(reason)) throw CORBA::MARSHAL();
   }
   void _tao_decode(TAO_InputCDR &cdr) override {
     if (!cdr.read_long(reason)) throw CORBA::MARSHAL();

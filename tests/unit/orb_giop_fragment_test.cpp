@@ -248,7 +248,8 @@ TEST(GiopFragments, Giop11FragmentBoundaryBeforeALongLongKeepsItsAlignment) {
     EXPECT_TRUE(body.ok);
     EXPECT_EQ(0u, body.cdr.length());
 
-    EXPECT_EQ(1u, r.seams);
+    ASSERT_EQ(1u, r.seams.size());
+    EXPECT_EQ(32u, r.seams[0].at);
   }
 }
 
@@ -261,7 +262,7 @@ TEST(GiopFragments, Giop11FragmentAfterAFourByteBoundaryIsAppended) {
   Message_Buffer buf;
   const Read_Result r = read_message(src, buf, limits(1));
   ASSERT_EQ(Read_Status::OK, r.status);
-  EXPECT_EQ(0u, r.seams);
+  EXPECT_TRUE(r.seams.empty());
   Body body(buf, r, 24);
   EXPECT_EQ(0xAAAAAAAAu, body.ulong());
   EXPECT_EQ(0xBBBBBBBBu, body.ulong());
@@ -293,7 +294,7 @@ TEST(GiopFragments, Giop11LayoutsThatCannotBeJoinedComeOutShortNotWrong) {
     Message_Buffer buf;
     const Read_Result r = read_message(src, buf, limits(1));
     ASSERT_EQ(Read_Status::OK, r.status) << c.name;
-    EXPECT_EQ(1u, r.seams) << c.name;
+    EXPECT_EQ(1u, r.seams.size()) << c.name;
     Body body(buf, r, 24);
     ASSERT_EQ(2u, body.ulong());
     CORBA::ULongLong v[2];
@@ -307,6 +308,23 @@ TEST(GiopFragments, Giop11LayoutsThatCannotBeJoinedComeOutShortNotWrong) {
       EXPECT_FALSE(body.ok) << c.name;
     }
   }
+}
+
+TEST(GiopFragments, Giop11SeamKeepsTheBytesItDrops) {
+  // A sender that sends the reply header alone, then the body in a
+  // Fragment that starts with a 4-byte value: the value is what the seam
+  // dropped, kept for the caller to decode the body in the fragment's own
+  // alignment.
+  Writer second = fragment(1, false, false);
+  second.u32(0x01020304).u64(7);
+  Memory_Source src(cat({reply_1_1(false, FLAG_MORE_FRAGMENTS).finish(), second.finish()}));
+  Message_Buffer buf;
+  const Read_Result r = read_message(src, buf, limits(1));
+  ASSERT_EQ(Read_Status::OK, r.status);
+  ASSERT_EQ(1u, r.seams.size());
+  EXPECT_EQ(24u, r.seams[0].at);
+  EXPECT_EQ(0, std::memcmp(r.seams[0].dropped, "\x01\x02\x03\x04", 4));
+  EXPECT_EQ(24u + 8u, r.length());
 }
 
 TEST(GiopFragments, EmptyLastFragmentEndsTheMessage) {
@@ -325,6 +343,6 @@ TEST(GiopFragments, EmptyLastFragmentEndsTheMessage) {
     const Read_Result r = read_message(src, buf, limits(minor));
     ASSERT_EQ(Read_Status::OK, r.status);
     EXPECT_EQ(whole.size(), r.length());
-    EXPECT_EQ(0u, r.seams);
+    EXPECT_TRUE(r.seams.empty());
   }
 }

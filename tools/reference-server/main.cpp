@@ -35,6 +35,7 @@
 
 #include "Ior_Port.h"
 #include "Run_Dir.h"
+#include "SessionCommon_impl.h"
 #include "StaticTypeViewManager_impl.h"
 
 extern char **environ;
@@ -57,6 +58,7 @@ PortableServer::Servant make_servant() {
 
 const Servant_Entry servant_table[] = {
     {"StaticTypeViewManager", &make_servant<StaticTypeViewManager_impl>},
+    {"SessionCommon", &make_servant<SessionCommon_impl>},
 };
 
 // Large enough for the bulk tests; omniORB's default is 2 MiB. A
