@@ -110,3 +110,13 @@ TEST(ArgumentValue, FollowsTheInsertPolicy) {
   EXPECT_TRUE(b);
 }
 }  // namespace
+
+#include "load_order/probe.h"
+
+namespace {
+TEST(LoadOrder, AnotherLibrarysStaticInitialisationSeesCompleteTypeCodes) {
+  EXPECT_EQ(load_order::walked_at_load(),
+            "IDL:Norvsm/SecuritySession:1.0 user:IDL:Norvsm/UserName:1.0 name:" +
+                std::to_string(CORBA::tk_wstring));
+}
+}  // namespace

@@ -153,9 +153,9 @@ TEST_F(Wide_Strings, MalformedWideStringsFromTheServerAreRejected) {
 TEST_F(Wide_Strings, UnsendableWideStringsFailBeforeAnythingIsSent) {
   const CORBA::WChar lone[] = {0xD800, 0};
   const CORBA::WChar too_large[] = {'a', 0x110000, 0};
-  // A server whose only wide code set is UCS-4: nothing in common with ours.
-  Code_Set_Component ucs4_only;
-  ucs4_only.native_wchar = 0x00010106;
+  // A server that publishes code sets but none for wide characters.
+  Code_Set_Component no_wide;
+  no_wide.native_wchar = 0;
   struct Case {
     const char *name;
     const CORBA::WChar *text;
@@ -166,7 +166,7 @@ TEST_F(Wide_Strings, UnsendableWideStringsFailBeforeAnythingIsSent) {
        {typeid(CORBA::DATA_CONVERSION), CORBA::COMPLETED_NO, TAO::Minor::LONE_SURROGATE}},
       {"beyond U+10FFFF", too_large, Code_Set_Component{},
        {typeid(CORBA::DATA_CONVERSION), CORBA::COMPLETED_NO, TAO::Minor::WCHAR_OUT_OF_RANGE}},
-      {"no wide code set agreed", L"Hi", ucs4_only,
+      {"no wide code set agreed", L"Hi", no_wide,
        {typeid(CORBA::CODESET_INCOMPATIBLE), CORBA::COMPLETED_NO,
         TAO::Minor::NO_WCHAR_CODESET}},
   };
