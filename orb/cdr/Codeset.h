@@ -65,8 +65,8 @@ namespace TAO {
 // conversion set both have, else the fallback (UTF-8 / UTF-16) when both
 // sides can use it.
 //
-// Without a component, chars are ISO-8859-1 and no wide code set is agreed.
-// When no wide code set is agreed, the wchar translator fails every wide
+// Without a component, the fallbacks apply: chars ISO-8859-1, wide chars
+// UTF-16. When no wide code set can be agreed, the wchar translator fails every wide
 // read and write with CDR_Error::CodesetIncompatible. When no char code set
 // can be agreed this throws CORBA::CODESET_INCOMPATIBLE.
 TAO_Negotiated_Codesets negotiate_codesets(const TAO_Codeset_Component *server);

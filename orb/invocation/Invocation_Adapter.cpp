@@ -162,11 +162,22 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     // ---- CONNECT ----------------------------------------------------------
     Call_Connection conn(cache);
     std::shared_ptr<const TAO_IIOP_Profile> profile;
+    TAO_Negotiated_Codesets agreed;
     CORBA::ULong connect_minor = Minor::CONNECT_FAILED;
     for (const auto &p : stub->profiles_in_use()) {
+      // What this profile agrees with the server, before any connection:
+      // only a connection of the same class is reused. GIOP 1.0 carries no
+      // component, so the fallbacks apply (ISO-8859-1, UTF-16).
+      agreed = TAO::negotiate_codesets((p->giop_minor() >= 1 && p->has_codesets) ? &p->codesets
+                                                                                   : nullptr);
+      const TAO_Connection_Class klass{p->giop_minor(), agreed.tcs_c, agreed.tcs_w};
       for (const TAO_IIOP_Endpoint &ep : p->endpoints) {
-        conn.reset(fresh_only ? cache.connect(ep, connect_timeout, connect_minor)
-                              : cache.acquire(ep, connect_timeout, connect_minor));
+        if (fresh_only) {
+          conn.reset(cache.connect(ep, connect_timeout, connect_minor));
+          if (conn) conn->connection_class(klass);
+        } else {
+          conn.reset(cache.acquire(ep, klass, connect_timeout, connect_minor));
+        }
         if (conn) break;
       }
       if (conn) {
@@ -186,11 +197,8 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     const CORBA::Octet minor = profile->giop_minor();
 
     // ---- REQUEST ----------------------------------------------------------
-    // Code sets once per connection, from the profile's component (GIOP 1.0
-    // has no negotiation: ISO-8859-1 and no wide characters).
-    if (!conn->codesets_negotiated())
-      conn->codesets(TAO::negotiate_codesets(
-          (minor >= 1 && profile->has_codesets) ? &profile->codesets : nullptr));
+    // The code sets go to the server with the first request of a connection.
+    if (!conn->codesets_negotiated()) conn->codesets(agreed);
 
     const CORBA::ULong request_id = conn->next_request_id();
     GIOP::Request_Header rh;

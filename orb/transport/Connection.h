@@ -18,6 +18,21 @@
 
 class TAO_OutputCDR;
 
+// What a connection is fixed to by its first request: the GIOP version and
+// the code sets agreed with the server (a server keeps the code sets of a
+// connection's first request for all later ones). References that would
+// agree differently never share a connection.
+struct TAO_Connection_Class {
+  CORBA::Octet giop_minor = 0;
+  CORBA::ULong tcs_c = 0;
+  CORBA::ULong tcs_w = 0;
+  bool operator<(const TAO_Connection_Class &o) const {
+    if (giop_minor != o.giop_minor) return giop_minor < o.giop_minor;
+    if (tcs_c != o.tcs_c) return tcs_c < o.tcs_c;
+    return tcs_w < o.tcs_w;
+  }
+};
+
 class TAO_Connection {
  public:
   typedef std::chrono::steady_clock Clock;
@@ -64,6 +79,9 @@ class TAO_Connection {
   CORBA::ULong next_request_id() { return next_request_id_++; }
 
   // Code sets negotiated for this connection (on its first request).
+  const TAO_Connection_Class &connection_class() const { return class_; }
+  void connection_class(const TAO_Connection_Class &c) { class_ = c; }
+
   bool codesets_negotiated() const { return codesets_negotiated_; }
   const TAO_Negotiated_Codesets &codesets() const { return codesets_; }
   void codesets(const TAO_Negotiated_Codesets &cs);
@@ -98,6 +116,7 @@ class TAO_Connection {
   ACE_SOCK_Stream stream_;
   CORBA::ULong next_request_id_ = 1;
   bool codesets_negotiated_ = false;
+  TAO_Connection_Class class_;
   TAO_Negotiated_Codesets codesets_;
   TAO::GIOP::Service_Context_List codeset_context_;
   bool codeset_context_sent_ = false;

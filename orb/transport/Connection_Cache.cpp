@@ -10,9 +10,9 @@ TAO_Connection_Cache::TAO_Connection_Cache(TAO_ORB_Core *) {}
 TAO_Connection_Cache::~TAO_Connection_Cache() { close_all(); }
 
 TAO_Connection_Cache::Connection_Ptr TAO_Connection_Cache::acquire(
-    const TAO_IIOP_Endpoint &endpoint, const ACE_Time_Value *connect_timeout,
-    CORBA::ULong &failure_minor) {
-  const Key key(endpoint.host, endpoint.port);
+    const TAO_IIOP_Endpoint &endpoint, const TAO_Connection_Class &klass,
+    const ACE_Time_Value *connect_timeout, CORBA::ULong &failure_minor) {
+  const Key key(endpoint.host, endpoint.port, klass);
   for (;;) {
     Connection_Ptr conn;
     {
@@ -26,7 +26,9 @@ TAO_Connection_Cache::Connection_Ptr TAO_Connection_Cache::acquire(
     // Checked outside the lock; a dead one is closed as conn goes.
     if (conn->idle_alive()) return conn;
   }
-  return connect(endpoint, connect_timeout, failure_minor);
+  Connection_Ptr fresh = connect(endpoint, connect_timeout, failure_minor);
+  if (fresh) fresh->connection_class(klass);
+  return fresh;
 }
 
 TAO_Connection_Cache::Connection_Ptr TAO_Connection_Cache::connect(
@@ -41,7 +43,7 @@ void TAO_Connection_Cache::release(Connection_Ptr conn) {
   conn->trim_buffers();
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return;  // conn closes as it goes
-  std::vector<Connection_Ptr> &list = idle_[Key(conn->endpoint().host, conn->endpoint().port)];
+  std::vector<Connection_Ptr> &list = idle_[Key(conn->endpoint().host, conn->endpoint().port, conn->connection_class())];
   if (list.size() >= MAX_IDLE_PER_ENDPOINT) return;
   list.push_back(std::move(conn));
 }

@@ -11,6 +11,7 @@
 #include <ace/Time_Value.h>
 
 #include <map>
+#include <tuple>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,8 +33,10 @@ class TAO_Connection_Cache {
   // An idle connection to the endpoint that is still alive (idle ones found
   // dead are closed), else a new one. Null if connecting failed;
   // failure_minor then tells why (see TAO_Connection::connect).
-  Connection_Ptr acquire(const TAO_IIOP_Endpoint &endpoint, const ACE_Time_Value *connect_timeout,
-                         CORBA::ULong &failure_minor);
+  // Only connections of the same class (GIOP version and code sets) are
+  // reused; a new connection gets the class.
+  Connection_Ptr acquire(const TAO_IIOP_Endpoint &endpoint, const TAO_Connection_Class &klass,
+                         const ACE_Time_Value *connect_timeout, CORBA::ULong &failure_minor);
   // Always a new connection.
   Connection_Ptr connect(const TAO_IIOP_Endpoint &endpoint, const ACE_Time_Value *connect_timeout,
                          CORBA::ULong &failure_minor);
@@ -49,7 +52,7 @@ class TAO_Connection_Cache {
   size_t idle_count() const;
 
  private:
-  typedef std::pair<std::string, CORBA::UShort> Key;
+  typedef std::tuple<std::string, CORBA::UShort, TAO_Connection_Class> Key;
 
   mutable std::mutex lock_;
   std::map<Key, std::vector<Connection_Ptr>> idle_;

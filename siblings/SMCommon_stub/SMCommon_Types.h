@@ -12,15 +12,15 @@
 namespace Norvsm {
 
 // ---- enumerations ----
-enum UserType { COMMON_USER, ADMIN_USER, NE_USER };
+enum UserType : CORBA::ULong { COMMON_USER, ADMIN_USER, NE_USER };
 typedef UserType &UserType_out;
 extern const CORBA::TypeCode_ptr _tc_UserType;
 
-enum conditionType { TIME_CONDITION, ADDRESS_CONDITION, OTHER_CONDITION };
+enum conditionType : CORBA::ULong { TIME_CONDITION, ADDRESS_CONDITION, OTHER_CONDITION };
 typedef conditionType &conditionType_out;
 extern const CORBA::TypeCode_ptr _tc_conditionType;
 
-enum usedPasswordType { HISTORY_PASSWORD, CURRENT_PASSWORD };
+enum usedPasswordType : CORBA::ULong { HISTORY_PASSWORD, CURRENT_PASSWORD };
 typedef usedPasswordType &usedPasswordType_out;
 extern const CORBA::TypeCode_ptr _tc_usedPasswordType;
 

@@ -1,7 +1,9 @@
 // What every enumeration of the module shares: it travels as an unsigned
 // long, is read without a range check (a newer server may send a value this
 // client does not know, and it is kept as it came), and sits in an Any by
-// value.
+// value. Every enumeration is declared with the fixed underlying type
+// CORBA::ULong (`enum N : CORBA::ULong { ... }`): without it, holding a value
+// beyond the last enumerator would be undefined behaviour.
 //
 // Header-only: the sibling libraries use it too.
 #ifndef SM_STUB_FRAME_ENUM_H
@@ -17,6 +19,7 @@ namespace sm_frame {
 
 template <class N>
 bool write_enum(TAO_OutputCDR &cdr, N value) {
+  static_assert(sizeof(N) == sizeof(CORBA::ULong), "an enumeration travels as 32 bits");
   return cdr.write_ulong(static_cast<CORBA::ULong>(value));
 }
 

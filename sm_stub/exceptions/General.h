@@ -1,0 +1,80 @@
+// General errors of the server.
+#ifndef SM_STUB_EXCEPTIONS_GENERAL_H
+#define SM_STUB_EXCEPTIONS_GENERAL_H
+
+#include "sm_stub/frame/User_Exception.h"
+
+namespace Norvsm {
+
+extern const CORBA::TypeCode_ptr _tc_SM_DB_ERROR;
+extern const CORBA::TypeCode_ptr _tc_SM_MIT_ERROR;
+extern const CORBA::TypeCode_ptr _tc_SYSTEM_CONFIG_ERROR;
+extern const CORBA::TypeCode_ptr _tc_SM_EXTERNAL_FAIL;
+extern const CORBA::TypeCode_ptr _tc_BAD_PARAM;
+
+// The server's database failed, and how.
+class SM_DB_ERROR : public sm_frame::User_Exception<SM_DB_ERROR, &_tc_SM_DB_ERROR> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_DB_ERROR:1.0";
+  static constexpr const char _tao_local_name[] = "SM_DB_ERROR";
+
+  TAO::String_Manager description;
+
+  SM_DB_ERROR() = default;
+  SM_DB_ERROR(const char *description_) : description(description_) {}
+};
+
+// An MIT error of the server, and how.
+class SM_MIT_ERROR : public sm_frame::User_Exception<SM_MIT_ERROR, &_tc_SM_MIT_ERROR> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_MIT_ERROR:1.0";
+  static constexpr const char _tao_local_name[] = "SM_MIT_ERROR";
+
+  TAO::String_Manager description;
+
+  SM_MIT_ERROR() = default;
+  SM_MIT_ERROR(const char *description_) : description(description_) {}
+};
+
+// The server's configuration is wrong, and how.
+class SYSTEM_CONFIG_ERROR
+    : public sm_frame::User_Exception<SYSTEM_CONFIG_ERROR, &_tc_SYSTEM_CONFIG_ERROR> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SYSTEM_CONFIG_ERROR:1.0";
+  static constexpr const char _tao_local_name[] = "SYSTEM_CONFIG_ERROR";
+
+  TAO::String_Manager description;
+
+  SYSTEM_CONFIG_ERROR() = default;
+  SYSTEM_CONFIG_ERROR(const char *description_) : description(description_) {}
+};
+
+// An external system failed with the given code.
+class SM_EXTERNAL_FAIL : public sm_frame::User_Exception<SM_EXTERNAL_FAIL, &_tc_SM_EXTERNAL_FAIL> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXTERNAL_FAIL:1.0";
+  static constexpr const char _tao_local_name[] = "SM_EXTERNAL_FAIL";
+
+  CORBA::Long failCode;
+
+  SM_EXTERNAL_FAIL() = default;
+  SM_EXTERNAL_FAIL(CORBA::Long failCode_) : failCode(failCode_) {}
+};
+
+// An argument is not acceptable. The module's own user exception,
+// unrelated to the system exception CORBA::BAD_PARAM.
+class BAD_PARAM : public sm_frame::User_Exception<BAD_PARAM, &_tc_BAD_PARAM> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/BAD_PARAM:1.0";
+  static constexpr const char _tao_local_name[] = "BAD_PARAM";
+};
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_DB_ERROR)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_MIT_ERROR)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SYSTEM_CONFIG_ERROR)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_EXTERNAL_FAIL)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, BAD_PARAM)
+
+#endif

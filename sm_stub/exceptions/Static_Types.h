@@ -1,0 +1,104 @@
+// Exceptions about static types (security-object classes), their operations and access ids.
+#ifndef SM_STUB_EXCEPTIONS_STATIC_TYPES_H
+#define SM_STUB_EXCEPTIONS_STATIC_TYPES_H
+
+#include "siblings/SMCommon_stub/SMCommon_Types.h"
+#include "sm_stub/frame/User_Exception.h"
+
+namespace Norvsm {
+
+extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS;
+extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS_ACCESSID;
+extern const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS;
+extern const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS_OPERATION;
+extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS_OPERATION;
+extern const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS_ACCESSID;
+
+// These classes are unknown.
+class SM_UNKNOWN_SO_CLASS
+    : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS, &_tc_SM_UNKNOWN_SO_CLASS> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS:1.0";
+  static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SO_CLASS";
+
+  StaticTypeSeq soClassList;
+
+  SM_UNKNOWN_SO_CLASS() = default;
+  SM_UNKNOWN_SO_CLASS(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+};
+
+// These access ids are unknown for their classes.
+class SM_UNKNOWN_SO_CLASS_ACCESSID
+    : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS_ACCESSID, &_tc_SM_UNKNOWN_SO_CLASS_ACCESSID> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS_ACCESSID:1.0";
+  static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SO_CLASS_ACCESSID";
+
+  StaticTypeSeq soClassList;
+
+  SM_UNKNOWN_SO_CLASS_ACCESSID() = default;
+  SM_UNKNOWN_SO_CLASS_ACCESSID(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+};
+
+// These classes exist already.
+class SM_EXIST_SO_CLASS
+    : public sm_frame::User_Exception<SM_EXIST_SO_CLASS, &_tc_SM_EXIST_SO_CLASS> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS:1.0";
+  static constexpr const char _tao_local_name[] = "SM_EXIST_SO_CLASS";
+
+  StaticTypeSeq soClassList;
+
+  SM_EXIST_SO_CLASS() = default;
+  SM_EXIST_SO_CLASS(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+};
+
+// These class operations exist already.
+class SM_EXIST_SO_CLASS_OPERATION
+    : public sm_frame::User_Exception<SM_EXIST_SO_CLASS_OPERATION, &_tc_SM_EXIST_SO_CLASS_OPERATION> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS_OPERATION:1.0";
+  static constexpr const char _tao_local_name[] = "SM_EXIST_SO_CLASS_OPERATION";
+
+  StaticTypeSeq soClassList;
+
+  SM_EXIST_SO_CLASS_OPERATION() = default;
+  SM_EXIST_SO_CLASS_OPERATION(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+};
+
+// These class operations are unknown.
+class SM_UNKNOWN_SO_CLASS_OPERATION
+    : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS_OPERATION, &_tc_SM_UNKNOWN_SO_CLASS_OPERATION> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS_OPERATION:1.0";
+  static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SO_CLASS_OPERATION";
+
+  StaticTypeSeq soClassList;
+
+  SM_UNKNOWN_SO_CLASS_OPERATION() = default;
+  SM_UNKNOWN_SO_CLASS_OPERATION(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+};
+
+// These access ids exist already for their classes.
+class SM_EXIST_SO_CLASS_ACCESSID
+    : public sm_frame::User_Exception<SM_EXIST_SO_CLASS_ACCESSID, &_tc_SM_EXIST_SO_CLASS_ACCESSID> {
+ public:
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS_ACCESSID:1.0";
+  static constexpr const char _tao_local_name[] = "SM_EXIST_SO_CLASS_ACCESSID";
+
+  StaticTypeSeq soClassList;
+
+  SM_EXIST_SO_CLASS_ACCESSID() = default;
+  SM_EXIST_SO_CLASS_ACCESSID(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+};
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_UNKNOWN_SO_CLASS)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_UNKNOWN_SO_CLASS_ACCESSID)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_EXIST_SO_CLASS)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_EXIST_SO_CLASS_OPERATION)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_UNKNOWN_SO_CLASS_OPERATION)
+SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_EXIST_SO_CLASS_ACCESSID)
+
+#endif

@@ -1,0 +1,47 @@
+// The module's own enumerations: the system and session modes that the
+// session manager reports, the kind of group-right restriction behind
+// SM_SMGROUPRIGHT_RESTRICT, and the outcome of an NE version upgrade.
+#ifndef SM_STUB_TYPES_ENUMS_H
+#define SM_STUB_TYPES_ENUMS_H
+
+#include "sm_stub/frame/Enum.h"
+
+namespace Norvsm {
+
+enum NEVERSIONUPGRADE {
+  NEVERSIONUPGRADE_SUCCESS,
+  NEVERSIONUPGRADE_NENOTONLYONE,
+  NEVERSIONUPGRADE_NEWVERSIONERR,
+  NEVERSIONUPGRADE_DBERROR,
+  NEVERSIONUPGRADE_OLDVERSIONERR,
+  NEVERSIONUPGRADE_UNKNOW,
+  NEVERSIONUPGRADE_VERSIONMATCHERR
+};
+typedef NEVERSIONUPGRADE &NEVERSIONUPGRADE_out;
+extern const CORBA::TypeCode_ptr _tc_NEVERSIONUPGRADE;
+
+enum SystemMode { MAINTENANCE_MODE, RUNTIME_MODE };
+typedef SystemMode &SystemMode_out;
+extern const CORBA::TypeCode_ptr _tc_SystemMode;
+
+enum SessionMode { SINGLE_SESSION, MULTIPLE_SESSION };
+typedef SessionMode &SessionMode_out;
+extern const CORBA::TypeCode_ptr _tc_SessionMode;
+
+enum SM_GROUP_RIFHT_EXC_TYPE {
+  SMGROUPRIGHTRESTRICT,
+  SSAGROUPRIGHTRESTRICT,
+  SSAGROUPCREATESSA,
+  SAGROUPANDSSAGROUPCONFILCT
+};
+typedef SM_GROUP_RIFHT_EXC_TYPE &SM_GROUP_RIFHT_EXC_TYPE_out;
+extern const CORBA::TypeCode_ptr _tc_SM_GROUP_RIFHT_EXC_TYPE;
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, NEVERSIONUPGRADE)
+SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, SystemMode)
+SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, SessionMode)
+SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, SM_GROUP_RIFHT_EXC_TYPE)
+
+#endif
