@@ -49,6 +49,15 @@ inline bool write_member(TAO_OutputCDR &cdr, bool b) {
   cdr << ACE_OutputCDR::from_boolean(b);
   return cdr.good_bit();
 }
+// Numbers go straight to the stream's writers: through `cdr << v` a number
+// could also reach a record's or exception's operator through its one-member
+// constructor.
+inline bool write_member(TAO_OutputCDR &cdr, CORBA::Short v) { return cdr.write_short(v); }
+inline bool write_member(TAO_OutputCDR &cdr, CORBA::UShort v) { return cdr.write_ushort(v); }
+inline bool write_member(TAO_OutputCDR &cdr, CORBA::Long v) { return cdr.write_long(v); }
+inline bool write_member(TAO_OutputCDR &cdr, CORBA::ULong v) { return cdr.write_ulong(v); }
+inline bool write_member(TAO_OutputCDR &cdr, CORBA::LongLong v) { return cdr.write_longlong(v); }
+inline bool write_member(TAO_OutputCDR &cdr, CORBA::ULongLong v) { return cdr.write_ulonglong(v); }
 template <class T>
 bool write_member(TAO_OutputCDR &cdr, const T &v) {
   return cdr << v;
@@ -84,6 +93,12 @@ inline bool read_member(TAO_InputCDR &cdr, TAO::WString_Manager &s) {
 inline bool read_member(TAO_InputCDR &cdr, bool &b) {
   return cdr >> ACE_InputCDR::to_boolean(b);
 }
+inline bool read_member(TAO_InputCDR &cdr, CORBA::Short &v) { return cdr.read_short(v); }
+inline bool read_member(TAO_InputCDR &cdr, CORBA::UShort &v) { return cdr.read_ushort(v); }
+inline bool read_member(TAO_InputCDR &cdr, CORBA::Long &v) { return cdr.read_long(v); }
+inline bool read_member(TAO_InputCDR &cdr, CORBA::ULong &v) { return cdr.read_ulong(v); }
+inline bool read_member(TAO_InputCDR &cdr, CORBA::LongLong &v) { return cdr.read_longlong(v); }
+inline bool read_member(TAO_InputCDR &cdr, CORBA::ULongLong &v) { return cdr.read_ulonglong(v); }
 template <class T>
 bool read_member(TAO_InputCDR &cdr, T &v) {
   return cdr >> v;

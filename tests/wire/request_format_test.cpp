@@ -119,3 +119,48 @@ TEST_F(Request_Format, CorbalocReferenceSendsItsKey) {
 
 }  // namespace
 }  // namespace sm_test
+
+namespace sm_test {
+namespace {
+
+// A server keeps the GIOP version and code sets of a connection's first
+// request, so references that would agree differently must not share one.
+class Connection_Sharing : public Wire_Test {};
+
+TEST_F(Connection_Sharing, OnlyReferencesThatAgreeAlikeShareAConnection) {
+  Giop_Peer peer(reply_no_exception());
+  Iiop_Profile utf8_chars = peer.profile(1, 2);
+  utf8_chars.code_sets->native_char = giop::codeset_utf_8;
+  struct Ref {
+    const char *name;
+    std::string url;
+  } refs[] = {
+      {"IIOP 1.2 with code sets", peer.ior(manager_type_id, 1, 2)},
+      {"the same again", peer.ior(manager_type_id, 1, 2)},
+      {"IIOP 1.1", peer.ior(manager_type_id, 1, 1)},
+      {"IIOP 1.2 whose server speaks UTF-8 chars",
+       Giop_Builder::ior_string(manager_type_id, {Giop_Builder::iiop_profile(utf8_chars)})},
+  };
+  for (const Ref &r : refs) {
+    SCOPED_TRACE(r.name);
+    Norvsm::StaticTypeViewManager_var m = manager(r.url);
+    m->refreshStaticTypeViewCache(token({}));
+  }
+  const auto r = peer.requests();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].connection, r[1].connection);
+  EXPECT_NE(r[2].connection, r[0].connection);
+  EXPECT_NE(r[3].connection, r[0].connection);
+  EXPECT_NE(r[3].connection, r[2].connection);
+  // Each new connection told the server what it agreed.
+  for (size_t i : {size_t(0), size_t(2), size_t(3)}) {
+    const Service_Context *cs = r[i].context(giop::service_context_code_sets);
+    ASSERT_NE(cs, nullptr) << "request " << i;
+    Code_Set_Context agreed;
+    ASSERT_TRUE(decode_code_set_context(*cs, agreed));
+    EXPECT_EQ(agreed.char_data, i == 3 ? giop::codeset_utf_8 : giop::codeset_iso_8859_1);
+  }
+}
+
+}  // namespace
+}  // namespace sm_test
