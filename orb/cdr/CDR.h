@@ -127,7 +127,29 @@ namespace TAO {
                                   CORBA::CompletionStatus completed);
 }  // namespace TAO
 
-// ---- string operators (the basic types use ACE's operators) ----
+// ---- numbers ----
+// Exact matches on the runtime's own streams. With only ACE's operators
+// (which take the ACE base class), `cdr << a_long` would tie with the
+// operator of any record or exception whose one-member constructor takes a
+// long, and overload resolution would be ambiguous.
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Short x) { return cdr.write_short(x); }
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::UShort x) { return cdr.write_ushort(x); }
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Long x) { return cdr.write_long(x); }
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::ULong x) { return cdr.write_ulong(x); }
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::LongLong x) { return cdr.write_longlong(x); }
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::ULongLong x) { return cdr.write_ulonglong(x); }
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Float x) { return cdr.write_float(x); }
+inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Double x) { return cdr.write_double(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Short &x) { return cdr.read_short(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::UShort &x) { return cdr.read_ushort(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Long &x) { return cdr.read_long(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULong &x) { return cdr.read_ulong(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::LongLong &x) { return cdr.read_longlong(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULongLong &x) { return cdr.read_ulonglong(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Float &x) { return cdr.read_float(x); }
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Double &x) { return cdr.read_double(x); }
+
+// ---- string operators ----
 // Null strings are refused; strings read are checked as read_string does.
 CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Char *x);
 CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WChar *x);

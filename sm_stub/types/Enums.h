@@ -8,7 +8,7 @@
 
 namespace Norvsm {
 
-enum NEVERSIONUPGRADE {
+enum NEVERSIONUPGRADE : CORBA::ULong {
   NEVERSIONUPGRADE_SUCCESS,
   NEVERSIONUPGRADE_NENOTONLYONE,
   NEVERSIONUPGRADE_NEWVERSIONERR,
@@ -20,15 +20,15 @@ enum NEVERSIONUPGRADE {
 typedef NEVERSIONUPGRADE &NEVERSIONUPGRADE_out;
 extern const CORBA::TypeCode_ptr _tc_NEVERSIONUPGRADE;
 
-enum SystemMode { MAINTENANCE_MODE, RUNTIME_MODE };
+enum SystemMode : CORBA::ULong { MAINTENANCE_MODE, RUNTIME_MODE };
 typedef SystemMode &SystemMode_out;
 extern const CORBA::TypeCode_ptr _tc_SystemMode;
 
-enum SessionMode { SINGLE_SESSION, MULTIPLE_SESSION };
+enum SessionMode : CORBA::ULong { SINGLE_SESSION, MULTIPLE_SESSION };
 typedef SessionMode &SessionMode_out;
 extern const CORBA::TypeCode_ptr _tc_SessionMode;
 
-enum SM_GROUP_RIFHT_EXC_TYPE {
+enum SM_GROUP_RIFHT_EXC_TYPE : CORBA::ULong {
   SMGROUPRIGHTRESTRICT,
   SSAGROUPRIGHTRESTRICT,
   SSAGROUPCREATESSA,
