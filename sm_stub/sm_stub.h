@@ -27,6 +27,12 @@
 #include "sm_stub/exceptions/Static_Types.h"
 #include "sm_stub/exceptions/Time_And_Limits.h"
 #include "sm_stub/exceptions/Users.h"
+#include "sm_stub/interfaces/AccessManager.h"
+#include "sm_stub/interfaces/ProductDomainManager.h"
+#include "sm_stub/interfaces/ProductSessionManager.h"
+#include "sm_stub/interfaces/ProductUserGroupManager.h"
+#include "sm_stub/interfaces/ProductUserManager.h"
+#include "sm_stub/interfaces/StaticTypeManager.h"
 #include "sm_stub/interfaces/StaticTypeViewManager.h"
 
 #endif

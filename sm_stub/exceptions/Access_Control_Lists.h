@@ -1,4 +1,6 @@
 // Exceptions about access control lists (ACL).
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_ACCESS_CONTROL_LISTS_H
 #define SM_STUB_EXCEPTIONS_ACCESS_CONTROL_LISTS_H
 
@@ -21,7 +23,7 @@ class SM_EXIST_ACL : public sm_frame::User_Exception<SM_EXIST_ACL, &_tc_SM_EXIST
   TAO::String_Manager aclIP;
 
   SM_EXIST_ACL() = default;
-  SM_EXIST_ACL(const char *aclIP_) : aclIP(aclIP_) {}
+  explicit SM_EXIST_ACL(const char *aclIP_) : aclIP(aclIP_) {}
 };
 
 // The ACL id is unknown.
@@ -33,7 +35,7 @@ class SM_UNKNOWN_ACL : public sm_frame::User_Exception<SM_UNKNOWN_ACL, &_tc_SM_U
   CORBA::Long aclID;
 
   SM_UNKNOWN_ACL() = default;
-  SM_UNKNOWN_ACL(CORBA::Long aclID_) : aclID(aclID_) {}
+  explicit SM_UNKNOWN_ACL(CORBA::Long aclID_) : aclID(aclID_) {}
 };
 
 // The ACL address is not valid.
@@ -45,7 +47,7 @@ class SM_INVALID_ACL : public sm_frame::User_Exception<SM_INVALID_ACL, &_tc_SM_I
   TAO::String_Manager aclIP;
 
   SM_INVALID_ACL() = default;
-  SM_INVALID_ACL(const char *aclIP_) : aclIP(aclIP_) {}
+  explicit SM_INVALID_ACL(const char *aclIP_) : aclIP(aclIP_) {}
 };
 
 // The administrator has no ACL.

@@ -1,4 +1,6 @@
 // Exceptions about device sets.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_DEVICE_SETS_H
 #define SM_STUB_EXCEPTIONS_DEVICE_SETS_H
 
@@ -22,7 +24,7 @@ class SM_DEV_EXISTNAME : public sm_frame::User_Exception<SM_DEV_EXISTNAME, &_tc_
   TAO::WString_Manager exitName;
 
   SM_DEV_EXISTNAME() = default;
-  SM_DEV_EXISTNAME(const CORBA::WChar *exitName_) : exitName(exitName_) {}
+  explicit SM_DEV_EXISTNAME(const CORBA::WChar *exitName_) : exitName(exitName_) {}
 };
 
 // The device set id is unknown.
@@ -35,7 +37,7 @@ class SM_UNKNOWN_DEVSET
   CORBA::Long devID;
 
   SM_UNKNOWN_DEVSET() = default;
-  SM_UNKNOWN_DEVSET(CORBA::Long devID_) : devID(devID_) {}
+  explicit SM_UNKNOWN_DEVSET(CORBA::Long devID_) : devID(devID_) {}
 };
 
 // Operating on the default device set is forbidden.
@@ -64,7 +66,7 @@ class SM_DEVSET_TYPE_ERR
   CORBA::Long devSetID;
 
   SM_DEVSET_TYPE_ERR() = default;
-  SM_DEVSET_TYPE_ERR(CORBA::Long devSetID_) : devSetID(devSetID_) {}
+  explicit SM_DEVSET_TYPE_ERR(CORBA::Long devSetID_) : devSetID(devSetID_) {}
 };
 
 // The device set is at the wrong layer.
@@ -77,7 +79,7 @@ class SM_DEVSET_LAYER_ERR
   CORBA::Long devSetID;
 
   SM_DEVSET_LAYER_ERR() = default;
-  SM_DEVSET_LAYER_ERR(CORBA::Long devSetID_) : devSetID(devSetID_) {}
+  explicit SM_DEVSET_LAYER_ERR(CORBA::Long devSetID_) : devSetID(devSetID_) {}
 };
 
 }  // namespace Norvsm

@@ -1,4 +1,6 @@
 // General errors of the server.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_GENERAL_H
 #define SM_STUB_EXCEPTIONS_GENERAL_H
 
@@ -21,7 +23,7 @@ class SM_DB_ERROR : public sm_frame::User_Exception<SM_DB_ERROR, &_tc_SM_DB_ERRO
   TAO::String_Manager description;
 
   SM_DB_ERROR() = default;
-  SM_DB_ERROR(const char *description_) : description(description_) {}
+  explicit SM_DB_ERROR(const char *description_) : description(description_) {}
 };
 
 // An MIT error of the server, and how.
@@ -33,7 +35,7 @@ class SM_MIT_ERROR : public sm_frame::User_Exception<SM_MIT_ERROR, &_tc_SM_MIT_E
   TAO::String_Manager description;
 
   SM_MIT_ERROR() = default;
-  SM_MIT_ERROR(const char *description_) : description(description_) {}
+  explicit SM_MIT_ERROR(const char *description_) : description(description_) {}
 };
 
 // The server's configuration is wrong, and how.
@@ -46,7 +48,7 @@ class SYSTEM_CONFIG_ERROR
   TAO::String_Manager description;
 
   SYSTEM_CONFIG_ERROR() = default;
-  SYSTEM_CONFIG_ERROR(const char *description_) : description(description_) {}
+  explicit SYSTEM_CONFIG_ERROR(const char *description_) : description(description_) {}
 };
 
 // An external system failed with the given code.
@@ -58,7 +60,7 @@ class SM_EXTERNAL_FAIL : public sm_frame::User_Exception<SM_EXTERNAL_FAIL, &_tc_
   CORBA::Long failCode;
 
   SM_EXTERNAL_FAIL() = default;
-  SM_EXTERNAL_FAIL(CORBA::Long failCode_) : failCode(failCode_) {}
+  explicit SM_EXTERNAL_FAIL(CORBA::Long failCode_) : failCode(failCode_) {}
 };
 
 // An argument is not acceptable. The module's own user exception,

@@ -1,4 +1,6 @@
 // Exceptions about user groups and group rights.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_GROUPS_H
 #define SM_STUB_EXCEPTIONS_GROUPS_H
 
@@ -22,7 +24,7 @@ class SM_UNKNOWN_GROUP : public sm_frame::User_Exception<SM_UNKNOWN_GROUP, &_tc_
   UserGroupNameSeq name;
 
   SM_UNKNOWN_GROUP() = default;
-  SM_UNKNOWN_GROUP(const UserGroupNameSeq &name_) : name(name_) {}
+  explicit SM_UNKNOWN_GROUP(const UserGroupNameSeq &name_) : name(name_) {}
 };
 
 // A group-right restriction of the given kind forbids the change.
@@ -35,7 +37,7 @@ class SM_SMGROUPRIGHT_RESTRICT
   SM_GROUP_RIFHT_EXC_TYPE type;
 
   SM_SMGROUPRIGHT_RESTRICT() = default;
-  SM_SMGROUPRIGHT_RESTRICT(SM_GROUP_RIFHT_EXC_TYPE type_) : type(type_) {}
+  explicit SM_SMGROUPRIGHT_RESTRICT(SM_GROUP_RIFHT_EXC_TYPE type_) : type(type_) {}
 };
 
 // These groups exist already.
@@ -47,7 +49,7 @@ class SM_EXIST_GROUP : public sm_frame::User_Exception<SM_EXIST_GROUP, &_tc_SM_E
   UserGroupNameSeq name;
 
   SM_EXIST_GROUP() = default;
-  SM_EXIST_GROUP(const UserGroupNameSeq &name_) : name(name_) {}
+  explicit SM_EXIST_GROUP(const UserGroupNameSeq &name_) : name(name_) {}
 };
 
 // These groups are not idle.
@@ -60,7 +62,7 @@ class SM_NOT_IDLE_GROUP
   UserGroupNameSeq name;
 
   SM_NOT_IDLE_GROUP() = default;
-  SM_NOT_IDLE_GROUP(const UserGroupNameSeq &name_) : name(name_) {}
+  explicit SM_NOT_IDLE_GROUP(const UserGroupNameSeq &name_) : name(name_) {}
 };
 
 }  // namespace Norvsm

@@ -1,4 +1,6 @@
 // Exceptions about NE users.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_NE_USERS_H
 #define SM_STUB_EXCEPTIONS_NE_USERS_H
 
@@ -23,7 +25,7 @@ class SM_UNKNOWN_NEUSER
   NEUserSeq name;
 
   SM_UNKNOWN_NEUSER() = default;
-  SM_UNKNOWN_NEUSER(const NEUserSeq &name_) : name(name_) {}
+  explicit SM_UNKNOWN_NEUSER(const NEUserSeq &name_) : name(name_) {}
 };
 
 // These NE users exist already.
@@ -35,7 +37,7 @@ class SM_EXIST_NEUSER : public sm_frame::User_Exception<SM_EXIST_NEUSER, &_tc_SM
   NEUserSeq name;
 
   SM_EXIST_NEUSER() = default;
-  SM_EXIST_NEUSER(const NEUserSeq &name_) : name(name_) {}
+  explicit SM_EXIST_NEUSER(const NEUserSeq &name_) : name(name_) {}
 };
 
 // The type of these NE users is unknown.
@@ -48,7 +50,7 @@ class SM_UNKNOWN_NEUSER_TYPE
   NEUserSeq name;
 
   SM_UNKNOWN_NEUSER_TYPE() = default;
-  SM_UNKNOWN_NEUSER_TYPE(const NEUserSeq &name_) : name(name_) {}
+  explicit SM_UNKNOWN_NEUSER_TYPE(const NEUserSeq &name_) : name(name_) {}
 };
 
 // Several NE users on one NE are forbidden.
@@ -61,7 +63,7 @@ class SM_FORBID_MULTI_NEUSER_ON_NE
   NEUserSeq name;
 
   SM_FORBID_MULTI_NEUSER_ON_NE() = default;
-  SM_FORBID_MULTI_NEUSER_ON_NE(const NEUserSeq &name_) : name(name_) {}
+  explicit SM_FORBID_MULTI_NEUSER_ON_NE(const NEUserSeq &name_) : name(name_) {}
 };
 
 // Several NE users for one user are forbidden.
@@ -74,7 +76,7 @@ class SM_FORBID_MULTI_NEUSER_TO_USER
   NEUserSeq name;
 
   SM_FORBID_MULTI_NEUSER_TO_USER() = default;
-  SM_FORBID_MULTI_NEUSER_TO_USER(const NEUserSeq &name_) : name(name_) {}
+  explicit SM_FORBID_MULTI_NEUSER_TO_USER(const NEUserSeq &name_) : name(name_) {}
 };
 
 }  // namespace Norvsm

@@ -1,4 +1,6 @@
 // Exceptions about operation sets.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_OPERATION_SETS_H
 #define SM_STUB_EXCEPTIONS_OPERATION_SETS_H
 
@@ -23,7 +25,7 @@ class SM_OPR_EXISTNAME : public sm_frame::User_Exception<SM_OPR_EXISTNAME, &_tc_
   TAO::WString_Manager exitName;
 
   SM_OPR_EXISTNAME() = default;
-  SM_OPR_EXISTNAME(const CORBA::WChar *exitName_) : exitName(exitName_) {}
+  explicit SM_OPR_EXISTNAME(const CORBA::WChar *exitName_) : exitName(exitName_) {}
 };
 
 // The operation set id is unknown.
@@ -36,7 +38,7 @@ class SM_UNKNOWN_OPRSET
   CORBA::Long oprID;
 
   SM_UNKNOWN_OPRSET() = default;
-  SM_UNKNOWN_OPRSET(CORBA::Long oprID_) : oprID(oprID_) {}
+  explicit SM_UNKNOWN_OPRSET(CORBA::Long oprID_) : oprID(oprID_) {}
 };
 
 // Operating on the default operation set is forbidden.
@@ -57,7 +59,7 @@ class SM_NOTMATCH_OPRSETACCESS
   CORBA::Long accessID;
 
   SM_NOTMATCH_OPRSETACCESS() = default;
-  SM_NOTMATCH_OPRSETACCESS(CORBA::Long accessID_) : accessID(accessID_) {}
+  explicit SM_NOTMATCH_OPRSETACCESS(CORBA::Long accessID_) : accessID(accessID_) {}
 };
 
 // Refused: deleting a branch operation set.

@@ -1,4 +1,6 @@
 // Exceptions about passwords and user policies.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_PASSWORDS_H
 #define SM_STUB_EXCEPTIONS_PASSWORDS_H
 
@@ -32,7 +34,7 @@ class SM_PASSWORD_USED : public sm_frame::User_Exception<SM_PASSWORD_USED, &_tc_
   usedPasswordType type;
 
   SM_PASSWORD_USED() = default;
-  SM_PASSWORD_USED(usedPasswordType type_) : type(type_) {}
+  explicit SM_PASSWORD_USED(usedPasswordType type_) : type(type_) {}
 };
 
 // The server's password indication.
@@ -59,7 +61,7 @@ class SM_NOTREACH_MINVALIDDAY
   CORBA::Long days;
 
   SM_NOTREACH_MINVALIDDAY() = default;
-  SM_NOTREACH_MINVALIDDAY(CORBA::Long days_) : days(days_) {}
+  explicit SM_NOTREACH_MINVALIDDAY(CORBA::Long days_) : days(days_) {}
 };
 
 // The named password policy refused the password.
@@ -72,7 +74,7 @@ class SM_PWD_POLICY_CHECK_ERR
   TAO::String_Manager pwdPolicyName;
 
   SM_PWD_POLICY_CHECK_ERR() = default;
-  SM_PWD_POLICY_CHECK_ERR(const char *pwdPolicyName_) : pwdPolicyName(pwdPolicyName_) {}
+  explicit SM_PWD_POLICY_CHECK_ERR(const char *pwdPolicyName_) : pwdPolicyName(pwdPolicyName_) {}
 };
 
 // The named user policy refused the account.
@@ -85,7 +87,8 @@ class SM_USER_POLICY_CHECK_ERR
   TAO::String_Manager userPolicyName;
 
   SM_USER_POLICY_CHECK_ERR() = default;
-  SM_USER_POLICY_CHECK_ERR(const char *userPolicyName_) : userPolicyName(userPolicyName_) {}
+  explicit SM_USER_POLICY_CHECK_ERR(const char *userPolicyName_)
+      : userPolicyName(userPolicyName_) {}
 };
 
 }  // namespace Norvsm

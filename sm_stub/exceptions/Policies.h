@@ -1,4 +1,6 @@
 // Exceptions about policy settings, loading, operating and storing.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_POLICIES_H
 #define SM_STUB_EXCEPTIONS_POLICIES_H
 
@@ -21,7 +23,7 @@ class SM_ILLEGAL_POLICY_SETTING
   TAO::WString_Manager content;
 
   SM_ILLEGAL_POLICY_SETTING() = default;
-  SM_ILLEGAL_POLICY_SETTING(const CORBA::WChar *content_) : content(content_) {}
+  explicit SM_ILLEGAL_POLICY_SETTING(const CORBA::WChar *content_) : content(content_) {}
 };
 
 // Loading was refused.
@@ -41,7 +43,7 @@ class SM_REJECT_OPERATE
   TAO::WString_Manager content;
 
   SM_REJECT_OPERATE() = default;
-  SM_REJECT_OPERATE(const CORBA::WChar *content_) : content(content_) {}
+  explicit SM_REJECT_OPERATE(const CORBA::WChar *content_) : content(content_) {}
 };
 
 // Storing failed, and why.
@@ -53,7 +55,7 @@ class SM_PERSIST_STORE : public sm_frame::User_Exception<SM_PERSIST_STORE, &_tc_
   TAO::WString_Manager content;
 
   SM_PERSIST_STORE() = default;
-  SM_PERSIST_STORE(const CORBA::WChar *content_) : content(content_) {}
+  explicit SM_PERSIST_STORE(const CORBA::WChar *content_) : content(content_) {}
 };
 
 }  // namespace Norvsm

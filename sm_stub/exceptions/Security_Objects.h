@@ -1,4 +1,6 @@
 // Exceptions about security objects, access policies and conditions.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_SECURITY_OBJECTS_H
 #define SM_STUB_EXCEPTIONS_SECURITY_OBJECTS_H
 
@@ -24,7 +26,7 @@ class SM_UNKNOWN_SECURITY_OBJECT
   SOSeq name;
 
   SM_UNKNOWN_SECURITY_OBJECT() = default;
-  SM_UNKNOWN_SECURITY_OBJECT(const SOSeq &name_) : name(name_) {}
+  explicit SM_UNKNOWN_SECURITY_OBJECT(const SOSeq &name_) : name(name_) {}
 };
 
 // These security objects exist already.
@@ -37,7 +39,7 @@ class SM_EXIST_SECURITY_OBJECT
   SOSeq name;
 
   SM_EXIST_SECURITY_OBJECT() = default;
-  SM_EXIST_SECURITY_OBJECT(const SOSeq &name_) : name(name_) {}
+  explicit SM_EXIST_SECURITY_OBJECT(const SOSeq &name_) : name(name_) {}
 };
 
 // The access policy is not acceptable, and why.
@@ -50,7 +52,7 @@ class SM_ILLEGAL_ACCESSPOLICY
   TAO::WString_Manager content;
 
   SM_ILLEGAL_ACCESSPOLICY() = default;
-  SM_ILLEGAL_ACCESSPOLICY(const CORBA::WChar *content_) : content(content_) {}
+  explicit SM_ILLEGAL_ACCESSPOLICY(const CORBA::WChar *content_) : content(content_) {}
 };
 
 // Access rights have been updated.

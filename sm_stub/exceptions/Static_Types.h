@@ -1,4 +1,6 @@
 // Exceptions about static types (security-object classes), their operations and access ids.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_STATIC_TYPES_H
 #define SM_STUB_EXCEPTIONS_STATIC_TYPES_H
 
@@ -24,7 +26,7 @@ class SM_UNKNOWN_SO_CLASS
   StaticTypeSeq soClassList;
 
   SM_UNKNOWN_SO_CLASS() = default;
-  SM_UNKNOWN_SO_CLASS(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+  explicit SM_UNKNOWN_SO_CLASS(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
 };
 
 // These access ids are unknown for their classes.
@@ -37,7 +39,8 @@ class SM_UNKNOWN_SO_CLASS_ACCESSID
   StaticTypeSeq soClassList;
 
   SM_UNKNOWN_SO_CLASS_ACCESSID() = default;
-  SM_UNKNOWN_SO_CLASS_ACCESSID(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+  explicit SM_UNKNOWN_SO_CLASS_ACCESSID(const StaticTypeSeq &soClassList_)
+      : soClassList(soClassList_) {}
 };
 
 // These classes exist already.
@@ -50,7 +53,7 @@ class SM_EXIST_SO_CLASS
   StaticTypeSeq soClassList;
 
   SM_EXIST_SO_CLASS() = default;
-  SM_EXIST_SO_CLASS(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+  explicit SM_EXIST_SO_CLASS(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
 };
 
 // These class operations exist already.
@@ -63,7 +66,8 @@ class SM_EXIST_SO_CLASS_OPERATION
   StaticTypeSeq soClassList;
 
   SM_EXIST_SO_CLASS_OPERATION() = default;
-  SM_EXIST_SO_CLASS_OPERATION(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+  explicit SM_EXIST_SO_CLASS_OPERATION(const StaticTypeSeq &soClassList_)
+      : soClassList(soClassList_) {}
 };
 
 // These class operations are unknown.
@@ -76,7 +80,8 @@ class SM_UNKNOWN_SO_CLASS_OPERATION
   StaticTypeSeq soClassList;
 
   SM_UNKNOWN_SO_CLASS_OPERATION() = default;
-  SM_UNKNOWN_SO_CLASS_OPERATION(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+  explicit SM_UNKNOWN_SO_CLASS_OPERATION(const StaticTypeSeq &soClassList_)
+      : soClassList(soClassList_) {}
 };
 
 // These access ids exist already for their classes.
@@ -89,7 +94,8 @@ class SM_EXIST_SO_CLASS_ACCESSID
   StaticTypeSeq soClassList;
 
   SM_EXIST_SO_CLASS_ACCESSID() = default;
-  SM_EXIST_SO_CLASS_ACCESSID(const StaticTypeSeq &soClassList_) : soClassList(soClassList_) {}
+  explicit SM_EXIST_SO_CLASS_ACCESSID(const StaticTypeSeq &soClassList_)
+      : soClassList(soClassList_) {}
 };
 
 }  // namespace Norvsm

@@ -1,4 +1,6 @@
 // Exceptions about durations, dates, times and limits.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_TIME_AND_LIMITS_H
 #define SM_STUB_EXCEPTIONS_TIME_AND_LIMITS_H
 
@@ -43,7 +45,7 @@ class SM_EXCEED_MAX_NUMBER
   CORBA::Short maxType;
 
   SM_EXCEED_MAX_NUMBER() = default;
-  SM_EXCEED_MAX_NUMBER(CORBA::Short maxType_) : maxType(maxType_) {}
+  explicit SM_EXCEED_MAX_NUMBER(CORBA::Short maxType_) : maxType(maxType_) {}
 };
 
 }  // namespace Norvsm

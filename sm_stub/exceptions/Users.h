@@ -1,4 +1,6 @@
 // Exceptions about users and their successors.
+// A one-member constructor is explicit, so that `cdr << v` of a plain value
+// never also matches an exception's operator<<.
 #ifndef SM_STUB_EXCEPTIONS_USERS_H
 #define SM_STUB_EXCEPTIONS_USERS_H
 
@@ -24,7 +26,7 @@ class SM_UNKNOWN_USER : public sm_frame::User_Exception<SM_UNKNOWN_USER, &_tc_SM
   UserNameSeq name;
 
   SM_UNKNOWN_USER() = default;
-  SM_UNKNOWN_USER(const UserNameSeq &name_) : name(name_) {}
+  explicit SM_UNKNOWN_USER(const UserNameSeq &name_) : name(name_) {}
 };
 
 // These users exist already.
@@ -36,7 +38,7 @@ class SM_EXIST_USER : public sm_frame::User_Exception<SM_EXIST_USER, &_tc_SM_EXI
   UserNameSeq name;
 
   SM_EXIST_USER() = default;
-  SM_EXIST_USER(const UserNameSeq &name_) : name(name_) {}
+  explicit SM_EXIST_USER(const UserNameSeq &name_) : name(name_) {}
 };
 
 // These users are not idle.
@@ -48,7 +50,7 @@ class SM_NOT_IDLE_USER : public sm_frame::User_Exception<SM_NOT_IDLE_USER, &_tc_
   UserNameSeq name;
 
   SM_NOT_IDLE_USER() = default;
-  SM_NOT_IDLE_USER(const UserNameSeq &name_) : name(name_) {}
+  explicit SM_NOT_IDLE_USER(const UserNameSeq &name_) : name(name_) {}
 };
 
 // The user has been deleted.
@@ -68,7 +70,7 @@ class SM_INVALID_NAME : public sm_frame::User_Exception<SM_INVALID_NAME, &_tc_SM
   TAO::WString_Manager description;
 
   SM_INVALID_NAME() = default;
-  SM_INVALID_NAME(const CORBA::WChar *description_) : description(description_) {}
+  explicit SM_INVALID_NAME(const CORBA::WChar *description_) : description(description_) {}
 };
 
 // The named successor user exists.
@@ -81,7 +83,7 @@ class SUCCESSOR_USER_EXIST
   TAO::String_Manager name;
 
   SUCCESSOR_USER_EXIST() = default;
-  SUCCESSOR_USER_EXIST(const char *name_) : name(name_) {}
+  explicit SUCCESSOR_USER_EXIST(const char *name_) : name(name_) {}
 };
 
 // The named successor user does not exist.
@@ -94,7 +96,7 @@ class SUCCESSOR_USER_NOT_EXIST
   TAO::String_Manager name;
 
   SUCCESSOR_USER_NOT_EXIST() = default;
-  SUCCESSOR_USER_NOT_EXIST(const char *name_) : name(name_) {}
+  explicit SUCCESSOR_USER_NOT_EXIST(const char *name_) : name(name_) {}
 };
 
 }  // namespace Norvsm

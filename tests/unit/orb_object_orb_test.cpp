@@ -177,7 +177,7 @@ TEST(OrbObjectCorbaloc, MalformedUrlsRaiseBadParam) {
       {"corbaloc::h/%4", ssp},
       {"corbaloc::h/%zz", ssp},
       {"corbaloc:rir:,iiop:h/k", ssp},     // rir with other addresses
-      {"corbaname::h#x", scheme},
+      {"corbaname::h#a//b", ssp},       // empty name component, refused before any call
       {"http://h/", scheme},
       {"file:", scheme},
   };

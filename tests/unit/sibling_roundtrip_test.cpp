@@ -1,6 +1,6 @@
 // Every sibling type through CDR and through an Any in marshalled form, and
 // the edge cases of the record, sequence and enumeration families.
-#include <sm_stub/sm_stub.h>
+#include "round_trip.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,7 @@
 namespace {
 
 using namespace Norvsm;
-
-std::string bytes_of(const TAO_OutputCDR &cdr) {
-  std::string out;
-  for (const ACE_Message_Block *mb = cdr.begin(); mb != nullptr; mb = mb->cont())
-    out.append(mb->rd_ptr(), mb->length());
-  return out;
-}
-
-template <class T>
-std::string encoded(const T &v) {
-  TAO_OutputCDR cdr;
-  EXPECT_TRUE(cdr << v);
-  return bytes_of(cdr);
-}
+using namespace round_trip;
 
 // ---- sample values that use every member ----
 const CORBA::WChar wide_text[] = {L'K', 0x00F6, L'l', L'n', L' ', 0x20AC, L' ', 0x1F600, 0};
@@ -61,81 +48,6 @@ AuthInfo auth(bool granted) {
   a.granted = granted;
   return a;
 }
-template <class S, class E>
-S seq_of(std::initializer_list<E> items) {
-  S s;
-  s.length(static_cast<CORBA::ULong>(items.size()));
-  CORBA::ULong i = 0;
-  for (const E &e : items) s[i++] = e;
-  return s;
-}
-
-// CDR, then Any (copying insertion, marshalled, read back, extracted twice).
-template <class T>
-void check_round_trip(const T &value, CORBA::TypeCode_ptr tc) {
-  const std::string wire = encoded(value);
-  {
-    TAO_OutputCDR out;
-    ASSERT_TRUE(out << value);
-    TAO_InputCDR in(out);
-    if constexpr (std::is_base_of_v<CORBA::Exception, T>) {
-      // An exception writes its id; whoever chose the class consumed it.
-      CORBA::String_var id;
-      ASSERT_TRUE(in >> id.out());
-      EXPECT_STREQ(id.in(), value._rep_id());
-    }
-    T back;
-    ASSERT_TRUE(in >> back);
-    EXPECT_EQ(encoded(back), wire);
-    EXPECT_EQ(in.length(), 0u);
-  }
-  CORBA::Any any;
-  any <<= value;
-  TAO_OutputCDR out;
-  ASSERT_TRUE(out << any);
-  TAO_InputCDR in(out);
-  CORBA::Any received;
-  ASSERT_TRUE(in >> received);
-  CORBA::TypeCode_var type = received.type();
-  EXPECT_TRUE(type->equivalent(tc));
-  const T *first = nullptr;
-  ASSERT_TRUE(received >>= first);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(encoded(*first), wire);
-  const T *second = nullptr;
-  ASSERT_TRUE(received >>= second);
-  EXPECT_EQ(first, second);  // decoded once
-}
-
-// Enumerations sit in an Any by value.
-template <class N>
-void check_enum_round_trip(N value, CORBA::TypeCode_ptr tc) {
-  const std::string wire = encoded(value);
-  TAO_OutputCDR out;
-  ASSERT_TRUE(out << value);
-  TAO_InputCDR in(out);
-  N back = static_cast<N>(0);
-  ASSERT_TRUE(in >> back);
-  EXPECT_EQ(back, value);
-  CORBA::Any any;
-  any <<= value;
-  TAO_OutputCDR any_out;
-  ASSERT_TRUE(any_out << any);
-  TAO_InputCDR any_in(any_out);
-  CORBA::Any received;
-  ASSERT_TRUE(any_in >> received);
-  CORBA::TypeCode_var type = received.type();
-  EXPECT_TRUE(type->equivalent(tc));
-  N extracted = static_cast<N>(0);
-  ASSERT_TRUE(received >>= extracted);
-  EXPECT_EQ(extracted, value);
-}
-
-struct Case {
-  const char *name;
-  std::function<void()> run;
-};
-
 TEST(SiblingTypes, RoundTripThroughCdrAndMarshalledAny) {
   const Case cases[] = {
       {"SecurityToken", [] { check_round_trip(seq_of<SecurityToken, CORBA::Octet>({0, 0xFF, 7}), _tc_SecurityToken); }},

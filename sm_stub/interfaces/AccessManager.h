@@ -1,0 +1,51 @@
+// Proxy of interface AccessManager: access decisions for the holder of a token, for a user named
+// by name or by id, for sub-resources, and the switch of the static filter.
+#ifndef SM_STUB_INTERFACES_ACCESSMANAGER_H
+#define SM_STUB_INTERFACES_ACCESSMANAGER_H
+
+#include "siblings/SMCommon_stub/SMCommon.h"
+#include "sm_stub/frame/Proxy.h"
+#include "sm_stub/types/Sub_Resource_Access.h"
+
+namespace Norvsm {
+
+class AccessManager;
+SM_FRAME_INTERFACE_TYPEDEFS(AccessManager)
+extern const CORBA::TypeCode_ptr _tc_AccessManager;
+
+class AccessManager : public virtual CORBA::Object {
+  SM_FRAME_PROXY_MEMBERS(AccessManager)
+
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/AccessManager:1.0";
+
+  // Raises SM_INVALID_TOKEN, SM_USER_LOCKED.
+  virtual CheckingResults *checkAccess(const SecurityToken &token, const AccessInfoSeq &access);
+
+  // Raises SM_INVALID_TOKEN, SM_USER_LOCKED.
+  virtual CORBA::Boolean checkCombinedAccess(const SecurityToken &token,
+                                             const AccessInfoSeq &access);
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT.
+  virtual CORBA::Short enableStaticFilter(const SecurityToken &token);
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT.
+  virtual CORBA::Short disableStaticFilter(const SecurityToken &token);
+
+  // Raises SM_UNKNOWN_USER.
+  virtual CheckingResults *checkUserAccess(const CORBA::WChar *user_name,
+                                           const AccessInfoSeq &access);
+
+  // Raises SM_INVALID_TOKEN, SM_USER_LOCKED.
+  virtual CheckingResults *checkSubResAccess(const SecurityToken &token, const char *so_oid,
+                                             const CORBA::WChar *user_name,
+                                             const SubResAccInfoSeq &access);
+
+  // Raises SM_UNKNOWN_USER.
+  virtual CheckingResults *checkAccessByUserID(CORBA::ULong user_id, const AccessInfoSeq &access);
+};
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_INTERFACE(Norvsm, AccessManager)
+
+#endif

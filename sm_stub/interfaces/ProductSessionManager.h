@@ -1,0 +1,136 @@
+// Proxy of interface ProductSessionManager: logging in and out, tokens,
+// login sessions and records, the system and session modes.
+//
+// Its IDL base is the sibling's SessionCommon, which supplies `logout`. Both
+// derive virtually from CORBA::Object, so a proxy holds one reference part:
+// this class, the most derived, builds it, and SessionCommon's protected
+// default constructor builds nothing of its own. That is why the members
+// are written out here rather than taken from SM_FRAME_PROXY_MEMBERS, whose
+// constructors name CORBA::Object alone.
+#ifndef SM_STUB_INTERFACES_PRODUCTSESSIONMANAGER_H
+#define SM_STUB_INTERFACES_PRODUCTSESSIONMANAGER_H
+
+#include "siblings/SMCommon_stub/SMCommon.h"
+#include "sm_stub/frame/Proxy.h"
+#include "sm_stub/types/Enums.h"
+#include "sm_stub/types/User_Accounts.h"
+
+namespace Norvsm {
+
+class ProductSessionManager;
+SM_FRAME_INTERFACE_TYPEDEFS(ProductSessionManager)
+extern const CORBA::TypeCode_ptr _tc_ProductSessionManager;
+
+class ProductSessionManager : public virtual SessionCommon {
+ public:
+  typedef ProductSessionManager *_ptr_type;
+  typedef ProductSessionManager_var _var_type;
+  typedef ProductSessionManager_out _out_type;
+
+  static ProductSessionManager *_narrow(CORBA::Object_ptr obj);
+  static ProductSessionManager *_unchecked_narrow(CORBA::Object_ptr obj);
+  static ProductSessionManager *_duplicate(ProductSessionManager *obj);
+  static ProductSessionManager *_nil() { return nullptr; }
+  static void _tao_release(ProductSessionManager *obj);
+  static void _tao_any_destructor(void *p);
+
+  // Answers SessionCommon's id, its own and CORBA::Object's locally.
+  CORBA::Boolean _is_a(const char *type_id) override;
+  const char *_interface_repository_id() const override;
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override;
+
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/ProductSessionManager:1.0";
+
+  // logout is SessionCommon's, inherited unchanged.
+
+  // Raises SM_LOGIN_FAILURE.
+  virtual SecurityToken *login(const UserName &user, const PasswordString &password,
+                               const char *info);
+
+  // Raises SM_LOGIN_FAILURE.
+  virtual SecurityToken *loginByClientType(const UserName &user, const PasswordString &password,
+                                           const char *info, CORBA::Short client_type);
+
+  // Raises SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED.
+  virtual LoginSessionsSeq *getAllLoginSessions(const SecurityToken &token);
+
+  // Raises SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_LOGIN_USER.
+  virtual LoginSessionsSeq *getUserLoginSessions(const SecurityToken &token, const UserName &user);
+
+  // Raises SM_INVALID_TOKEN, SM_USER_LOCKED.
+  virtual SecuritySession *getSession(const SecurityToken &token);
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_USER_LOCKED.
+  virtual SystemMode getSystemMode(const SecurityToken &token);
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_USER_LOCKED.
+  virtual SessionMode getSessionMode(const SecurityToken &token);
+
+  // Raises SM_INVALID_TOKEN.
+  virtual LoginSessionsSeq *getSessionByRemoteIP(const SecurityToken &token, const char *remote_ip);
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_LOGIN_FAILURE.
+  virtual void validatePasswd(const SecurityToken &token, const UserName &user,
+                              const PasswordString &password);
+
+  // Raises SM_LOGIN_FAILURE, SM_INVALID_TOKEN.
+  virtual void unlockTerminal(const SecurityToken &token, const UserName &user,
+                              const PasswordString &password);
+
+  // Raises SM_INVALID_TOKEN.
+  virtual LoginRecSeq *getLoginRec(const SecurityToken &token);
+
+  // Raises SM_INVALID_TOKEN.
+  virtual void checkToken(const SecurityToken &token);
+
+  // Raises no user exception.
+  virtual CORBA::Short getServiceToken(const char *first, const char *second, const char *third,
+                                       SecurityToken_out token);
+
+  // Raises no user exception.
+  virtual void isServiceToken(const SecurityToken &token, CORBA::Short &result);
+
+  // Raises SM_LOGIN_FAILURE.
+  virtual SecurityToken *neLogin(const UserName &user, const PasswordString &password,
+                                 const char *info, UserAccount_out account);
+
+  // Raises SM_LOGIN_FAILURE.
+  virtual SecurityToken *neLoginByClientType(const UserName &user, const PasswordString &password,
+                                             const char *info, CORBA::Short client_type,
+                                             UserAccount_out account);
+
+  // Raises SM_INVALID_TOKEN.
+  virtual void neLogout(const SecurityToken &token);
+
+  // Raises SM_LOGIN_FAILURE.
+  virtual SecurityToken *assignedLogin(const UserName &user, const PasswordString &password,
+                                       const char *info);
+
+  // Raises no user exception.
+  virtual void assignedLogout(const SecurityToken &token);
+
+  // Raises SM_LOGIN_FAILURE.
+  virtual SecurityToken *neLoginBySRan(const UserName &user, const char *first, const char *second,
+                                       const char *third, UserAccount_out account,
+                                       CORBA::String_out text);
+
+ protected:
+  ProductSessionManager(TAO_Stub *stub, CORBA::Boolean collocated,
+                        TAO_Abstract_ServantBase *servant, TAO_ORB_Core *orb_core)
+      : CORBA::Object(stub, collocated, servant, orb_core), SessionCommon() {}
+  ProductSessionManager(IOP::IOR *ior, TAO_ORB_Core *orb_core)
+      : CORBA::Object(ior, orb_core), SessionCommon() {}
+  ProductSessionManager() : CORBA::Object(0), SessionCommon() {}
+  ~ProductSessionManager() override = default;
+
+ private:
+  friend class TAO::Narrow_Utils<ProductSessionManager>;
+  ProductSessionManager(const ProductSessionManager &) = delete;
+  ProductSessionManager &operator=(const ProductSessionManager &) = delete;
+};
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_INTERFACE(Norvsm, ProductSessionManager)
+
+#endif

@@ -1,0 +1,33 @@
+// Proxy of interface StaticTypeManager: updates the server's static-type filter.
+#ifndef SM_STUB_INTERFACES_STATICTYPEMANAGER_H
+#define SM_STUB_INTERFACES_STATICTYPEMANAGER_H
+
+#include "siblings/SMCommon_stub/SMCommon.h"
+#include "sm_stub/frame/Proxy.h"
+
+namespace Norvsm {
+
+class StaticTypeManager;
+SM_FRAME_INTERFACE_TYPEDEFS(StaticTypeManager)
+extern const CORBA::TypeCode_ptr _tc_StaticTypeManager;
+
+class StaticTypeManager : public virtual CORBA::Object {
+  SM_FRAME_PROXY_MEMBERS(StaticTypeManager)
+
+  static constexpr const char _tao_repository_id[] = "IDL:Norvsm/StaticTypeManager:1.0";
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_SO_CLASS, SM_UNKNOWN_SO_CLASS_ACCESSID,
+  // SM_DB_ERROR.
+  virtual void updateFilter(const SecurityToken &token, const StaticTypeSeq &types);
+
+  // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_SO_CLASS, SM_UNKNOWN_SO_CLASS_ACCESSID,
+  // SM_DB_ERROR.
+  virtual void updateFilterEx(const SecurityToken &token, CORBA::Long value,
+                              const StaticTypeSeq &types);
+};
+
+}  // namespace Norvsm
+
+SM_FRAME_DECLARE_INTERFACE(Norvsm, StaticTypeManager)
+
+#endif
