@@ -25,6 +25,20 @@
 
 namespace TAO {
 
+// What stands at the head of an exception's value in an Any: its own
+// repository id (the standard form), another one, or none (the form of peers
+// that write the members only). Nothing is consumed.
+enum class Exception_Id { Ours, Other, Absent };
+inline Exception_Id exception_id_at(const TAO_InputCDR &cdr, const char *id) {
+  TAO_InputCDR peek(cdr);
+  CORBA::ULong len = 0;
+  if (!peek.read_ulong(len) || len < 5 || len > peek.length()) return Exception_Id::Absent;
+  const char *p = peek.rd_ptr();
+  if (std::memcmp(p, "IDL:", 4) != 0 || p[len - 1] != '\0') return Exception_Id::Absent;
+  const size_t want = std::strlen(id) + 1;
+  return (len == want && std::memcmp(p, id, want) == 0) ? Exception_Id::Ours : Exception_Id::Other;
+}
+
 namespace details {
 // Exceptions: the repository id, then the members.
 template <typename T>
@@ -40,14 +54,22 @@ CORBA::Boolean dual_encode(TAO_OutputCDR &cdr, const T &v, std::true_type) {
 template <typename T>
 CORBA::Boolean dual_decode(TAO_InputCDR &cdr, T &v, std::true_type) {
   // The id is compared in place, so a hostile length allocates nothing.
-  ACE_InputCDR &in = cdr;
-  CORBA::ULong len = 0;
-  if (!in.read_ulong(len)) return false;
+  // A value that does not start with the id comes from a peer that leaves it
+  // out inside an Any (omniORB does): its members follow directly.
   const char *expected = v._rep_id();
-  const size_t want = std::strlen(expected) + 1;
-  if (len != want || len > in.length()) return false;
-  if (std::memcmp(in.rd_ptr(), expected, want) != 0) return false;
-  if (!in.skip_bytes(len)) return false;
+  // Another exception's id in that place is refused.
+  switch (TAO::exception_id_at(cdr, expected)) {
+    case TAO::Exception_Id::Ours: {
+      ACE_InputCDR &in = cdr;
+      CORBA::ULong len = 0;
+      if (!in.read_ulong(len) || !in.skip_bytes(len)) return false;
+      break;
+    }
+    case TAO::Exception_Id::Absent:
+      break;
+    case TAO::Exception_Id::Other:
+      return false;
+  }
   try {
     v._tao_decode(cdr);
   } catch (const CORBA::Exception &) {

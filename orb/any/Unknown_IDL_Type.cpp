@@ -3,6 +3,7 @@
 #include "orb/any/Unknown_IDL_Type.h"
 
 #include "orb/any/Any.h"
+#include "orb/any/Any_Dual_Impl_T.h"
 #include "orb/any/Any_Minor_Codes.h"
 #include "orb/any/CDR_Padding.h"
 #include "orb/cdr/CDR.h"
@@ -124,6 +125,23 @@ class Walker {
     CORBA::String_var s;
     if (!(in_ >> s.out())) return false;
     return !out_ || (TAO::pad_zero(*out_, 4) && (*out_ << s.in()));
+  }
+
+  // An exception's value is its repository id, then its members. Some peers
+  // (omniORB among them) leave the id out inside an Any; such a value is
+  // recognised by not starting with the TypeCode's id, and the copy kept
+  // gets the id, so that every exception held here has the one form.
+  bool walk_exception_id(CORBA::TypeCode_ptr tc) {
+    const char *id = tc->id();
+    switch (TAO::exception_id_at(in_, id)) {
+      case TAO::Exception_Id::Ours:
+        return walk_string();
+      case TAO::Exception_Id::Other:
+        return fail(TAO::Minor::BAD_TYPECODE_KIND);
+      case TAO::Exception_Id::Absent:
+        break;
+    }
+    return !out_ || (TAO::pad_zero(*out_, 4) && (*out_ << id));
   }
 
   bool walk_wstring() {
@@ -269,7 +287,7 @@ class Walker {
       case CORBA::tk_objref:
         return walk_objref();
       case CORBA::tk_except:
-        if (!walk_string()) return false;
+        if (!walk_exception_id(tc)) return false;
         return walk_members(tc);
       case CORBA::tk_struct:
         return walk_members(tc);

@@ -70,6 +70,10 @@ constexpr Minor_Text ours[] = {
     {Minor::UNLISTED_USER_EXCEPTION, "user exception not declared by the operation (could client and server have been built from different IDL?)"},
     {Minor::UNKNOWN_SYSTEM_EXCEPTION, "system exception of an unknown repository id"},
     {Minor::ADDRESSING_MODE_UNSUPPORTED, "server replied NEEDS_ADDRESSING_MODE; this client addresses objects by key only"},
+    {Minor::NAME_NOT_FOUND, "the naming service has no binding for the name (NotFound, missing_node)"},
+    {Minor::NAME_NOT_CONTEXT, "a component of the name is bound to an object, not to a naming context (NotFound, not_context)"},
+    {Minor::NAME_NOT_OBJECT, "the name is bound, but not as the expected type (NotFound, not_object)"},
+    {Minor::NAME_CANNOT_PROCEED, "the naming service could not go on resolving the name (CannotProceed)"},
 };
 
 struct Omg_Text {

@@ -95,6 +95,12 @@ constexpr ULong UNLISTED_USER_EXCEPTION = VMCID | 0x60;  // user exception not i
 constexpr ULong UNKNOWN_SYSTEM_EXCEPTION = VMCID | 0x61; // system exception id we do not know
 constexpr ULong ADDRESSING_MODE_UNSUPPORTED = VMCID | 0x62;  // server asked for an addressing mode other than KeyAddr
 
+// ---- naming: resolving a corbaname: URL (OBJECT_NOT_EXIST / TRANSIENT) ----
+constexpr ULong NAME_NOT_FOUND = VMCID | 0x70;       // no binding for a component of the name
+constexpr ULong NAME_NOT_CONTEXT = VMCID | 0x71;     // a component names an object, not a context
+constexpr ULong NAME_NOT_OBJECT = VMCID | 0x72;      // the binding is not of the expected type
+constexpr ULong NAME_CANNOT_PROCEED = VMCID | 0x73;  // the naming service gave up on the name
+
 }  // namespace Minor
 
 // A short text for a minor code of ours (or a known OMG one), or null.

@@ -1,6 +1,7 @@
 #include "orb/object/Object_URL.h"
 
 #include "orb/core/SystemException.h"
+#include "orb/object/Corbaname.h"
 #include "orb/object/Encapsulation.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object.h"
@@ -216,6 +217,8 @@ CORBA::Object_ptr url_to_object(const std::string &url, TAO_ORB_Core *core,
     if (!dflt) throw CORBA::BAD_INV_ORDER(TAO::Minor::NO_ORB, CORBA::COMPLETED_NO);
     return dflt->resolve_initial_references(loc.key.c_str());
   }
+  // corbaname: a naming context by corbaloc, then a name resolved in it.
+  if (has_scheme(url, "corbaname:")) return TAO::Corbaname::string_to_object(url.c_str(), core);
   if (allow_file && has_scheme(url, "file://")) {
     // The file holds an IOR: or corbaloc: URL, never another file:// one.
     return url_to_object(read_url_file(url.substr(7)), core, false);

@@ -1,4 +1,5 @@
-// Object URLs: "IOR:<hex>", "corbaloc:..." and "file://<path>".
+// Object URLs: "IOR:<hex>", "corbaloc:...", "corbaname:..." (see
+// orb/object/Corbaname.h) and "file://<path>".
 //
 // Failures raise BAD_PARAM with the standard minor codes of string_to_object
 // (OMG 7 bad scheme, 8 bad address, 9 bad schema-specific part, 10 other) or,

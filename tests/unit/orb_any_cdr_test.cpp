@@ -427,13 +427,13 @@ TEST(AnyCdr, UserExceptionTravelsWithItsRepositoryId) {
                                                      _tc_Failure, f));
   EXPECT_EQ(17, f->reason);
 
-  // The same bytes under another id in the value: refused.
+  // The same bytes under another id in the value: refused when read.
   std::string forged = wire;
   const size_t at = forged.rfind("IDL:test/Failure:1.0");
   forged[at + 9] = 'X';
   Input in2(forged);
   CORBA::Any back2;
-  ASSERT_TRUE(in2.cdr >> back2);
+  EXPECT_FALSE(in2.cdr >> back2);
   f = nullptr;
   EXPECT_FALSE(TAO::Any_Dual_Impl_T<Failure>::extract(back2, Failure::_tao_any_destructor,
                                                       _tc_Failure, f));

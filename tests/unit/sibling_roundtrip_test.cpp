@@ -269,3 +269,29 @@ TEST(SessionCommonProxy, AnswersItsOwnIdsLocally) {
 }
 
 }  // namespace
+
+namespace {
+// omniORB writes an exception inside an Any as its members only, without
+// the repository id that the standard encoding (ours) puts first. Both
+// forms are read; what comes out is the same exception.
+TEST(ExceptionInAny, BothPeerFormsAreRead) {
+  for (bool with_id : {true, false}) {
+    SCOPED_TRACE(with_id ? "id, then members" : "members only");
+    TAO_OutputCDR out;
+    ASSERT_TRUE(out << Norvsm::_tc_SM_LOGIN_FAILURE);
+    if (with_id) {
+      ASSERT_TRUE(out << "IDL:Norvsm/SM_LOGIN_FAILURE:1.0");
+    }
+    out.write_long(-4);
+    ASSERT_TRUE(out << L"w\x00e9");
+    TAO_InputCDR in(out);
+    CORBA::Any any;
+    ASSERT_TRUE(in >> any);
+    EXPECT_EQ(in.length(), 0u);
+    const Norvsm::SM_LOGIN_FAILURE *e = nullptr;
+    ASSERT_TRUE(any >>= e);
+    EXPECT_EQ(e->reason, -4);
+    EXPECT_EQ(std::wstring(e->description.in()), L"w\x00e9");
+  }
+}
+}  // namespace

@@ -33,9 +33,16 @@
 #include <utility>
 #include <vector>
 
+#include "AccessManager_impl.h"
+#include "AnyJudge_impl.h"
 #include "Ior_Port.h"
+#include "ProductDomainManager_impl.h"
+#include "ProductSessionManager_impl.h"
+#include "ProductUserGroupManager_impl.h"
+#include "ProductUserManager_impl.h"
 #include "Run_Dir.h"
 #include "SessionCommon_impl.h"
+#include "StaticTypeManager_impl.h"
 #include "StaticTypeViewManager_impl.h"
 
 extern char **environ;
@@ -59,6 +66,13 @@ PortableServer::Servant make_servant() {
 const Servant_Entry servant_table[] = {
     {"StaticTypeViewManager", &make_servant<StaticTypeViewManager_impl>},
     {"SessionCommon", &make_servant<SessionCommon_impl>},
+    {"ProductSessionManager", &make_servant<ProductSessionManager_impl>},
+    {"AccessManager", &make_servant<AccessManager_impl>},
+    {"ProductUserManager", &make_servant<ProductUserManager_impl>},
+    {"ProductUserGroupManager", &make_servant<ProductUserGroupManager_impl>},
+    {"ProductDomainManager", &make_servant<ProductDomainManager_impl>},
+    {"StaticTypeManager", &make_servant<StaticTypeManager_impl>},
+    {"AnyJudge", &make_servant<AnyJudge_impl>},  // test only: SMTest.idl
 };
 
 // Large enough for the bulk tests; omniORB's default is 2 MiB. A

@@ -18,8 +18,15 @@ inline constexpr std::string_view valid_token = "valid-token";
 // declare SM_EXCEED_RIGHT raise it.
 inline constexpr std::string_view exceed_token = "exceed";
 
-// What the server makes of a token. Anything but the two texts above
-// (including an empty token) is Invalid and raises SM_INVALID_TOKEN.
+// A token "raise:<name>" asks the operation to raise its declared exception
+// of that bare name (for example "raise:SM_DB_ERROR"); service_values.h says
+// with which members. Operations without a token take the request in the
+// argument that service_values.h names.
+inline constexpr std::string_view raise_prefix = "raise:";
+
+// What the server makes of a token that is no raise request. Anything but
+// the two texts above (including an empty token) is Invalid and raises
+// SM_INVALID_TOKEN.
 enum class Token_Class { Valid, Exceed, Invalid };
 
 inline Token_Class classify_token(const unsigned char *octets, std::size_t length) {

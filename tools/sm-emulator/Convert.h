@@ -1,0 +1,38 @@
+// Between the contract's types (omniORB's mapping) and the emulator's plain
+// ones: wide strings to UTF-8 and back, octet sequences to secrets and
+// tokens, and text that is safe to write to the event log.
+#ifndef SM_EMULATOR_CONVERT_H
+#define SM_EMULATOR_CONVERT_H
+
+#include "Norvsm.hh"
+#include "Passwords.h"
+
+#include <string>
+#include <vector>
+
+namespace sm_emulator {
+
+// UTF-8 of a wide string (a null pointer counts as empty); code points that
+// are no characters become U+FFFD.
+std::string utf8(const CORBA::WChar *w);
+// A new wide string for omniORB to own.
+CORBA::WChar *wide_dup(const std::string &utf8_text);
+// The number of characters in UTF-8 text.
+std::size_t characters(const std::string &utf8_text);
+
+inline std::string name_of(const Norvsm::UserName &n) { return utf8(n.name.in()); }
+inline std::string name_of(const Norvsm::UserGroupName &n) { return utf8(n.name.in()); }
+Norvsm::UserName user_name(const std::string &name);
+Norvsm::UserGroupName group_name(const std::string &name);
+Norvsm::UserNameSeq user_names(const std::vector<std::string> &names);
+Norvsm::UserGroupNameSeq group_names(const std::vector<std::string> &names);
+
+Secret secret_of(const Norvsm::PasswordString &p);
+Norvsm::SecurityToken *new_token_seq(const std::vector<unsigned char> &octets);
+
+// For the event log: control characters (C0, DEL, C1) become '?'.
+std::string printable(const std::string &utf8_text);
+
+}  // namespace sm_emulator
+
+#endif

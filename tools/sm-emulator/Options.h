@@ -1,0 +1,34 @@
+// The emulator's command line.
+#ifndef SM_EMULATOR_OPTIONS_H
+#define SM_EMULATOR_OPTIONS_H
+
+#include "Core.h"
+#include "Passwords.h"
+
+#include <string>
+#include <vector>
+
+namespace sm_emulator {
+
+inline const char admin_password_variable[] = "SM_EMULATOR_ADMIN_PASSWORD";
+
+struct Options {
+  std::string ior_dir;
+  std::string host = "127.0.0.1";
+  unsigned short port = 0;
+  std::string db_path;               // empty: state in memory only
+  std::string admin_password_file;   // else the environment variable
+  std::string naming_url;            // empty: no Naming Service
+  Hash_Cost hash_cost = Hash_Cost::Interactive;
+  Settings settings;
+  std::vector<char *> orb_args;  // argv[0] and the -ORB options, for ORB_init
+  bool help = false;             // --help was given (and answered)
+};
+
+// Fills `opt`; returns 0, or the exit code after printing why (2 for a
+// usage error). --help prints the usage on stdout and sets opt.help.
+int parse_options(int argc, char **argv, Options &opt);
+
+}  // namespace sm_emulator
+
+#endif

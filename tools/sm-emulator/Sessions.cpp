@@ -1,0 +1,314 @@
+// SessionCommon and ProductSessionManager: logging in and out, and what
+// the live sessions and login records say.
+#include "Account.h"
+#include "Convert.h"
+#include "Servants.h"
+
+namespace sm_emulator {
+namespace {
+
+const char bad_credentials[] = "wrong user name or password";
+
+std::string text_of(const char *s) { return s ? s : ""; }
+
+struct Login_Result {
+  std::vector<unsigned char> token;
+  std::int32_t user_id = 0;
+};
+
+// The checks of every login with a password, in this order: the account
+// exists, is not locked, the password is right (a wrong one counts towards
+// the lock), the account is enabled, now is within its login periods, and
+// it has room for another session.
+Login_Result log_in(Core &core, const char *how, const Norvsm::UserName &who,
+                    const Norvsm::PasswordString &password, const char *remote_ip,
+                    CORBA::Short client_type) {
+  const std::string name = name_of(who);
+  const std::string ip = text_of(remote_ip);
+  const Secret pw = secret_of(password);
+  User *u = core.find_user(name);
+  if (!u) {
+    core.passwords().verify_nothing(pw.data(), pw.size());
+    // The name is not logged: a password typed into the name field would be.
+    core.log("%s refused from %s: no such account", how, printable(ip).c_str());
+    raise_login_failure(reason_bad_credentials, bad_credentials);
+  }
+  const std::string shown = printable(name);
+  Change change(core);
+  auto refuse = [&](Login_Reason reason, const char *why, const char *description) {
+    change.commit();
+    core.record_login(name, ip, false, 0);
+    core.log("%s refused: %s from %s: %s", how, shown.c_str(), printable(ip).c_str(), why);
+    raise_login_failure(reason, description);
+  };
+
+  core.lift_expired_lock(*u);
+  if (core.is_locked(*u))
+    refuse(reason_locked, "account locked", "the account is locked after repeated failed logins");
+  if (!core.passwords().verify(u->password_hash, pw)) {
+    const bool locked_now = core.count_failure(*u);
+    refuse(reason_bad_credentials, "wrong password",
+           locked_now ? "wrong user name or password; the account is now locked" : bad_credentials);
+  }
+  u->failed_logins = 0;
+  if (!u->account_valid) refuse(reason_disabled, "account disabled", "the account is disabled");
+  const std::int64_t now = Core::now();
+  if (!within_periods(u->periods, now))
+    refuse(reason_outside_period, "outside its login periods",
+           "the account may not log in at this time");
+  if (u->max_login_num > 0 && core.session_count(u->id) >= static_cast<std::size_t>(u->max_login_num))
+    refuse(reason_too_many_sessions, "session limit reached",
+           "the account has as many sessions as it may have");
+
+  u->last_login = now;
+  u->terminal = ip;
+  if (core.passwords().needs_rehash(u->password_hash)) u->password_hash = core.passwords().hash(pw);
+  change.commit();
+  Login_Result result;
+  CORBA::Long session_id = 0;
+  result.token = core.open_session(*u, ip, client_type, session_id);
+  result.user_id = u->id;
+  core.record_login(name, ip, true, session_id);
+  core.log("%s: %s from %s, session %ld", how, shown.c_str(), printable(ip).c_str(),
+           static_cast<long>(session_id));
+  return result;
+}
+
+Norvsm::SecuritySession session_record(Core &core, const Session &s) {
+  Norvsm::SecuritySession out;
+  out.sessionID = s.id;
+  out.user = user_name(core.user_of(s).name);
+  out.remoteIP = CORBA::string_dup(s.remote_ip.c_str());
+  out.clientType = s.client_type;
+  out.loginTime = clamp_long(s.login_time);
+  return out;
+}
+
+template <class Keep>
+Norvsm::LoginSessionsSeq *sessions_where(Core &core, Keep keep) {
+  Norvsm::LoginSessionsSeq_var out = new Norvsm::LoginSessionsSeq;
+  for (const Session *s : core.sessions()) {
+    if (!keep(*s)) continue;
+    const CORBA::ULong n = out->length();
+    out->length(n + 1);
+    out[n] = session_record(core, *s);
+  }
+  return out._retn();
+}
+
+// A check of a password of an account that is already logged in; a wrong
+// password counts towards the lock like a failed login.
+void check_password(Core &core, User &u, const Norvsm::PasswordString &password) {
+  Change change(core);
+  core.lift_expired_lock(u);
+  if (core.is_locked(u)) {
+    change.commit();
+    raise_login_failure(reason_locked, "the account is locked after repeated failed logins");
+  }
+  if (!core.passwords().verify(u.password_hash, secret_of(password))) {
+    const bool locked_now = core.count_failure(u);
+    change.commit();
+    core.log("password check failed for %s", printable(u.name).c_str());
+    raise_login_failure(reason_bad_credentials, locked_now
+                                                    ? "wrong user name or password; the account is now locked"
+                                                    : bad_credentials);
+  }
+  u.failed_logins = 0;
+  change.commit();
+}
+
+void end_session(Core &core, const Norvsm::SecurityToken &token) {
+  if (!core.end_session(token)) throw Norvsm::SM_INVALID_TOKEN();
+}
+
+}  // namespace
+
+void SessionCommon_impl::logout(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  end_session(core_, token);
+}
+
+void ProductSessionManager_impl::logout(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  end_session(core_, token);
+}
+
+Norvsm::SecurityToken *ProductSessionManager_impl::login(const Norvsm::UserName &user,
+                                                         const Norvsm::PasswordString &password,
+                                                         const char *remoteIP) {
+  const auto guard = core_.lock();
+  return new_token_seq(log_in(core_, "login", user, password, remoteIP, 0).token);
+}
+
+Norvsm::SecurityToken *ProductSessionManager_impl::loginByClientType(
+    const Norvsm::UserName &user, const Norvsm::PasswordString &password, const char *remoteIP,
+    CORBA::Short clientType) {
+  const auto guard = core_.lock();
+  return new_token_seq(log_in(core_, "login", user, password, remoteIP, clientType).token);
+}
+
+Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getAllLoginSessions(
+    const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  return sessions_where(core_, [](const Session &) { return true; });
+}
+
+Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getUserLoginSessions(
+    const Norvsm::SecurityToken &token, const Norvsm::UserName &user) {
+  const auto guard = core_.lock();
+  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const std::string name = name_of(user);
+  if (name != core_.user_of(s).name) core_.require_admin(s);
+  const User *u = core_.find_user(name);
+  if (!u) throw Norvsm::SM_UNKNOWN_LOGIN_USER();
+  const std::int32_t id = u->id;
+  return sessions_where(core_, [id](const Session &x) { return x.user_id == id; });
+}
+
+Norvsm::SecuritySession *ProductSessionManager_impl::getSession(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  return new Norvsm::SecuritySession(session_record(core_, core_.session(token, If_Locked::Raise_Locked)));
+}
+
+Norvsm::SystemMode ProductSessionManager_impl::getSystemMode(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  core_.session(token, If_Locked::Raise_Locked);
+  return Norvsm::RUNTIME_MODE;
+}
+
+Norvsm::SessionMode ProductSessionManager_impl::getSessionMode(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  core_.session(token, If_Locked::Raise_Locked);
+  return Norvsm::MULTIPLE_SESSION;
+}
+
+Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getSessionByRemoteIP(
+    const Norvsm::SecurityToken &token, const char *remoteIP) {
+  const auto guard = core_.lock();
+  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const bool all = core_.is_admin(s.user_id);
+  const std::string ip = text_of(remoteIP);
+  const std::int32_t self = s.user_id;
+  return sessions_where(core_, [&](const Session &x) {
+    return x.remote_ip == ip && (all || x.user_id == self);
+  });
+}
+
+void ProductSessionManager_impl::validatePasswd(const Norvsm::SecurityToken &token,
+                                                const Norvsm::UserName &user,
+                                                const Norvsm::PasswordString &password) {
+  const auto guard = core_.lock();
+  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const std::string name = name_of(user);
+  if (name != core_.user_of(s).name) core_.require_admin(s);
+  User *u = core_.find_user(name);
+  if (!u) {
+    core_.passwords().verify_nothing(password.get_buffer(), password.length());
+    raise_login_failure(reason_bad_credentials, bad_credentials);
+  }
+  check_password(core_, *u, password);
+}
+
+void ProductSessionManager_impl::unlockTerminal(const Norvsm::SecurityToken &token,
+                                                const Norvsm::UserName &user,
+                                                const Norvsm::PasswordString &password) {
+  const auto guard = core_.lock();
+  const Session &s = core_.session(token, If_Locked::Allow);
+  User &own = core_.user_of(s);
+  // Only the session's own account unlocks its terminal.
+  if (name_of(user) != own.name) {
+    core_.passwords().verify_nothing(password.get_buffer(), password.length());
+    raise_login_failure(reason_bad_credentials, bad_credentials);
+  }
+  check_password(core_, own, password);
+}
+
+Norvsm::LoginRecSeq *ProductSessionManager_impl::getLoginRec(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const bool all = core_.is_admin(s.user_id);
+  const std::string own = core_.user_of(s).name;
+  Norvsm::LoginRecSeq_var out = new Norvsm::LoginRecSeq;
+  for (const Login_Record &r : core_.login_records()) {
+    if (!all && r.user != own) continue;
+    const CORBA::ULong n = out->length();
+    out->length(n + 1);
+    Norvsm::LoginRec &rec = out[n];
+    rec.user = user_name(r.user);
+    rec.remoteIP = CORBA::string_dup(r.remote_ip.c_str());
+    rec.loginTime = clamp_long(r.login_time);
+    rec.logoutTime = clamp_long(r.logout_time);
+    rec.succeeded = r.succeeded;
+  }
+  return out._retn();
+}
+
+void ProductSessionManager_impl::checkToken(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  core_.session(token, If_Locked::Raise_Invalid);
+}
+
+// No service is registered with the emulator, so no service token is ever
+// issued: the result 1 says so, with an empty token.
+CORBA::Short ProductSessionManager_impl::getServiceToken(const char *, const char *, const char *,
+                                                         Norvsm::SecurityToken_out token) {
+  token = new Norvsm::SecurityToken;
+  return 1;
+}
+
+void ProductSessionManager_impl::isServiceToken(const Norvsm::SecurityToken &,
+                                                CORBA::Short &serviceType) {
+  serviceType = 0;  // not a service token: the emulator issues none
+}
+
+Norvsm::SecurityToken *ProductSessionManager_impl::neLogin(const Norvsm::UserName &user,
+                                                           const Norvsm::PasswordString &password,
+                                                           const char *remoteIP,
+                                                           Norvsm::UserAccount_out account) {
+  const auto guard = core_.lock();
+  Login_Result r = log_in(core_, "NE login", user, password, remoteIP, 0);
+  Norvsm::SecurityToken_var token = new_token_seq(r.token);
+  account = new Norvsm::UserAccount(account_of(core_, *core_.find_user_id(r.user_id), true));
+  return token._retn();
+}
+
+Norvsm::SecurityToken *ProductSessionManager_impl::neLoginByClientType(
+    const Norvsm::UserName &user, const Norvsm::PasswordString &password, const char *remoteIP,
+    CORBA::Short clientType, Norvsm::UserAccount_out account) {
+  const auto guard = core_.lock();
+  Login_Result r = log_in(core_, "NE login", user, password, remoteIP, clientType);
+  Norvsm::SecurityToken_var token = new_token_seq(r.token);
+  account = new Norvsm::UserAccount(account_of(core_, *core_.find_user_id(r.user_id), true));
+  return token._retn();
+}
+
+void ProductSessionManager_impl::neLogout(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  end_session(core_, token);
+}
+
+Norvsm::SecurityToken *ProductSessionManager_impl::assignedLogin(const Norvsm::UserName &user,
+                                                                 const Norvsm::PasswordString &password,
+                                                                 const char *remoteIP) {
+  const auto guard = core_.lock();
+  return new_token_seq(log_in(core_, "assigned login", user, password, remoteIP, 0).token);
+}
+
+void ProductSessionManager_impl::assignedLogout(const Norvsm::SecurityToken &token) {
+  const auto guard = core_.lock();
+  core_.end_session(token);  // declares no exception: an unknown token is ignored
+}
+
+// A login without a password cannot be checked, so the emulator offers none.
+Norvsm::SecurityToken *ProductSessionManager_impl::neLoginBySRan(const Norvsm::UserName &,
+                                                                 const char *remoteIP, const char *,
+                                                                 const char *,
+                                                                 Norvsm::UserAccount_out,
+                                                                 CORBA::String_out) {
+  const auto guard = core_.lock();
+  core_.log("login without password refused from %s", printable(text_of(remoteIP)).c_str());
+  raise_login_failure(reason_no_password_login, "this service offers no login without a password");
+}
+
+}  // namespace sm_emulator
