@@ -220,7 +220,7 @@ CORBA::Object_ptr url_to_object(const std::string &url, TAO_ORB_Core *core,
   // corbaname: a naming context by corbaloc, then a name resolved in it.
   if (has_scheme(url, "corbaname:")) return TAO::Corbaname::string_to_object(url.c_str(), core);
   if (allow_file && has_scheme(url, "file://")) {
-    // The file holds an IOR: or corbaloc: URL, never another file:// one.
+    // The file holds an IOR:, corbaloc: or corbaname: URL, never another file:// one.
     return url_to_object(read_url_file(url.substr(7)), core, false);
   }
   bad_param(TAO::Minor::OMG_BAD_SCHEME_NAME);

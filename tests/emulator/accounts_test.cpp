@@ -6,6 +6,16 @@
 namespace sm_emulator_test {
 namespace {
 
+// A login period without date bounds, all day on every day.
+Norvsm::LoginDuration all_day() {
+  Norvsm::LoginDuration d;
+  d.StartDate.year = d.StartDate.month = d.StartDate.day = 0;
+  d.EndDate = d.StartDate;
+  d.StartTime.hour = d.StartTime.minute = d.StartTime.second = 0;
+  d.EndTime.hour = 23, d.EndTime.minute = 59, d.EndTime.second = 59;
+  return d;
+}
+
 class Emulator_Accounts : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -255,6 +265,7 @@ TEST_F(Emulator_Accounts, CreateUserChecksItsValues) {
       {"no such date",
        [](Norvsm::UserAccount &a) {
          a.loginDurations.length(1);
+         a.loginDurations[0] = all_day();
          a.loginDurations[0].StartDate.year = 2024, a.loginDurations[0].StartDate.month = 2;
          a.loginDurations[0].StartDate.day = 30;
        },
@@ -262,6 +273,7 @@ TEST_F(Emulator_Accounts, CreateUserChecksItsValues) {
       {"period that ends before it starts",
        [](Norvsm::UserAccount &a) {
          a.loginDurations.length(1);
+         a.loginDurations[0] = all_day();
          a.loginDurations[0].StartDate.year = 2025, a.loginDurations[0].StartDate.month = 1;
          a.loginDurations[0].StartDate.day = 2;
          a.loginDurations[0].EndDate.year = 2025, a.loginDurations[0].EndDate.month = 1;
@@ -271,6 +283,7 @@ TEST_F(Emulator_Accounts, CreateUserChecksItsValues) {
       {"five week days",
        [](Norvsm::UserAccount &a) {
          a.loginDurations.length(1);
+         a.loginDurations[0] = all_day();
          a.loginDurations[0].WeekDays.length(5);
        },
        "long-enough", "SM_INVALID_DURATION"},

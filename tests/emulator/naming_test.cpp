@@ -2,12 +2,14 @@
 // loopback port with a temporary data directory) as Norvsm/<Interface>,
 // and takes the names back when it stops.
 #include "emulator_test.h"
+#include "tools/reference-server/Ior_Port.h"
 
 #include <omniORB4/Naming.hh>
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -16,7 +18,11 @@
 namespace sm_emulator_test {
 namespace {
 
-const char omninames_binary[] = "/usr/bin/omniNames";
+#ifdef SM_OMNINAMES_PATH
+const char omninames_binary[] = SM_OMNINAMES_PATH;
+#else
+const char omninames_binary[] = "";
+#endif
 
 // omniNames as a child process; its root context's IOR is read from what
 // it prints. Stopped by its pid.
@@ -86,7 +92,8 @@ CosNaming::Name path(const char *context, const char *name) {
 }
 
 TEST(Emulator_Naming, BindsEveryInterfaceAndTakesTheNamesBack) {
-  if (::access(omninames_binary, X_OK) != 0) GTEST_SKIP() << "omniNames is not installed";
+  if (!*omninames_binary || ::access(omninames_binary, X_OK) != 0)
+    GTEST_SKIP() << "omniNames is not installed (omniorb-nameserver)";
   Temp_Dir dir;
   Name_Server names(dir);
   const std::string root_ior = names.root_ior();
@@ -99,9 +106,23 @@ TEST(Emulator_Naming, BindsEveryInterfaceAndTakesTheNamesBack) {
   const char *const interfaces[] = {"SessionCommon",         "ProductSessionManager", "AccessManager",
                                     "ProductUserManager",    "ProductUserGroupManager",
                                     "ProductDomainManager",  "StaticTypeManager",     "StaticTypeViewManager"};
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE(run == 0 ? "first start" : "a restart rebinds");
-    Emulator emu(dir, pw, {"--naming", root_ior});
+  const std::optional<unsigned short> port = sm_reference::iiop_port(root_ior);
+  ASSERT_TRUE(port);
+  // A name left behind by an emulator that did not stop cleanly is replaced.
+  {
+    CosNaming::Name ctx;
+    ctx.length(1);
+    ctx[0].id = CORBA::string_dup("Norvsm");
+    ctx[0].kind = CORBA::string_dup("");
+    CosNaming::NamingContext_var norvsm = root->bind_new_context(ctx);
+    root->bind(path("Norvsm", "ProductSessionManager"), root.in());
+  }
+  // The second start names the service by a corbaloc URL and finds the
+  // context that the first one used.
+  const std::string urls[] = {root_ior, "corbaloc::127.0.0.1:" + std::to_string(*port) + "/NameService"};
+  for (const std::string &url : urls) {
+    SCOPED_TRACE(url.substr(0, 40));
+    Emulator emu(dir, pw, {"--naming", url});
     emu.start();
     for (const char *name : interfaces) {
       SCOPED_TRACE(name);

@@ -11,6 +11,13 @@ namespace {
 
 constexpr CORBA::Long bad_credentials = 1, locked = 2;
 
+Norvsm::SecurityToken token_of(const std::string &text) {
+  Norvsm::SecurityToken t;
+  t.length(static_cast<CORBA::ULong>(text.size()));
+  for (CORBA::ULong i = 0; i < t.length(); ++i) t[i] = static_cast<CORBA::Octet>(text[i]);
+  return t;
+}
+
 std::string octets(const Norvsm::SecurityToken &t) {
   return std::string(reinterpret_cast<const char *>(t.get_buffer()), t.length());
 }
@@ -27,6 +34,7 @@ Login_Outcome try_login(Emulator &emu, const std::string &name, const std::strin
   try {
     Norvsm::SecurityToken_var t = emu.sessions()->login(user(name), password(pw), "127.0.0.1");
     o.result = "normal";
+    emu.sessions()->logout(t.in());  // the test keeps no session it did not ask for
   } catch (const Norvsm::SM_LOGIN_FAILURE &e) {
     o.result = "SM_LOGIN_FAILURE";
     o.reason = e.reason;
@@ -76,7 +84,9 @@ TEST_F(Emulator_Sessions, LoginChecksNameAndPassword) {
     // password never in it.
     EXPECT_EQ(o.reason, bad_credentials);
     EXPECT_EQ(o.description, "wrong user name or password");
-    if (!c.pw.empty()) EXPECT_EQ(o.description.find(c.pw), std::string::npos);
+    if (!c.pw.empty()) {
+      EXPECT_EQ(o.description.find(c.pw), std::string::npos);
+    }
   }
 }
 
@@ -253,7 +263,7 @@ TEST_F(Emulator_Sessions, ALoggedOutTokenIsInvalid) {
     s->logout(other);
   }
   // assignedLogout declares no exception: an unknown token is ignored.
-  EXPECT_EQ(outcome([&] { s->assignedLogout(password("no-such-token")); }), "normal");
+  EXPECT_EQ(outcome([&] { s->assignedLogout(token_of("no-such-token")); }), "normal");
 }
 
 TEST_F(Emulator_Sessions, SessionListsFollowLoginsAndLogouts) {

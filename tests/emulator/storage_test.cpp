@@ -26,6 +26,24 @@ void run_sql(const std::string &path, const char *sql) {
   ASSERT_EQ(rc, SQLITE_OK) << text;
 }
 
+// The stored password hash of account `name` (a bound parameter).
+std::string stored_hash(const std::string &path, const std::string &name) {
+  sqlite3 *db = nullptr;
+  std::string hash;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT password_hash FROM users WHERE name = ?1", -1, &s, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW)
+        hash = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(db);
+  return hash;
+}
+
 int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // Starts the emulator and expects it to refuse: returns its output.
@@ -270,6 +288,27 @@ TEST_F(Emulator_Storage, CommandLineMistakesAreUsageErrors) {
     Emulator emu(dir_, admin_pw_, c.args);
     refused_start(emu, 2);
   }
+}
+
+TEST_F(Emulator_Storage, HashesFollowTheConfiguredLimits) {
+  const std::string db = dir_.file("limits.db");
+  const std::string alice_pw = random_text("alice-");
+  {
+    Emulator emu(dir_, admin_pw_, {"--db", db});
+    emu.start();
+    emu.create_user(emu.login("admin", admin_pw_), "alice", alice_pw);
+  }
+  // libsodium's minimum: 8 KiB, one pass.
+  EXPECT_EQ(stored_hash(db, "alice").rfind("$argon2id$v=19$m=8,t=1,", 0), 0u) << stored_hash(db, "alice");
+  // Started with the default limits, a login renews a cheaper hash (the
+  // file is read once the emulator has let go of it).
+  {
+    Emulator emu(dir_, admin_pw_, {"--db", db, "--pwhash-limits", "interactive"});
+    emu.start();
+    emu.login("alice", alice_pw);
+    emu.login("alice", alice_pw);
+  }
+  EXPECT_EQ(stored_hash(db, "alice").rfind("$argon2id$v=19$m=65536,t=2,", 0), 0u) << stored_hash(db, "alice");
 }
 
 TEST_F(Emulator_Storage, NoPasswordOrTokenInOutputOrDatabase) {

@@ -257,7 +257,9 @@ Tool_Result Naming_Server::run_tool(std::vector<std::string> argv,
     std::this_thread::sleep_for(poll_interval);
   if (!done) {
     ::kill(child, SIGKILL);
-    while (!ended(child, status)) std::this_thread::sleep_for(poll_interval);
+    for (const auto deadline = Clock::now() + kill_timeout;
+         !ended(child, status) && Clock::now() < deadline;)
+      std::this_thread::sleep_for(poll_interval);
     r.output = read_file(log) + "\n(killed: not finished in time)";
     return r;
   }

@@ -119,9 +119,10 @@ public:
   }
 
   [[noreturn]] void fail() const {
-    const int code = sqlite3_errcode(db_);
+    const int code = sqlite3_errcode(db_) & 0xFF;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-      throw Database_Error(path_ + ": in use by another process (" + sqlite3_errmsg(db_) + ")");
+      throw Database_Error(path_ + ": in use by another process (" + sqlite3_errmsg(db_) +
+                           "); the file is left as it is");
     throw Database_Error(path_ + ": " + sqlite3_errmsg(db_));
   }
 
@@ -202,6 +203,8 @@ std::unique_ptr<Database> Database::open(const std::string &path, bool create) {
     throw Database_Error(path + ": cannot open: " +
                          (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   sqlite3_extended_result_codes(db, 1);
+  if (sqlite3_db_readonly(db, "main") == 1)
+    throw Database_Error(path + ": cannot be written (opened read-only)");
   result->check_identity();
   result->take_lock();
   return result;
@@ -214,8 +217,11 @@ void Database::check_identity() {
   try {
     app = single_integer(db_, path_, "PRAGMA application_id");
   } catch (const Database_Error &e) {
-    throw Database_Error(std::string(e.what()) +
-                         " (not an SQLite database, or a damaged one); the file is left as it is");
+    const int code = sqlite3_errcode(db_) & 0xFF;
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+      throw Database_Error(path_ + ": not an SQLite database, or a damaged one (" +
+                           sqlite3_errmsg(db_) + "); the file is left as it is");
+    throw;
   }
   // Damage anywhere in the file, before anything else is read from it.
   {
@@ -256,8 +262,12 @@ void Database::check_identity() {
 }
 
 void Database::take_lock() {
-  // Kept from the first write transaction on, until the process ends.
+  // Kept from the first write transaction on, until the process ends. A
+  // new database is locked by its first save: an empty transaction on it
+  // would already write its header, and a start that is refused must leave
+  // the file as it was.
   exec(db_, path_, "PRAGMA locking_mode = EXCLUSIVE");
+  if (!has_state_) return;
   exec(db_, path_, "BEGIN EXCLUSIVE");
   exec(db_, path_, "COMMIT");
 }

@@ -5,6 +5,12 @@
 #include <stdexcept>
 
 namespace sm_emulator {
+namespace {
+
+// libsodium takes no null pointer, also not for an empty password.
+const char *octets(const unsigned char *p) { return p ? reinterpret_cast<const char *>(p) : ""; }
+
+}  // namespace
 
 Secret::~Secret() {
   if (!bytes_.empty()) sodium_memzero(bytes_.data(), bytes_.size());
@@ -41,14 +47,14 @@ Passwords::Passwords(Hash_Cost cost) {
 
 std::string Passwords::hash(const unsigned char *password, std::size_t size) const {
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, reinterpret_cast<const char *>(password), size, ops_, mem_) != 0)
+  if (crypto_pwhash_str(out, octets(password), size, ops_, mem_) != 0)
     throw std::runtime_error("password hashing failed (out of memory)");
   return out;
 }
 
 bool Passwords::verify(const std::string &stored, const unsigned char *password,
                        std::size_t size) const {
-  return crypto_pwhash_str_verify(stored.c_str(), reinterpret_cast<const char *>(password), size) == 0;
+  return crypto_pwhash_str_verify(stored.c_str(), octets(password), size) == 0;
 }
 
 bool Passwords::needs_rehash(const std::string &stored) const {

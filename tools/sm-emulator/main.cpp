@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "Account.h"
 #include "Core.h"
 #include "Database.h"
 #include "Ior_Port.h"
@@ -150,6 +151,8 @@ const Secret &bootstrap_password(const std::optional<Secret> &pw, const Options 
 void complete_state(State &state, const Options &opt, const std::optional<Secret> &pw,
                     const Passwords &passwords, bool &changed) {
   changed = false;
+  const std::string bad_name = name_problem(opt.settings.admin_name);
+  if (!bad_name.empty()) throw Startup_Error{"--admin-name: " + bad_name};
   if (state.groups.empty()) {
     std::int32_t id = 1;
     for (const char *name : seeded_groups) {
@@ -447,6 +450,9 @@ int serve(const Options &opt, Core &core, const sigset_t &shutdown_signals) {
       } else if (!publish_run_files(dir, run, port)) {
         status = 1;
       } else {
+        if (opt.host.compare(0, 4, "127.") != 0)
+          std::fprintf(stderr, "sm_emulator: note: listening on %s, which other machines may "
+                               "reach\n", opt.host.c_str());
         std::fprintf(stderr, "sm_emulator: ready on %s:%u (pid %ld)\n", opt.host.c_str(),
                      static_cast<unsigned>(port), static_cast<long>(::getpid()));
         int sig = 0;
@@ -488,7 +494,7 @@ int main(int argc, char **argv) {
       loaded = load_state(opt, pw, passwords);
     }
     if (loaded.db)
-      std::fprintf(stderr, "sm_emulator: state kept in %s (%zu accounts)\n", opt.db_path.c_str(),
+      std::fprintf(stderr, "sm_emulator: state kept in %s (accounts: %zu)\n", opt.db_path.c_str(),
                    loaded.state.users.size());
     else
       std::fprintf(stderr, "sm_emulator: state kept in memory only\n");

@@ -1,0 +1,294 @@
+#include "Secrets.h"
+
+#include "Failure.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace smctl {
+namespace {
+
+// Longest password accepted from any source.
+constexpr std::size_t max_password_bytes = 4096;
+
+// Secrets to keep out of the output, in every form they could appear in.
+std::vector<Secret> &registry() {
+  static std::vector<Secret> r;
+  return r;
+}
+
+void add_to_registry(const unsigned char *data, std::size_t size) {
+  // Very short values would hide ordinary text without protecting much.
+  if (size < 3) return;
+  registry().emplace_back(data, size);
+}
+
+// ---- the terminal's echo, restored even if a signal ends the process ----
+int echo_fd = -1;
+struct termios echo_saved;
+const int restored_signals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+struct sigaction previous_actions[sizeof restored_signals / sizeof restored_signals[0]];
+struct sigaction previous_tstp;
+
+extern "C" void restore_echo_and_reraise(int sig) {
+  if (echo_fd >= 0) ::tcsetattr(echo_fd, TCSAFLUSH, &echo_saved);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+class Echo_Off {
+public:
+  explicit Echo_Off(int fd) {
+    if (::tcgetattr(fd, &echo_saved) != 0) local_error(std::string("cannot use the terminal: ") + std::strerror(errno));
+    struct sigaction sa {};
+    sa.sa_handler = restore_echo_and_reraise;
+    sigemptyset(&sa.sa_mask);
+    echo_fd = fd;
+    for (std::size_t i = 0; i < sizeof restored_signals / sizeof restored_signals[0]; ++i)
+      ::sigaction(restored_signals[i], &sa, &previous_actions[i]);
+    // A stop while echo is off would leave the shell without echo.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGTSTP, &ignore, &previous_tstp);
+    struct termios quiet = echo_saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    quiet.c_lflag |= ICANON;
+    if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) {
+      const int saved = errno;
+      restore();
+      local_error(std::string("cannot switch off the terminal's echo: ") + std::strerror(saved));
+    }
+  }
+  ~Echo_Off() { restore(); }
+  Echo_Off(const Echo_Off &) = delete;
+  Echo_Off &operator=(const Echo_Off &) = delete;
+
+private:
+  void restore() {
+    if (echo_fd < 0) return;
+    ::tcsetattr(echo_fd, TCSAFLUSH, &echo_saved);
+    echo_fd = -1;
+    for (std::size_t i = 0; i < sizeof restored_signals / sizeof restored_signals[0]; ++i)
+      ::sigaction(restored_signals[i], &previous_actions[i], nullptr);
+    ::sigaction(SIGTSTP, &previous_tstp, nullptr);
+  }
+};
+
+void write_all(int fd, const std::string &s) {
+  std::size_t done = 0;
+  while (done < s.size()) {
+    const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Reads one line from fd byte by byte (so that nothing after it is taken
+// from a shared descriptor). Returns false at end of input before any byte.
+// The line end ("\n", "\r\n") is not part of the value.
+bool read_line(int fd, Secret &out, const std::string &what) {
+  bool any = false;
+  out.reserve(max_password_bytes);
+  for (;;) {
+    unsigned char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.wipe();
+      local_error("cannot read the " + what + ": " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    any = true;
+    if (c == '\n') break;
+    if (out.size() >= max_password_bytes) {
+      out.wipe();
+      local_error("the " + what + " is longer than " + std::to_string(max_password_bytes) + " bytes");
+    }
+    out.push_back(c);
+  }
+  if (!out.empty() && out.data()[out.size() - 1] == '\r') {
+    Secret trimmed(out.data(), out.size() - 1);
+    out = std::move(trimmed);
+  }
+  return any;
+}
+
+// "new password for alice" -> "New password for alice: "
+std::string prompt_of(const std::string &what) {
+  std::string p = what;
+  if (!p.empty() && p[0] >= 'a' && p[0] <= 'z') p[0] = static_cast<char>(p[0] - 'a' + 'A');
+  return p + ": ";
+}
+
+}  // namespace
+
+// ---- Secret ----
+
+void wipe_bytes(void *p, std::size_t n) {
+  volatile unsigned char *v = static_cast<volatile unsigned char *>(p);
+  while (n--) *v++ = 0;
+}
+
+Secret::Secret(const unsigned char *data, std::size_t size) : bytes_(data, data + size) {}
+
+Secret::Secret(Secret &&o) noexcept : bytes_(std::move(o.bytes_)) { o.bytes_.clear(); }
+
+Secret &Secret::operator=(Secret &&o) noexcept {
+  if (this != &o) {
+    wipe();
+    bytes_ = std::move(o.bytes_);
+    o.bytes_.clear();
+  }
+  return *this;
+}
+
+bool Secret::operator==(const Secret &o) const {
+  if (bytes_.size() != o.bytes_.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < bytes_.size(); ++i) diff |= bytes_[i] ^ o.bytes_[i];
+  return diff == 0;
+}
+
+void Secret::wipe() {
+  if (!bytes_.empty()) wipe_bytes(bytes_.data(), bytes_.size());
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+}
+
+// ---- redaction ----
+
+std::string hex_of(const unsigned char *data, std::size_t size) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    out += digits[data[i] >> 4];
+    out += digits[data[i] & 0xF];
+  }
+  return out;
+}
+
+bool bytes_of_hex(const std::string &hex, Secret &out) {
+  auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (hex.size() % 2 != 0) return false;
+  Secret s;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    s.push_back(static_cast<unsigned char>(hi * 16 + lo));
+  }
+  out = std::move(s);
+  return true;
+}
+
+void remember_secret(const Secret &s) { add_to_registry(s.data(), s.size()); }
+
+void remember_token(const Secret &token) {
+  add_to_registry(token.data(), token.size());
+  std::string hex = hex_of(token.data(), token.size());
+  add_to_registry(reinterpret_cast<const unsigned char *>(hex.data()), hex.size());
+  for (char &c : hex)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  add_to_registry(reinterpret_cast<const unsigned char *>(hex.data()), hex.size());
+  wipe_bytes(&hex[0], hex.size());
+}
+
+std::string redact(std::string text) {
+  for (const Secret &s : registry()) {
+    const std::string needle(reinterpret_cast<const char *>(s.data()), s.size());
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at))
+      text.replace(at, needle.size(), "[hidden]");
+  }
+  return text;
+}
+
+// ---- Password_Reader ----
+
+Password_Reader::~Password_Reader() {
+  if (own_fd_ && fd_ >= 0) ::close(fd_);
+}
+
+Secret Password_Reader::from_terminal(const std::string &prompt) {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    usage_error("no terminal to read the password from: name a file with --password-file FILE "
+                "or a descriptor with --password-fd N");
+  Secret s;
+  {
+    // Echo goes off before the prompt appears, so nothing typed after the
+    // prompt is shown.
+    Echo_Off quiet(fd);
+    write_all(fd, prompt);
+    try {
+      read_line(fd, s, "password");
+    } catch (...) {
+      write_all(fd, "\n");
+      ::close(fd);
+      throw;
+    }
+    write_all(fd, "\n");
+  }
+  ::close(fd);
+  return s;
+}
+
+Secret Password_Reader::from_lines(const std::string &what) {
+  std::string where;
+  if (source_.file) {
+    where = *source_.file;
+    if (fd_ < 0) {
+      fd_ = ::open(source_.file->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd_ < 0) local_error("cannot open --password-file " + where + ": " + std::strerror(errno));
+      own_fd_ = true;
+      struct stat st {};
+      if (::fstat(fd_, &st) != 0) local_error("cannot examine --password-file " + where + ": " + std::strerror(errno));
+      if (S_ISDIR(st.st_mode)) local_error("--password-file " + where + " is a directory");
+      if (S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        std::fprintf(stderr, "smctl: warning: --password-file %s can be read by other users "
+                             "(chmod 600 it)\n", where.c_str());
+    }
+  } else {
+    where = "descriptor " + std::to_string(*source_.fd);
+    if (fd_ < 0) {
+      if (::fcntl(*source_.fd, F_GETFD) < 0) usage_error("--password-fd " + std::to_string(*source_.fd) + " is not open");
+      fd_ = *source_.fd;
+      own_fd_ = false;
+    }
+  }
+  Secret s;
+  if (!read_line(fd_, s, what))
+    local_error(where + " ends before the " + what + " (one password per line, " + std::to_string(lines_read_ + 1) +
+                (lines_read_ == 0 ? " line needed)" : " lines needed)"));
+  ++lines_read_;
+  return s;
+}
+
+Secret Password_Reader::read(const std::string &what) {
+  Secret s = source_.file || source_.fd ? from_lines(what) : from_terminal(prompt_of(what));
+  remember_secret(s);
+  return s;
+}
+
+Secret Password_Reader::read_new(const std::string &what) {
+  if (source_.file || source_.fd) return read(what);
+  Secret first = from_terminal(prompt_of(what));
+  Secret second = from_terminal("Repeat the " + what + ": ");
+  if (!(first == second)) local_error("the two entries of the " + what + " differ; nothing was changed");
+  remember_secret(first);
+  return first;
+}
+
+}  // namespace smctl

@@ -1,0 +1,85 @@
+// Passwords and tokens: held in buffers that are wiped when dropped, read
+// only from the terminal (without echo), a file or a file descriptor, and
+// kept out of everything smctl prints.
+#ifndef SMCTL_SECRETS_H
+#define SMCTL_SECRETS_H
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace smctl {
+
+// Bytes that are wiped on destruction; movable, not copyable.
+class Secret {
+public:
+  Secret() = default;
+  Secret(const unsigned char *data, std::size_t size);
+  ~Secret() { wipe(); }
+  Secret(Secret &&o) noexcept;
+  Secret &operator=(Secret &&o) noexcept;
+  Secret(const Secret &) = delete;
+  Secret &operator=(const Secret &) = delete;
+
+  const unsigned char *data() const { return bytes_.data(); }
+  std::size_t size() const { return bytes_.size(); }
+  bool empty() const { return bytes_.empty(); }
+  bool operator==(const Secret &o) const;
+  void push_back(unsigned char c) { bytes_.push_back(c); }
+  // Room for n bytes, so that push_back leaves no copies behind.
+  void reserve(std::size_t n) { bytes_.reserve(n); }
+  void wipe();
+
+private:
+  std::vector<unsigned char> bytes_;
+};
+
+// Overwrites `n` bytes in a way the compiler keeps.
+void wipe_bytes(void *p, std::size_t n);
+
+// Registers a secret so that redact() removes it from any text before it is
+// printed; a token is registered in its raw and hexadecimal forms.
+void remember_secret(const Secret &s);
+void remember_token(const Secret &token);
+// `text` with every registered secret replaced by "[hidden]".
+std::string redact(std::string text);
+
+// Lower-case hexadecimal of the bytes, and back (false for malformed hex).
+std::string hex_of(const unsigned char *data, std::size_t size);
+bool bytes_of_hex(const std::string &hex, Secret &out);
+
+// Where passwords come from: the terminal unless a file or a descriptor is
+// named. From a file or descriptor, each password is one line, in the
+// order the command asks for them.
+struct Password_Source {
+  std::optional<std::string> file;
+  std::optional<int> fd;
+};
+
+class Password_Reader {
+public:
+  explicit Password_Reader(Password_Source source) : source_(std::move(source)) {}
+  ~Password_Reader();
+  Password_Reader(const Password_Reader &) = delete;
+  Password_Reader &operator=(const Password_Reader &) = delete;
+
+  // One password; `what` names it in prompts and errors ("password for
+  // alice"). Throws Failure.
+  Secret read(const std::string &what);
+  // A new password: on the terminal it is asked twice and must match.
+  Secret read_new(const std::string &what);
+
+private:
+  Secret from_terminal(const std::string &prompt);
+  Secret from_lines(const std::string &what);
+
+  Password_Source source_;
+  int fd_ = -1;        // the open file or descriptor
+  bool own_fd_ = false;
+  int lines_read_ = 0;
+};
+
+}  // namespace smctl
+
+#endif
