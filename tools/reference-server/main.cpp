@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "Server_Process.h"
 #include "AccessManager_impl.h"
 #include "AnyJudge_impl.h"
 #include "Ior_Port.h"
@@ -150,34 +151,6 @@ int parse(int argc, char **argv, Options &opt) {
   return 0;
 }
 
-// omniORB adds endpoints from its environment variables and configuration
-// file to those on the command line, so the server drops both: what it does
-// depends on its arguments alone.
-const char no_config_file[] = "/dev/null";
-
-void forget_omniorb_environment() {
-  std::vector<std::string> names;
-  for (char **e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name.compare(0, 3, "ORB") == 0 || name == "OMNIORB_CONFIG") names.push_back(name);
-  }
-  for (const std::string &name : names) ::unsetenv(name.c_str());
-}
-
-// The shutdown signals are blocked in every thread (omniORB's threads inherit
-// the mask from ORB_init on) and taken synchronously by sigwait in main, so
-// shutting the ORB down runs in ordinary code, not in a handler.
-void block_shutdown_signals(sigset_t &set) {
-  sigemptyset(&set);
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-    // A launcher may have left a signal ignored; sigwait never sees those.
-    std::signal(s, SIG_DFL);
-    sigaddset(&set, s);
-  }
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);  // a client vanishing mid-reply is not fatal
-}
 
 int fail(const char *what, const CORBA::Exception &e) {
   const CORBA::SystemException *sys = CORBA::SystemException::_downcast(&e);

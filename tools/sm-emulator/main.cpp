@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "Server_Process.h"
 #include "Account.h"
 #include "Core.h"
 #include "Database.h"
@@ -46,6 +47,9 @@ extern char **environ;
 namespace {
 
 using namespace sm_emulator;
+using sm_reference::block_shutdown_signals;
+using sm_reference::forget_omniorb_environment;
+using sm_reference::no_config_file;
 
 // One row per interface: the object id in omniINSPOA (so the corbaloc
 // key), the stem of the IOR file and the name in the Naming Service.
@@ -225,31 +229,6 @@ Loaded load_state(const Options &opt, const std::optional<Secret> &pw, const Pas
 
 // ---- omniORB ----
 
-// omniORB adds endpoints from its environment variables and configuration
-// file to those on the command line, so the emulator drops both.
-const char no_config_file[] = "/dev/null";
-
-void forget_omniorb_environment() {
-  std::vector<std::string> names;
-  for (char **e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name.compare(0, 3, "ORB") == 0 || name == "OMNIORB_CONFIG") names.push_back(name);
-  }
-  for (const std::string &name : names) ::unsetenv(name.c_str());
-}
-
-// The shutdown signals are blocked in every thread (omniORB's threads
-// inherit the mask) and taken by sigwait in main.
-void block_shutdown_signals(sigset_t &set) {
-  sigemptyset(&set);
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-    std::signal(s, SIG_DFL);
-    sigaddset(&set, s);
-  }
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-}
 
 std::string describe(const CORBA::Exception &e) {
   const CORBA::SystemException *sys = CORBA::SystemException::_downcast(&e);
