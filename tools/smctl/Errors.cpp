@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include <cstdio>
 #include <functional>
 
 namespace smctl {

@@ -268,6 +268,10 @@ Secret Password_Reader::from_lines(const std::string &what) {
       own_fd_ = false;
     }
   }
+  // Read from a terminal this way, the password would be echoed.
+  if (lines_read_ == 0 && ::isatty(fd_))
+    usage_error(where + " is a terminal, which would show the password: leave out --password-file and "
+                        "--password-fd to be asked without echo");
   Secret s;
   if (!read_line(fd_, s, what))
     local_error(where + " ends before the " + what + " (one password per line, " + std::to_string(lines_read_ + 1) +

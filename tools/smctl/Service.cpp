@@ -97,10 +97,12 @@ void check_url(const std::string &url) {
   const std::size_t slash = rest.find('/');
   if (rest.empty() || (slash != std::string::npos && slash + 1 != rest.size()))
     usage_error("--url corbaloc:... names the service's address only (for example "
-                "corbaloc:iiop:127.0.0.1:2809); smctl adds /<Interface> itself");
+                "corbaloc:iiop:1.2@127.0.0.1:2809); smctl adds /<Interface> itself");
 }
 
-Service::Service(const std::vector<std::string> &orb_args, Locator where) : where_(std::move(where)) {
+void Service::locate(Locator where) { where_ = std::move(where); }
+
+Service::Service(const std::vector<std::string> &orb_args) {
   std::vector<std::string> args = {"smctl"};
   bool connect_timeout = false;
   for (const std::string &a : orb_args) connect_timeout = connect_timeout || ::strcasecmp(a.c_str(), "-ORBConnectTimeout") == 0;

@@ -6,7 +6,8 @@
 //   --url URL   corbaloc:... or corbaname:... naming the service without the
 //               interface; "/<Interface>" is appended (for corbaname: to the
 //               name after '#', or "#<Interface>" if there is none), so
-//               corbaloc:iiop:HOST:PORT gives corbaloc:iiop:HOST:PORT/ProductUserManager;
+//               corbaloc:iiop:1.2@HOST:PORT gives .../ProductUserManager
+//               (1.2: wide strings need GIOP 1.2);
 //   neither     the ORB's initial references: -ORBInitRef <Interface>=URL,
 //               or -ORBDefaultInitRef corbaloc:iiop:HOST:PORT.
 #ifndef SMCTL_SERVICE_H
@@ -36,8 +37,11 @@ void check_url(const std::string &url);
 
 class Service {
 public:
-  // `orb_args` are the -ORB options and their values, in order.
-  Service(const std::vector<std::string> &orb_args, Locator where);
+  // `orb_args` are the -ORB options and their values, in order; a bad one
+  // is a usage error. locate() says where the service is before the first
+  // proxy is asked for.
+  explicit Service(const std::vector<std::string> &orb_args);
+  void locate(Locator where);
   ~Service();
   Service(const Service &) = delete;
   Service &operator=(const Service &) = delete;

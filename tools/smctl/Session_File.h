@@ -36,6 +36,9 @@ public:
   // The file's path, for messages.
   std::string path() const;
 
+  // Creates or checks the directory, so that a login fails before it
+  // opens a session it could not keep.
+  void prepare() { directory(true); }
   // The saved session, or nothing if there is none. Throws Failure for a
   // file or directory that is not private, or a file that is not smctl's.
   std::optional<Session_Data> load();

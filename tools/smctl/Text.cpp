@@ -64,7 +64,16 @@ const char hex_digits[] = "0123456789abcdef";
 std::string utf8_of(const CORBA::WChar *w) {
   std::string out;
   if (!w) return out;
-  for (; *w; ++w) append_utf8(out, static_cast<std::uint32_t>(*w));
+  for (; *w; ++w) {
+    std::uint32_t cp = static_cast<std::uint32_t>(*w);
+    // A peer that keeps UTF-16 units may hand over a pair as two values.
+    const std::uint32_t next = static_cast<std::uint32_t>(w[1]);
+    if (cp >= 0xD800 && cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
+      ++w;
+    }
+    append_utf8(out, cp);
+  }
   return out;
 }
 

@@ -1,0 +1,221 @@
+// The command line itself: usage errors, passwords that may not come from
+// it, the terminal prompt, exit codes for refusals and unreachable services.
+#include "smctl_test.h"
+
+#include <sys/stat.h>
+
+namespace smctl_test {
+namespace {
+
+TEST(Cli, UsageErrorsExitTwo) {
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  setup.user = "admin";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"frobnicate"}, "unknown command; the commands are login"},
+      {{"user"}, "user takes a sub-command"},
+      {{"user", "rename", "x"}, "user takes a sub-command"},
+      {{"whoami", "--bogus"}, "unknown option --bogus"},
+      {{"whoami", "--full-name", "x"}, "--full-name is not an option of whoami"},
+      {{"logout", "--password-file", "f"}, "--password-file is not an option of logout"},
+      {{"--json=yes", "whoami"}, "--json takes no value"},
+      {{"whoami", "--session"}, "--session needs a value"},
+      {{"--session", "../escape", "whoami"}, "--session takes a name"},
+      {{"--ior", "/x", "--url", "corbaloc:iiop:1.2@127.0.0.1:1", "whoami"}, "give one"},
+      {{"--url", "http://127.0.0.1/", "login"}, "--url takes a corbaloc: or corbaname: URL"},
+      {{"--url", "corbaloc:iiop:1.2@127.0.0.1:1/ProductUserManager", "login"}, "names the service's address only"},
+      {{"-ORBNoSuchOption", "1", "whoami"}, "an -ORB option is unknown"},
+      {{"--password-fd", "three", "login"}, "--password-fd takes a whole number"},
+      {{"--password-file", "a", "--password-fd", "0", "login"}, "--password-file and --password-fd"},
+      {{"login", "extra"}, "login takes no arguments"},
+      {{"user", "show"}, "user show takes one account NAME"},
+      {{"user", "create", "x", "--type", "root"}, "--type is common, admin or ne"},
+      {{"user", "create", "x", "--login-period", "25:00-26:00"}, "--login-period: no such time 25:00"},
+      {{"user", "create", "x", "--login-period", "2024-13-01../08:00-09:00"}, "--login-period: no such date"},
+      {{"user", "create", "x", "--login-period", "08:00-09:00/moon"}, "--login-period: unknown day"},
+      {{"user", "create", "x", "--max-sessions", "-1"}, "--max-sessions takes a whole number from 0"},
+      {{"check-access", "no-colon"}, "check-access items are OID:ACCESS"},
+      {{"check-access", "ne-1:view"}, "the access after ':' is a number"},
+      {{"check-access", "--all", "--user", "bob", "ne-1:1"}, "--all and --user"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const Outcome r = smctl(c.args, setup);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err.rfind("smctl: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  // Usage errors reach scripts too.
+  const Outcome json = smctl({"--json", "whoami", "--bogus"}, setup);
+  EXPECT_EQ(json.exit_code, 2);
+  const Json e = parse_json(json.out);
+  EXPECT_EQ(e["error"]["kind"].s, "usage");
+  EXPECT_EQ(e["exit_code"].n, 2);
+  // Without --user and without USER there is no account to log in.
+  Run_Setup no_user = setup;
+  no_user.user.clear();
+  const Outcome login = smctl({"--ior", "/nonexistent", "login", "--password-file", "/dev/null"}, no_user);
+  EXPECT_EQ(login.exit_code, 2);
+  EXPECT_NE(login.err.find("which account? Give --user NAME"), std::string::npos) << login.err;
+}
+
+TEST(Cli, PasswordOnTheCommandLineIsRefusedWithoutEcho) {
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  setup.user = "admin";
+  const std::string pw = secret("cmdline");
+  const std::vector<std::vector<std::string>> cases = {
+      {"login", "--password", pw},   {"login", "--password=" + pw}, {"--password", pw, "login"},
+      {"passwd", "--passwd=" + pw},  {"login", "--pw=" + pw},       {"login", "-p", pw},
+      {"user", "create", "x", "--new-password=" + pw},             {"login", "--PASSWORD=" + pw},
+  };
+  for (const auto &args : cases) {
+    const Outcome r = smctl(args, setup);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find("is not accepted: a password on the command line"), std::string::npos) << r.err;
+    EXPECT_EQ(r.all().find(pw), std::string::npos) << "the refused password was echoed";
+    EXPECT_FALSE(exists(runtime.path() + "/sm_stub")) << "a refused command left a session directory";
+  }
+  // Unknown options are named without their value either.
+  const Outcome r = smctl({"login", "--secret-thing=" + pw}, setup);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("unknown option --secret-thing"), std::string::npos) << r.err;
+  EXPECT_EQ(r.all().find(pw), std::string::npos);
+}
+
+TEST(Cli, WrongPasswordIsARefusal) {
+  Emulator &emu = shared_emulator();
+  const std::string name = unique_name("wr"), pw = secret("wr");
+  const Client admin(emu);
+  admin.login(emu.admin_password());
+  create_user(admin, name, pw);
+  const Client user(emu, name);
+  const Outcome r = user.run({"--ior", emu.ior_dir(), "login", "--password-file", user.password_file(secret("bad") + "\n")});
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.err, "smctl: login refused: wrong user name or password (reason 1)\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(exists(user.session_file())) << "a refused login left a session file";
+
+  const Outcome json = user.run({"--json", "--ior", emu.ior_dir(), "login", "--password-file",
+                             user.password_file(secret("bad") + "\n")});
+  EXPECT_EQ(json.exit_code, 3);
+  const Json e = parse_json(json.out)["error"];
+  EXPECT_EQ(e["exception"].s, "SM_LOGIN_FAILURE");
+  EXPECT_EQ(e["members"]["reason"].n, 1);
+  EXPECT_EQ(e["members"]["description"].s, "wrong user name or password");
+}
+
+TEST(Cli, UnreachableServiceExitsFour) {
+  Emulator emu;  // its own: this test stops it
+  const Client admin(emu);
+  admin.login(emu.admin_password());
+  emu.stop();
+
+  const Outcome who = admin.run({"whoami"});
+  EXPECT_EQ(who.exit_code, 4);
+  EXPECT_EQ(who.err.rfind("smctl: cannot reach the service (--ior " + emu.ior_dir() + "): CORBA::TRANSIENT", 0), 0u)
+      << who.err;
+  const Outcome json = admin.run({"--json", "mode"});
+  EXPECT_EQ(json.exit_code, 4);
+  const Json e = parse_json(json.out)["error"];
+  EXPECT_EQ(e["kind"].s, "unreachable");
+  EXPECT_EQ(e["exception"].s, "TRANSIENT");
+
+  // logout keeps the file for a retry; --forget removes it.
+  const Outcome out = admin.run({"logout"});
+  EXPECT_EQ(out.exit_code, 4);
+  EXPECT_NE(out.err.find("the session file is kept"), std::string::npos) << out.err;
+  EXPECT_TRUE(exists(admin.session_file()));
+  EXPECT_EQ(admin.run({"logout", "--forget"}).exit_code, 0);
+  EXPECT_FALSE(exists(admin.session_file()));
+}
+
+TEST(Cli, LocalProblemsExitOne) {
+  Temp_Dir runtime, empty;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  setup.user = "admin";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"whoami"}, "not logged in (no session file " + runtime.path() + "/sm_stub/default.session)"},
+      {{"--ior", empty.path(), "login", "--password-file", "/dev/null"}, "cannot read " + empty.path() +
+                                                                             "/ProductSessionManager.ior"},
+      {{"--ior", "/nonexistent", "login", "--password-file", "/nonexistent/pw"}, "cannot read /nonexistent/"},
+  };
+  for (const Case &c : cases) {
+    const Outcome r = smctl(c.args, setup);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  // A runtime directory others may write to is not used for the session.
+  ASSERT_EQ(::chmod(runtime.path().c_str(), 0777), 0);
+  const Outcome open_dir = smctl({"whoami"}, setup);
+  EXPECT_EQ(open_dir.exit_code, 1);
+  EXPECT_NE(open_dir.err.find("is not a directory of yours that only you can write to"), std::string::npos)
+      << open_dir.err;
+}
+
+TEST(Cli, PasswordFromTheTerminalIsNotEchoed) {
+  Emulator &emu = shared_emulator();
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  setup.user = "admin";
+  const Tty_Run login = smctl_on_tty({"--ior", emu.ior_dir(), "login"}, setup,
+                                     {{"Password for admin: ", emu.admin_password()}});
+  EXPECT_EQ(login.prompts_seen, 1u) << login.screen;
+  EXPECT_EQ(login.exit_code, 0) << login.screen;
+  EXPECT_NE(login.screen.find("Logged in as admin"), std::string::npos) << login.screen;
+  EXPECT_EQ(login.screen.find(emu.admin_password()), std::string::npos) << "the password was echoed";
+  EXPECT_TRUE(login.echo_after) << "the terminal's echo was not restored";
+
+  // A new password is asked twice; entries that differ change nothing.
+  const std::string name = unique_name("tty");
+  const Tty_Run differ = smctl_on_tty({"user", "create", name}, setup,
+                                      {{"Password for the new account " + name + ": ", secret("one")},
+                                       {"Repeat the password for the new account " + name + ": ", secret("two")}});
+  EXPECT_EQ(differ.prompts_seen, 2u) << differ.screen;
+  EXPECT_EQ(differ.exit_code, 1) << differ.screen;
+  EXPECT_NE(differ.screen.find("the two entries of the password for the new account " + name + " differ"),
+            std::string::npos)
+      << differ.screen;
+  EXPECT_TRUE(differ.echo_after);
+  EXPECT_EQ(smctl({"user", "show", name}, setup).exit_code, 3) << "the account was created anyway";
+
+  // A descriptor that is the terminal would echo: refused.
+  const Tty_Run fd_tty = smctl_on_tty({"--ior", emu.ior_dir(), "login", "--password-fd", "0"}, setup, {});
+  EXPECT_EQ(fd_tty.exit_code, 2) << fd_tty.screen;
+  EXPECT_NE(fd_tty.screen.find("descriptor 0 is a terminal, which would show the password"), std::string::npos)
+      << fd_tty.screen;
+
+  // Without a terminal and without --password-file/--password-fd there is no way to ask.
+  const Outcome no_tty = smctl({"--ior", emu.ior_dir(), "login"}, setup);
+  EXPECT_EQ(no_tty.exit_code, 2);
+  EXPECT_NE(no_tty.err.find("no terminal to read the password from"), std::string::npos) << no_tty.err;
+}
+
+TEST(Cli, HelpListsCommandsAndExitCodes) {
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  const Outcome r = smctl({"--help"}, setup);
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char *text : {"login [--user NAME]", "user create NAME", "check-access OID:ACCESS", "Exit status:",
+                           "  2  usage error", "  3  the service refused", "  4  the service could not be reached"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text;
+  EXPECT_EQ(smctl({"whoami", "-h"}, setup).out, r.out);
+}
+
+}  // namespace
+}  // namespace smctl_test
