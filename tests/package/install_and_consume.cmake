@@ -1,6 +1,7 @@
 # Installs the build tree into a fresh prefix, then configures, builds and
 # runs the outside consumer against it, through find_package and through
-# pkg-config. Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCXX= -DPKG_CONFIG=.
+# pkg-config, each also in a session with the emulator when one is given.
+# Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCXX= -DPKG_CONFIG= [-DEMULATOR=].
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -19,6 +20,14 @@ endif()
 execute_process(COMMAND ${WORK_DIR}/build/consumer RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "the consumer failed: ${rc}")
+endif()
+# With the emulator built (-DEMULATOR=): a real session through the package.
+if(EMULATOR)
+  execute_process(COMMAND bash ${SOURCE_DIR}/with_emulator.sh ${EMULATOR} ${WORK_DIR}/build/consumer
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(rc OR NOT out MATCHES "consumer: ok \\(emulator session\\)")
+    message(FATAL_ERROR "the consumer's session with the emulator failed: ${rc} ${out}")
+  endif()
 endif()
 
 # The same consumer without CMake: compiled and linked with nothing but what
@@ -61,6 +70,13 @@ function(consume_with_pkg_config prefix out_dir)
   execute_process(COMMAND ${out_dir}/consumer RESULT_VARIABLE rc OUTPUT_VARIABLE out)
   if(rc OR NOT out MATCHES "consumer: ok")
     message(FATAL_ERROR "the consumer built with pkg-config failed: ${rc} ${out}")
+  endif()
+  if(EMULATOR)
+    execute_process(COMMAND bash ${SOURCE_DIR}/with_emulator.sh ${EMULATOR} ${out_dir}/consumer
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+    if(rc OR NOT out MATCHES "consumer: ok \\(emulator session\\)")
+      message(FATAL_ERROR "the pkg-config consumer's session with the emulator failed: ${rc} ${out}")
+    endif()
   endif()
 endfunction()
 
