@@ -1,5 +1,7 @@
 #include "Convert.h"
 
+#include <vector>
+
 namespace sm_emulator {
 namespace {
 
@@ -64,17 +66,36 @@ std::u32string decode(const std::string &s) {
 
 }  // namespace
 
+// omniORB hands wide strings over as UTF-16 code units, one per wchar_t,
+// and takes them back the same way: a character beyond the BMP is a
+// surrogate pair of two units, joined here and split again on the way out.
 std::string utf8(const CORBA::WChar *w) {
   std::string out;
-  for (; w && *w; ++w) append_utf8(out, static_cast<char32_t>(*w));
+  for (; w && *w; ++w) {
+    char32_t c = static_cast<char32_t>(*w);
+    if (c >= 0xD800 && c <= 0xDBFF && w[1] >= 0xDC00 && w[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(w[1]) - 0xDC00);
+      ++w;
+    }
+    append_utf8(out, c);
+  }
   return out;
 }
 
 CORBA::WChar *wide_dup(const std::string &text) {
   const std::u32string chars = decode(text);
-  CORBA::WChar *w = CORBA::wstring_alloc(static_cast<CORBA::ULong>(chars.size()));
-  for (std::size_t i = 0; i < chars.size(); ++i) w[i] = static_cast<CORBA::WChar>(chars[i]);
-  w[chars.size()] = 0;
+  std::vector<CORBA::WChar> units;
+  for (char32_t c : chars) {
+    if (c > 0xFFFF) {
+      units.push_back(static_cast<CORBA::WChar>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<CORBA::WChar>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<CORBA::WChar>(c));
+    }
+  }
+  CORBA::WChar *w = CORBA::wstring_alloc(static_cast<CORBA::ULong>(units.size()));
+  for (std::size_t i = 0; i < units.size(); ++i) w[i] = units[i];
+  w[units.size()] = 0;
   return w;
 }
 
