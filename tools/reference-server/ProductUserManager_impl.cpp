@@ -1,5 +1,6 @@
 #include "ProductUserManager_impl.h"
 
+#include "Bench_Mode.h"
 #include "Service_Call.h"
 
 namespace sm_reference {
@@ -26,6 +27,11 @@ CORBA::Long ProductUserManager_impl::createUser(const SecurityToken &token,
                                                 const UserAccount &account,
                                                 const PasswordString &password,
                                                 CORBA::Long &userid) {
+  if (const auto n = bench_request(token)) {
+    bench_expect(Call<2>::at<3>, "createUser", "the password's length", *n, password.length());
+    userid = account.userid;
+    return static_cast<CORBA::Long>(password.length());
+  }
   const Call<2> c("createUser");
   c.select_token<1, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_EXIST_USER,
                  SM_INVALID_DURATION, SM_INVALID_DATE, SM_INVALID_NAME, SM_MIT_ERROR,
@@ -39,6 +45,10 @@ CORBA::Long ProductUserManager_impl::createUser(const SecurityToken &token,
 }
 
 void ProductUserManager_impl::deleteUser(const SecurityToken &token, const UserNameSeq &users) {
+  if (const auto n = bench_request(token)) {
+    bench_expect(Call<3>::at<2>, "deleteUser", "the count of names", *n, users.length());
+    return;
+  }
   const Call<3> c("deleteUser");
   c.select_token<1, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER,
                  SM_NOT_IDLE_USER, SM_MIT_ERROR, SM_EXTERNAL_FAIL, SM_SMGROUPRIGHT_RESTRICT>(token);
@@ -128,6 +138,10 @@ void ProductUserManager_impl::setUserInactivePolicy(const SecurityToken &token,
 
 void ProductUserManager_impl::loadAllUsers(const SecurityToken &token, CORBA::Boolean withDetails,
                                            UserAccountSeq_out accounts) {
+  if (const auto n = bench_request(token)) {
+    accounts = bench_accounts(*n);
+    return;
+  }
   const Call<11> c("loadAllUsers");
   c.select_token<1, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_DB_ERROR,
                  SM_MIT_ERROR>(token);

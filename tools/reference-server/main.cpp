@@ -3,7 +3,7 @@
 // every interface of the contract with canned answers keyed by the tokens of
 // tokens.h, and never prints a token.
 //
-// Usage: sm_reference_server --ior-dir DIR [--port N] [-ORB<option> <value> ...]
+// Usage: sm_reference_server --ior-dir DIR [--port N] [--bench] [-ORB<option> <value> ...]
 //
 // In DIR it writes <Interface>.ior (one stringified IOR per object), port,
 // pid and, last, ready. Each object is also reachable as
@@ -14,6 +14,8 @@
 // -ORB options go to omniORB, except those that would move the endpoint off
 // loopback or read a configuration file; omniORB's ORB* environment
 // variables are ignored. Trace levels that dump message bytes are refused.
+//
+// --bench turns on the bench tokens of Bench_Mode.h, for bench/run.
 
 #include <omniORB4/CORBA.h>
 
@@ -36,6 +38,7 @@
 #include "Server_Process.h"
 #include "AccessManager_impl.h"
 #include "AnyJudge_impl.h"
+#include "Bench_Mode.h"
 #include "Ior_Port.h"
 #include "ProductDomainManager_impl.h"
 #include "ProductSessionManager_impl.h"
@@ -86,14 +89,16 @@ constexpr int first_dumping_trace_level = 30;
 struct Options {
   std::string ior_dir;
   unsigned short port = 0;
+  bool bench = false;
   std::vector<char *> orb_args;  // everything else, for ORB_init
 };
 
 void usage(const char *prog) {
   std::fprintf(stderr,
-               "usage: %s --ior-dir DIR [--port N] [-ORB<option> <value> ...]\n"
+               "usage: %s --ior-dir DIR [--port N] [--bench] [-ORB<option> <value> ...]\n"
                "  --ior-dir DIR  where <Interface>.ior, port, pid and ready are written\n"
-               "  --port N       TCP port on 127.0.0.1 (default 0: any free port)\n",
+               "  --port N       TCP port on 127.0.0.1 (default 0: any free port)\n"
+               "  --bench        also answer the bench tokens (\"bench\", \"bench:N\")\n",
                prog);
 }
 
@@ -109,6 +114,10 @@ int parse(int argc, char **argv, Options &opt) {
     if (a == "--help" || a == "-h") {
       usage(argv[0]);
       return 2;
+    }
+    if (a == "--bench") {
+      opt.bench = true;
+      continue;
     }
     if (a == "--ior-dir" || a == "--port") {
       if (i + 1 >= argc) {
@@ -285,6 +294,7 @@ int serve(const Options &opt, const sigset_t &shutdown_signals) {
     return 2;
   }
   forget_omniorb_environment();
+  if (opt.bench) enable_bench_mode();
 
   Running_Orb run;
   int status = 0;
