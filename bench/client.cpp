@@ -3,7 +3,8 @@
 // omniORB's stubs (sm_bench_omniorb); binding.h holds the difference.
 // bench/run starts the server, runs the two alternately and tabulates.
 //
-// Usage: sm_bench_<binding> --ior-dir DIR [--time SECONDS] [--cases ID,...] [--list]
+// Usage: sm_bench_<binding> --ior-dir DIR [--time SECONDS] [--cases ID,...]
+//        sm_bench_<binding> [--cases ID,...] --list
 //
 // For each case: a warm-up, then five batches of calls, timed; then a few
 // calls with the allocation counter on; for the loadAllUsers cases also one
@@ -317,7 +318,8 @@ int usage(const char *program) {
                "usage: %s --ior-dir DIR [--time SECONDS] [--cases ID,...] [--list]\n"
                "  --ior-dir DIR   the reference server's run directory (--bench mode)\n"
                "  --time SECONDS  time per case, warm-up included (default 1)\n"
-               "  --cases ID,...  only these cases (default: all; --list names them)\n",
+               "  --cases ID,...  only these cases (default: all; --list names them)\n"
+               "  --list          name the cases and exit\n",
                program);
   return 2;
 }
@@ -357,11 +359,6 @@ int main(int argc, char **argv) {
 
   Fixture f;
   std::vector<Case> cases = make_cases(f);
-  if (list) {
-    for (const Case &c : cases) std::printf("%s\t%s\n", c.id.c_str(), c.label.c_str());
-    return 0;
-  }
-  if (ior_dir.empty()) return usage(argv[0]);
   if (!only.empty()) {
     for (const std::string &id : only) {
       if (std::none_of(cases.begin(), cases.end(), [&](const Case &c) { return c.id == id; })) {
@@ -375,6 +372,11 @@ int main(int argc, char **argv) {
                                }),
                 cases.end());
   }
+  if (list) {
+    for (const Case &c : cases) std::printf("%s\t%s\n", c.id.c_str(), c.label.c_str());
+    return 0;
+  }
+  if (ior_dir.empty()) return usage(argv[0]);
 
   int threads = 1;
   for (const Case &c : cases) threads = std::max(threads, c.threads);
