@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -190,6 +191,30 @@ TEST(Tls_Omniorb, a_server_requiring_a_client_certificate_refuses_none_and_accep
       EXPECT_EQ(f.minor, Minor::TLS_HANDSHAKE_REFUSED) << f.text;
     }
   }
+}
+
+TEST(Tls_Omniorb, the_emulator_serves_over_tls_and_refuses_an_exposed_key) {
+  ::setenv("SM_EMULATOR_ADMIN_PASSWORD", "tls-suite-admin", 1);
+  Reference_Server emulator(SM_EMULATOR);
+  start_tls_server(emulator, "server", {"--pwhash-limits", "min"});
+  TAO_SSL_Failure f;
+  auto t = open_tls(trusting_test_ca(), emulator.port(), f);
+  ASSERT_TRUE(t) << f.text;
+  EXPECT_EQ(locate(*t, "ProductSessionManager", 1), object_here);
+  emulator.stop();
+
+  const std::string exposed = cert("exposed-server.key");
+  {
+    std::ifstream in(cert("server.key"), std::ios::binary);
+    std::ofstream out(exposed, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(::chmod(exposed.c_str(), 0640), 0);
+  EXPECT_THROW(emulator.start(0, {"--tls-cert", cert("server.pem"), "--tls-key", exposed}),
+               std::runtime_error);
+  EXPECT_NE(emulator.output().find("may be read by group or others"), std::string::npos)
+      << emulator.output();
+  ::unlink(exposed.c_str());
 }
 
 // What omniORB's server cannot be configured to do.

@@ -16,7 +16,8 @@ namespace sm_reference {
 const char tls_usage[] =
     "  --tls-cert FILE             listen with TLS (omniORB's SSL transport,\n"
     "                              giop:ssl) with this certificate chain (PEM)\n"
-    "  --tls-key FILE              the certificate's private key (PEM, owner-only)\n"
+    "  --tls-key FILE              the certificate's private key (PEM; refused when\n"
+    "                              group or others may read it)\n"
     "  --tls-ca FILE|DIR           CAs that client certificates must chain to\n"
     "  --tls-require-client-cert   refuse clients without a certificate from --tls-ca\n"
     "  --tls-plain                 also listen on plain TCP (a second port, in the\n"
@@ -106,6 +107,9 @@ std::string check_tls(const Tls_Settings &tls) {
     return "--tls-require-client-cert needs --tls-ca (the CAs of the clients)";
   for (const std::string *f : {&tls.cert, &tls.key, &tls.ca})
     if (!f->empty() && !readable(*f)) return "cannot read " + *f + ": " + std::strerror(errno);
+  struct stat st {};
+  if (::stat(tls.key.c_str(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)))
+    return "the key file " + tls.key + " may be read by group or others (chmod 600 it)";
   return "";
 }
 
