@@ -29,17 +29,17 @@ using IO_Status = TAO_SSL_Transport::IO_Status;
 constexpr size_t gather_size = 16 * 1024;
 constexpr size_t direct_size = 8 * 1024;
 
-// Under TLS 1.3 a server that requires a client certificate says so only
-// after the client's handshake has finished. A client without one waits this
-// long at most (within its deadline) for the server's verdict, so that the
-// refusal is reported before any request byte is sent; an OpenSSL server
-// that accepts answers at once with its session tickets.
+// Under TLS 1.3 a server that asks for a client certificate judges it (or
+// its absence) only after the client's handshake has finished. The client
+// then waits this long at most (within its deadline) for the server's
+// verdict, so that a refusal is reported before any request byte is sent;
+// an OpenSSL server that accepts answers at once with its session tickets.
 constexpr std::chrono::seconds client_cert_verdict_wait(2);
 
 // ---- what the callbacks of one handshake learn ----
 
 struct Handshake_State {
-  bool cert_requested = false;  // the server asked for a certificate we do not have
+  bool cert_requested = false;  // the server sent a CertificateRequest
   bool ticket_seen = false;     // a TLS 1.3 session ticket arrived
   int verify_error = 0;         // first X509_V_ERR_* of the chain, 0 if none
   std::string failed_subject;   // subject of the certificate it concerns
@@ -78,10 +78,12 @@ int verify_callback(int ok, X509_STORE_CTX *store) {
   return ok;
 }
 
-// Called only when the server asks for a certificate and none is configured.
-int client_cert_callback(SSL *ssl, X509 **, EVP_PKEY **) {
+// Notes the server's CertificateRequest, whether or not we have a certificate.
+void message_callback(int write_p, int, int content_type, const void *buf, size_t len, SSL *ssl,
+                      void *) {
+  if (write_p || content_type != SSL3_RT_HANDSHAKE || len == 0) return;
+  if (static_cast<const unsigned char *>(buf)[0] != SSL3_MT_CERTIFICATE_REQUEST) return;
   if (Handshake_State *state = state_of(ssl)) state->cert_requested = true;
-  return 0;  // we have none to send
 }
 
 int new_session_callback(SSL *ssl, SSL_SESSION *) {
@@ -216,6 +218,16 @@ TAO_SSL_Failure handshake_failure(SSL *ssl, int ssl_error, const Handshake_State
                        "the server requires a client certificate (set -ORBSSLCertFile and "
                        "-ORBSSLKeyFile)");
       break;
+    default:
+      break;
+  }
+  // An alert after the server asked for our certificate: it refused it.
+  if (have_cert && state.cert_requested && ERR_GET_LIB(err) == ERR_LIB_SSL &&
+      r >= SSL_AD_REASON_OFFSET && r < SSL_AD_REASON_OFFSET + 256)
+    return failure(Minor::TLS_HANDSHAKE_REFUSED,
+                   "the server refused this client's certificate (" + reason +
+                       "; check -ORBSSLCertFile)");
+  switch (r) {
     case SSL_R_WRONG_VERSION_NUMBER:
     case SSL_R_PACKET_LENGTH_TOO_LONG:
       return failure(Minor::TLS_HANDSHAKE_REFUSED,
@@ -324,7 +336,7 @@ std::shared_ptr<const TAO_SSL_Context> TAO_SSL_Context::create(const TAO_SSL_Con
   SSL_CTX_set_mode(ctx, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
   SSL_CTX_set_default_passwd_cb(ctx, no_password);
   SSL_CTX_set_verify(ctx, config.verify_peer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, verify_callback);
-  SSL_CTX_set_client_cert_cb(ctx, client_cert_callback);
+  SSL_CTX_set_msg_callback(ctx, message_callback);
   // Tickets are only noted (see client_cert_verdict_wait), never stored.
   SSL_CTX_set_session_cache_mode(ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
   SSL_CTX_sess_set_new_cb(ctx, new_session_callback);
@@ -438,8 +450,8 @@ std::unique_ptr<TAO_SSL_Transport> TAO_SSL_Transport::handshake(
     return fail_with(handshake_failure(ssl, e, state, have_cert, host));
   }
 
-  // TLS 1.3: a server that needs the certificate we lack refuses only now.
-  if (state.cert_requested && !have_cert && SSL_version(ssl) >= TLS1_3_VERSION) {
+  // TLS 1.3: a server that asked for a certificate refuses only now.
+  if (state.cert_requested && SSL_version(ssl) >= TLS1_3_VERSION) {
     const Clock::time_point limit = Clock::now() + client_cert_verdict_wait;
     const Clock::time_point until = deadline && *deadline < limit ? *deadline : limit;
     while (!state.ticket_seen) {

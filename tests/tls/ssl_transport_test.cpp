@@ -177,19 +177,11 @@ TEST(Tls_Omniorb, a_server_requiring_a_client_certificate_refuses_none_and_accep
     c.cert_file = cert("unknown.pem");
     c.key_file = cert("unknown.key");
     TAO_SSL_Failure f;
-    auto t = open_tls(c, server.port(), f);
-    if (t) {
-      // Under TLS 1.3 the refusal comes after the client's handshake: the
-      // server then sends an alert instead of any reply.
-      const char junk[] = "GIOP";
-      const auto deadline = Clock::now() + std::chrono::seconds(20);
-      size_t sent = 0;
-      t->send(junk, 4, &deadline, sent);
-      char c;
-      EXPECT_NE(t->recv_exact(&c, 1, &deadline), TAO_SSL_Transport::IO_Status::OK);
-    } else {
-      EXPECT_EQ(f.minor, Minor::TLS_HANDSHAKE_REFUSED) << f.text;
-    }
+    // Under TLS 1.3 the server's verdict comes after the client's
+    // handshake; it is still reported before anything is sent.
+    EXPECT_FALSE(open_tls(c, server.port(), f));
+    EXPECT_EQ(f.minor, Minor::TLS_HANDSHAKE_REFUSED) << f.text;
+    EXPECT_NE(f.text.find("client's certificate"), std::string::npos) << f.text;
   }
 }
 
