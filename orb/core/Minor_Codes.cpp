@@ -74,6 +74,19 @@ constexpr Minor_Text ours[] = {
     {Minor::NAME_NOT_CONTEXT, "a component of the name is bound to an object, not to a naming context (NotFound, not_context)"},
     {Minor::NAME_NOT_OBJECT, "the name is bound, but not as the expected type (NotFound, not_object)"},
     {Minor::NAME_CANNOT_PROCEED, "the naming service could not go on resolving the name (CannotProceed)"},
+    {Minor::TLS_UNKNOWN_CA, "TLS: the server's certificate is not signed by a trusted CA (check -ORBSSLCAFile / -ORBSSLCADir)"},
+    {Minor::TLS_CERT_EXPIRED, "TLS: the server's certificate has expired"},
+    {Minor::TLS_CERT_NOT_YET_VALID, "TLS: the server's certificate is not valid yet (is a clock wrong?)"},
+    {Minor::TLS_HOST_MISMATCH, "TLS: the server's certificate is not issued to the host the reference names"},
+    {Minor::TLS_HANDSHAKE_REFUSED, "TLS: the server refused the handshake or closed the connection (does it speak TLS on that port?)"},
+    {Minor::TLS_VERSION_TOO_OLD, "TLS: the server offers only a TLS version older than 1.2"},
+    {Minor::TLS_CLIENT_CERT_REQUIRED, "TLS: the server requires a client certificate (set -ORBSSLCertFile and -ORBSSLKeyFile)"},
+    {Minor::TLS_CERT_REJECTED, "TLS: the server's certificate is invalid"},
+    {Minor::TLS_HANDSHAKE_TIMEOUT, "TLS: the handshake did not finish within the connect time-out"},
+    {Minor::TLS_REQUIRED, "the server requires TLS, and this client has none configured (-ORBSSLCAFile or -ORBSSLCADir)"},
+    {Minor::TLS_BAD_CONFIG, "TLS: a CA, certificate or key file cannot be used (check the -ORBSSL options)"},
+    {Minor::TLS_KEY_FILE_EXPOSED, "TLS: the key file may be read by group or others: refused (chmod 600 it)"},
+    {Minor::TLS_PLAIN_REFUSED, "TLS only (-ORBSSLOnly): the reference offers plain IIOP only"},
 };
 
 struct Omg_Text {

@@ -101,6 +101,21 @@ constexpr ULong NAME_NOT_CONTEXT = VMCID | 0x71;     // a component names an obj
 constexpr ULong NAME_NOT_OBJECT = VMCID | 0x72;      // the binding is not of the expected type
 constexpr ULong NAME_CANNOT_PROCEED = VMCID | 0x73;  // the naming service gave up on the name
 
+// ---- TLS (TRANSIENT, nothing sent; INITIALIZE / BAD_PARAM for the settings) ----
+constexpr ULong TLS_UNKNOWN_CA = VMCID | 0x90;        // server certificate not signed by a trusted CA
+constexpr ULong TLS_CERT_EXPIRED = VMCID | 0x91;      // server certificate expired
+constexpr ULong TLS_CERT_NOT_YET_VALID = VMCID | 0x92;  // server certificate not valid yet
+constexpr ULong TLS_HOST_MISMATCH = VMCID | 0x93;     // certificate not issued to the reference's host
+constexpr ULong TLS_HANDSHAKE_REFUSED = VMCID | 0x94; // server refused or broke off the handshake
+constexpr ULong TLS_VERSION_TOO_OLD = VMCID | 0x95;   // server offers only TLS older than 1.2
+constexpr ULong TLS_CLIENT_CERT_REQUIRED = VMCID | 0x96;  // server requires a client certificate we lack
+constexpr ULong TLS_CERT_REJECTED = VMCID | 0x97;     // server certificate invalid for another reason
+constexpr ULong TLS_HANDSHAKE_TIMEOUT = VMCID | 0x98; // handshake not done within the connect time-out
+constexpr ULong TLS_REQUIRED = VMCID | 0x99;          // target requires TLS, none is configured
+constexpr ULong TLS_BAD_CONFIG = VMCID | 0x9A;        // CA, certificate or key file unusable
+constexpr ULong TLS_KEY_FILE_EXPOSED = VMCID | 0x9B;  // key file readable by group or others
+constexpr ULong TLS_PLAIN_REFUSED = VMCID | 0x9C;     // TLS only, and the reference offers plain IIOP only
+
 }  // namespace Minor
 
 // A short text for a minor code of ours (or a known OMG one), or null.

@@ -32,12 +32,33 @@ std::vector<CORBA::Octet> encode_address(const TAO_IIOP_Endpoint &ep) {
   return w.bytes();
 }
 
+bool TAO_SSL_Component_decode(const std::vector<CORBA::Octet> &body, TAO_SSL_Component &c) {
+  E::Reader r(body);
+  return r.ok() && r.cdr().read_ushort(c.target_supports) &&
+         r.cdr().read_ushort(c.target_requires) && r.cdr().read_ushort(c.port);
+}
+
 void add_endpoint(std::vector<TAO_IIOP_Endpoint> &eps, TAO_IIOP_Endpoint ep) {
   if (!ep.host.empty() && ep.port != 0) eps.push_back(std::move(ep));
 }
 }  // namespace
 
+bool TAO_SSL_Component::decode(const std::vector<CORBA::Octet> &body) {
+  return TAO_SSL_Component_decode(body, *this);
+}
+
+std::vector<CORBA::Octet> TAO_SSL_Component::encode() const {
+  E::Writer w;
+  E::write_ushort(w.cdr(), target_supports);
+  E::write_ushort(w.cdr(), target_requires);
+  E::write_ushort(w.cdr(), port);
+  return w.bytes();
+}
+
 bool TAO_IIOP_Profile::decode(const IOP::TaggedProfile &profile) {
+  has_ssl = false;
+  ssl = TAO_SSL_Component();
+  ssl_host.clear();
   endpoints.clear();
   object_key.clear();
   components.clear();
@@ -53,6 +74,7 @@ bool TAO_IIOP_Profile::decode(const IOP::TaggedProfile &profile) {
   if (!E::read_string(in, primary.host) || !in.read_ushort(primary.port) ||
       !E::read_octets(in, object_key))
     return false;
+  const std::string primary_host = primary.host;
   add_endpoint(endpoints, std::move(primary));
   // Bytes after the known fields are left alone: later 1.x versions may
   // append to the body.
@@ -67,6 +89,12 @@ bool TAO_IIOP_Profile::decode(const IOP::TaggedProfile &profile) {
     } else if (c.tag == IOP::TAG_CODE_SETS && !has_codesets) {
       if (!codesets.decode(c.component_data.data(), c.component_data.size())) return false;
       has_codesets = true;
+    } else if (c.tag == IOP::TAG_SSL_SEC_TRANS && !has_ssl) {
+      // The TLS port belongs to the primary host; a profile without one
+      // offers no TLS address.
+      if (!ssl.decode(c.component_data)) return false;
+      has_ssl = !primary_host.empty() && ssl.port != 0;
+      if (has_ssl) ssl_host = primary_host;
     }
   }
   return true;
@@ -77,7 +105,7 @@ void TAO_IIOP_Profile::encode(IOP::TaggedProfile &profile) const {
   ACE_OutputCDR &out = w.cdr();
   out.write_octet(major);
   out.write_octet(minor);
-  const TAO_IIOP_Endpoint none;
+  const TAO_IIOP_Endpoint none{has_ssl ? ssl_host : std::string(), 0};
   const TAO_IIOP_Endpoint &primary = endpoints.empty() ? none : endpoints.front();
   E::write_string(out, primary.host);
   E::write_ushort(out, primary.port);
@@ -96,12 +124,19 @@ void TAO_IIOP_Profile::encode(IOP::TaggedProfile &profile) const {
 void TAO_IIOP_Profile::build_components() {
   std::vector<IOP::TaggedComponent> kept;
   for (IOP::TaggedComponent &c : components)
-    if (c.tag != IOP::TAG_ALTERNATE_IIOP_ADDRESS && c.tag != IOP::TAG_CODE_SETS)
+    if (c.tag != IOP::TAG_ALTERNATE_IIOP_ADDRESS && c.tag != IOP::TAG_CODE_SETS &&
+        !(has_ssl && c.tag == IOP::TAG_SSL_SEC_TRANS))
       kept.push_back(std::move(c));
   if (has_codesets) {
     IOP::TaggedComponent c;
     c.tag = IOP::TAG_CODE_SETS;
     codesets.encode(c.component_data);
+    kept.push_back(std::move(c));
+  }
+  if (has_ssl) {
+    IOP::TaggedComponent c;
+    c.tag = IOP::TAG_SSL_SEC_TRANS;
+    c.component_data = ssl.encode();
     kept.push_back(std::move(c));
   }
   for (size_t i = 1; i < endpoints.size(); ++i) {

@@ -19,6 +19,28 @@ struct TAO_IIOP_Endpoint {
   }
 };
 
+// TAG_SSL_SEC_TRANS: the SSLIOP "SSL" structure, an encapsulation of three
+// unsigned shorts. The options are Security::AssociationOptions bits; the
+// port is where the profile's host accepts TLS.
+struct TAO_SSL_Component {
+  enum : CORBA::UShort {
+    NoProtection = 0x0001,
+    Integrity = 0x0002,
+    Confidentiality = 0x0004,
+    DetectReplay = 0x0008,
+    DetectMisordering = 0x0010,
+    EstablishTrustInTarget = 0x0020,
+    EstablishTrustInClient = 0x0040,
+  };
+  CORBA::UShort target_supports = 0;
+  CORBA::UShort target_requires = 0;
+  CORBA::UShort port = 0;
+
+  // False if the bytes are not such an encapsulation.
+  bool decode(const std::vector<CORBA::Octet> &body);
+  std::vector<CORBA::Octet> encode() const;
+};
+
 class TAO_IIOP_Profile {
  public:
   // The IIOP version the server wrote. Any 1.x is accepted; the invocation
@@ -33,6 +55,21 @@ class TAO_IIOP_Profile {
   TAO_Codeset_Component codesets;  // valid when has_codesets
   std::vector<IOP::TaggedComponent> components;  // every component, raw
 
+  // The TLS address, when the profile has a TAG_SSL_SEC_TRANS component:
+  // the profile's own host (kept even when its plain port is 0, as in a
+  // TLS-only profile) with the component's port.
+  bool has_ssl = false;
+  TAO_SSL_Component ssl;  // valid when has_ssl
+  std::string ssl_host;   // the profile's host, when has_ssl
+  TAO_IIOP_Endpoint ssl_endpoint() const { return TAO_IIOP_Endpoint{ssl_host, ssl.port}; }
+  // The target requires protection (integrity or confidentiality): plain
+  // IIOP is not to be used even where the profile names a plain port.
+  // omniORB writes this for every SSL endpoint, with or without a plain one.
+  bool ssl_required() const {
+    return has_ssl &&
+           (ssl.target_requires & (TAO_SSL_Component::Integrity | TAO_SSL_Component::Confidentiality));
+  }
+
   CORBA::Octet giop_minor() const { return std::min<CORBA::Octet>(minor, 2); }
 
   // Decodes an IIOP ProfileBody (1.0 without components, 1.1 and later with).
@@ -42,13 +79,14 @@ class TAO_IIOP_Profile {
   bool decode(const IOP::TaggedProfile &profile);
 
   // Encodes this profile. The body holds endpoints[0] as the primary address
-  // (an empty host and port 0 if there is none) and, for 1.1 and later,
+  // (ssl_host and port 0 if there is none but a TLS address, else an empty
+  // host and port 0) and, for 1.1 and later,
   // `components` as they are. Use build_components() first to derive the
   // components from endpoints[1..] and codesets.
   void encode(IOP::TaggedProfile &profile) const;
 
-  // Rebuilds `components` from the alternate endpoints and the code set
-  // component, keeping every other component as it is.
+  // Rebuilds `components` from the alternate endpoints, the code set
+  // component and the SSL component, keeping every other component as it is.
   void build_components();
 
   // A profile is usable when it has at least one address.

@@ -17,6 +17,7 @@ typedef CORBA::ULong ComponentId;
 constexpr ComponentId TAG_ORB_TYPE = 0;
 constexpr ComponentId TAG_CODE_SETS = 1;
 constexpr ComponentId TAG_ALTERNATE_IIOP_ADDRESS = 3;
+constexpr ComponentId TAG_SSL_SEC_TRANS = 20;
 
 struct TaggedProfile {
   ProfileId tag = 0;

@@ -118,6 +118,23 @@ TAO_IIOP_Profile parse_iiop_address(const std::string &addr) {
   return profile;
 }
 
+// "[major.minor@]host[:port]" after "ssliop:", the TLS address form omniORB
+// reads: as omniORB makes it, an IIOP profile (1.2 unless a version is
+// given) whose plain port is 0 and whose TAG_SSL_SEC_TRANS component names
+// the port, with no protection options claimed.
+TAO_IIOP_Profile parse_ssliop_address(const std::string &addr) {
+  TAO_IIOP_Profile profile = parse_iiop_address(addr);
+  if (addr.find('@') == std::string::npos) profile.minor = 2;
+  // IIOP 1.0 has no components to carry the TLS port.
+  if (profile.minor < 1) bad_param(TAO::Minor::OMG_BAD_ADDRESS);
+  profile.has_ssl = true;
+  profile.ssl_host = profile.endpoints.front().host;
+  profile.ssl.port = profile.endpoints.front().port;
+  profile.endpoints.clear();
+  profile.build_components();
+  return profile;
+}
+
 // The key string with its %xx escapes decoded.
 std::string decode_key(const std::string &key) {
   std::string out;
@@ -156,6 +173,8 @@ Corbaloc split_corbaloc(const std::string &url) {
     const std::string addr = list.substr(start, comma - start);
     if (has_scheme(addr, "iiop:")) {
       loc.profiles.push_back(parse_iiop_address(addr.substr(5)));
+    } else if (has_scheme(addr, "ssliop:")) {
+      loc.profiles.push_back(parse_ssliop_address(addr.substr(7)));
     } else if (!addr.empty() && addr[0] == ':') {
       loc.profiles.push_back(parse_iiop_address(addr.substr(1)));
     } else if (has_scheme(addr, "rir:")) {

@@ -8,6 +8,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -39,6 +40,32 @@ ACE_Time_Value milliseconds(const char *v) {
   ACE_Time_Value tv;
   tv.msec(static_cast<long>(ms));
   return tv;
+}
+
+const char *non_empty(const char *v) {
+  if (*v == '\0') bad_option();
+  return v;
+}
+
+// The two spellings of an on/off option.
+bool switch_value(const char *v, const char *on, const char *off) {
+  if (strcasecmp(v, on) == 0) return true;
+  if (strcasecmp(v, off) == 0) return false;
+  bad_option();
+}
+
+// Reads the TLS settings once, so that a bad file shows at ORB_init.
+void make_ssl_context(TAO_ORB_Parameters &params) {
+  if (!params.ssl_enabled) return;
+  TAO_SSL_Failure failure;
+  params.ssl_context = TAO_SSL_Context::create(params.ssl, failure);
+  if (!params.ssl_context)
+    throw CORBA::INITIALIZE(failure.minor ? failure.minor : TAO::Minor::TLS_BAD_CONFIG,
+                            CORBA::COMPLETED_NO);
+  if (!params.ssl.verify_peer)
+    std::fprintf(stderr, "sm_orb: WARNING: -ORBSSLVerify none: server certificates are NOT "
+                         "checked; anyone on the path can read and change the traffic. "
+                         "For tests only.\n");
 }
 
 struct Options {
@@ -81,12 +108,39 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBMaxMessageSize") == 0) {
       // A GIOP message size is a ULong.
       o.params.max_message_size = static_cast<size_t>(number(value(), 1024, 0xFFFFFFFFull));
+    } else if (strcasecmp(a, "-ORBSSLCAFile") == 0) {
+      o.params.ssl.ca_file = non_empty(value());
+      o.params.ssl_enabled = true;
+    } else if (strcasecmp(a, "-ORBSSLCADir") == 0) {
+      o.params.ssl.ca_dir = non_empty(value());
+      o.params.ssl_enabled = true;
+    } else if (strcasecmp(a, "-ORBSSLCertFile") == 0) {
+      o.params.ssl.cert_file = non_empty(value());
+      o.params.ssl_enabled = true;
+    } else if (strcasecmp(a, "-ORBSSLKeyFile") == 0) {
+      o.params.ssl.key_file = non_empty(value());
+      o.params.ssl_enabled = true;
+    } else if (strcasecmp(a, "-ORBSSLEnable") == 0) {
+      // TLS with the system's CA store and no other option.
+      o.params.ssl_enabled = switch_value(value(), "1", "0");
+    } else if (strcasecmp(a, "-ORBSSLVerify") == 0) {
+      o.params.ssl.verify_peer = switch_value(value(), "peer", "none");
+      o.params.ssl_enabled = true;
+    } else if (strcasecmp(a, "-ORBSSLHostCheck") == 0) {
+      o.params.ssl.check_host = switch_value(value(), "on", "off");
+      o.params.ssl_enabled = true;
+    } else if (strcasecmp(a, "-ORBSSLOnly") == 0) {
+      o.params.ssl_only = switch_value(value(), "1", "0");
+      if (o.params.ssl_only) o.params.ssl_enabled = true;
+    } else if (strcasecmp(a, "-ORBSSLAllowPlain") == 0) {
+      o.params.ssl_allow_plain = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
     } else {
       bad_option();
     }
   }
+  if (o.params.ssl_only && o.params.ssl_allow_plain) bad_option();
   for (size_t i = 0; i < kept.size(); ++i) argv[i] = kept[i];
   if (kept.size() < static_cast<size_t>(argc)) argv[kept.size()] = nullptr;
   argc = static_cast<int>(kept.size());
@@ -102,6 +156,7 @@ ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
   TAO_ORB_Table &table = TAO_ORB_Table::instance();
   std::lock_guard<std::mutex> g(table.lock());
   if (ORB_ptr orb = table.find(id)) return ORB::_duplicate(orb);
+  make_ssl_context(o.params);
   ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
   table.add(id, orb);
   return ORB::_duplicate(orb);

@@ -6,6 +6,15 @@
 //   -ORBConnectTimeout ms      -ORBRequestTimeout ms (reply wait; default none)
 //   -ORBMaxForwards n (10)     -ORBMaxMessageSize bytes (64 MiB)
 //   -ORBId id                  (used when orb_identifier is null or empty)
+// TLS (any of these configures it; files are read at ORB_init, a bad one
+// raises INITIALIZE with a TLS_* minor code):
+//   -ORBSSLCAFile file   -ORBSSLCADir dir   (trusted CAs; default: the system's store)
+//   -ORBSSLCertFile file -ORBSSLKeyFile file (client certificate; key owner-only)
+//   -ORBSSLEnable 1|0    (TLS with the system's CA store alone)
+//   -ORBSSLVerify peer|none   (none: insecure, for tests; ORB_init says so on stderr)
+//   -ORBSSLHostCheck on|off   (the certificate must name the reference's host)
+//   -ORBSSLOnly 1|0           (refuse references that offer no TLS)
+//   -ORBSSLAllowPlain 1|0     (explicit downgrade: plain IIOP to targets requiring TLS)
 // An unknown -ORB option or a bad value raises BAD_PARAM
 // (TAO::Minor::BAD_ORB_OPTION), so that a typo does not pass silently.
 // ORB_init with the id of a live ORB returns that ORB (duplicated); its

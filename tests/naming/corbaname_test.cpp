@@ -140,7 +140,7 @@ TEST_F(Corbaname, MalformedUrlsRaiseBadParamAndSendNothing) {
       {"corbaname::#leaf", addr},
       {"corbaname::127.0.0.1:notaport#leaf", addr},
       {"corbaname::127.0.0.1:0#leaf", addr},
-      {"corbaname:ssliop:127.0.0.1:" + p + "#leaf", addr},
+      {"corbaname:uiop:127.0.0.1:" + p + "#leaf", addr},  // a protocol we do not speak
       {at + ",#leaf", addr},
       {"corbaname:rir:," + at.substr(10) + "#leaf", ssp},
       {at + "/%zz#leaf", ssp},

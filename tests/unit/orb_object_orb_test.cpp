@@ -172,7 +172,7 @@ TEST(OrbObjectCorbaloc, MalformedUrlsRaiseBadParam) {
       {"corbaloc:iiop:[zz::1]/k", addr},
       {"corbaloc:iiop:bad host/k", addr},
       {"corbaloc:iiop:h,/k", addr},        // empty second address
-      {"corbaloc:ssliop:h/k", addr},       // a protocol we do not speak
+      {"corbaloc:uiop:h/k", addr},         // a protocol we do not speak
       {"corbaloc:rir:x/k", addr},
       {"corbaloc::h/%4", ssp},
       {"corbaloc::h/%zz", ssp},

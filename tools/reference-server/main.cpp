@@ -3,7 +3,11 @@
 // every interface of the contract with canned answers keyed by the tokens of
 // tokens.h, and never prints a token.
 //
-// Usage: sm_reference_server --ior-dir DIR [--port N] [--bench] [-ORB<option> <value> ...]
+// Usage: sm_reference_server --ior-dir DIR [--port N] [--bench] [--tls-* ...] [-ORB<option> <value> ...]
+//
+// With --tls-cert and --tls-key it listens with TLS (omniORB's SSL
+// transport) instead of plain TCP, and with --tls-plain on both (see
+// Tls_Server.h).
 //
 // In DIR it writes <Interface>.ior (one stringified IOR per object), port,
 // pid and, last, ready. Each object is also reachable as
@@ -45,6 +49,7 @@
 #include "ProductUserGroupManager_impl.h"
 #include "ProductUserManager_impl.h"
 #include "Run_Dir.h"
+#include "Tls_Server.h"
 #include "SessionCommon_impl.h"
 #include "StaticTypeManager_impl.h"
 #include "StaticTypeViewManager_impl.h"
@@ -90,16 +95,17 @@ struct Options {
   std::string ior_dir;
   unsigned short port = 0;
   bool bench = false;
+  Tls_Settings tls;
   std::vector<char *> orb_args;  // everything else, for ORB_init
 };
 
 void usage(const char *prog) {
   std::fprintf(stderr,
-               "usage: %s --ior-dir DIR [--port N] [--bench] [-ORB<option> <value> ...]\n"
+               "usage: %s --ior-dir DIR [--port N] [--bench] [--tls-* ...] [-ORB<option> <value> ...]\n"
                "  --ior-dir DIR  where <Interface>.ior, port, pid and ready are written\n"
                "  --port N       TCP port on 127.0.0.1 (default 0: any free port)\n"
-               "  --bench        also answer the bench tokens (\"bench\", \"bench:N\")\n",
-               prog);
+               "  --bench        also answer the bench tokens (\"bench\", \"bench:N\")\n%s",
+               prog, tls_usage);
 }
 
 bool starts_with_nocase(const char *s, const char *prefix) {
@@ -119,6 +125,9 @@ int parse(int argc, char **argv, Options &opt) {
       opt.bench = true;
       continue;
     }
+    const int tls_taken = take_tls_option("sm_reference_server", argc, argv, i, opt.tls);
+    if (tls_taken < 0) return 2;
+    if (tls_taken > 0) continue;
     if (a == "--ior-dir" || a == "--port") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "sm_reference_server: %s needs a value\n", a.c_str());
@@ -157,6 +166,11 @@ int parse(int argc, char **argv, Options &opt) {
     usage(argv[0]);
     return 2;
   }
+  const std::string tls_problem = check_tls(opt.tls);
+  if (!tls_problem.empty()) {
+    std::fprintf(stderr, "sm_reference_server: %s\n", tls_problem.c_str());
+    return 2;
+  }
   return 0;
 }
 
@@ -174,10 +188,11 @@ int fail(const char *what, const CORBA::Exception &e) {
 // The run files, ready last: a launcher that sees ready finds the rest.
 bool publish_run_files(const Run_Dir &dir,
                        const std::vector<std::pair<std::string, std::string>> &iors,
-                       unsigned short port) {
+                       unsigned short port, unsigned short plain_port) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto &[name, text] : iors) files.emplace_back(name + ".ior", text + "\n");
   files.emplace_back("port", std::to_string(port) + "\n");
+  if (plain_port != 0) files.emplace_back("plain-port", std::to_string(plain_port) + "\n");
   files.emplace_back("pid", std::to_string(::getpid()) + "\n");
   files.emplace_back("ready", "ready\n");
   for (const auto &[name, content] : files) {
@@ -222,13 +237,16 @@ struct Running_Orb {
 // Brings omniORB up on 127.0.0.1:<port> with every servant of the table
 // active. Returns 0, or the exit code after printing why; `port_taken` tells
 // a failure to listen from the others.
-int start_orb(const Options &opt, unsigned short port, Running_Orb &run, bool &port_taken) {
+int start_orb(const Options &opt, unsigned short port, unsigned short plain_port, Running_Orb &run,
+              bool &port_taken) {
   port_taken = false;
   std::string endpoint_flag = "-ORBendPoint", config_flag = "-ORBconfigFile";
-  std::string endpoint = "giop:tcp:127.0.0.1:" + std::to_string(port);
+  std::vector<std::string> endpoints = tls_endpoints("127.0.0.1", port, plain_port, opt.tls);
   std::string config = no_config_file;
   std::vector<char *> args = opt.orb_args;
-  args.insert(args.begin() + 1, {&endpoint_flag[0], &endpoint[0], &config_flag[0], &config[0]});
+  args.insert(args.begin() + 1, {&config_flag[0], &config[0]});
+  for (std::string &e : endpoints) args.insert(args.begin() + 1, {&endpoint_flag[0], &e[0]});
+  if (!install_tls("sm_reference_server", opt.tls)) return 1;
   args.push_back(nullptr);
   int argc = static_cast<int>(args.size()) - 1;
   const char *defaults[][2] = {{"giopMaxMsgSize", max_message_size}, {nullptr, nullptr}};
@@ -305,20 +323,29 @@ int serve(const Options &opt, const sigset_t &shutdown_signals) {
                    std::strerror(errno));
       return 1;
     }
+    const unsigned short plain_port = opt.tls.also_plain ? free_loopback_port() : 0;
+    if (opt.tls.also_plain && plain_port == 0) {
+      std::fprintf(stderr, "sm_reference_server: no free TCP port on 127.0.0.1: %s\n",
+                   std::strerror(errno));
+      return 1;
+    }
     bool port_taken = false;
-    status = start_orb(opt, port, run, port_taken);
+    status = start_orb(opt, port, plain_port, run, port_taken);
     if (status == 0) {
-      // The reference is what clients use: it must name the port we chose.
+      // The reference is what clients use: it must name the port we chose
+      // (a TLS-only reference names port 0 in its IIOP address).
+      const unsigned short iiop = opt.tls.enabled() ? plain_port : port;
       const std::optional<unsigned short> published = iiop_port(run.iors.front().second);
-      if (published != port) {
+      if (published != iiop) {
         std::fprintf(stderr, "sm_reference_server: omniORB's reference does not name "
-                             "127.0.0.1:%u\n", static_cast<unsigned>(port));
+                             "127.0.0.1:%u\n", static_cast<unsigned>(iiop));
         status = 1;
-      } else if (!publish_run_files(dir, run.iors, port)) {
+      } else if (!publish_run_files(dir, run.iors, port, plain_port)) {
         status = 1;
       } else {
-        std::fprintf(stderr, "sm_reference_server: ready on 127.0.0.1:%u (pid %ld)\n",
-                     static_cast<unsigned>(port), static_cast<long>(::getpid()));
+        std::fprintf(stderr, "sm_reference_server: ready on 127.0.0.1:%u%s (pid %ld)\n",
+                     static_cast<unsigned>(port), opt.tls.enabled() ? " (TLS)" : "",
+                     static_cast<long>(::getpid()));
         int sig = 0;
         if (sigwait(&shutdown_signals, &sig) != 0) sig = 0;
         std::fprintf(stderr, "sm_reference_server: signal %d, shutting down\n", sig);

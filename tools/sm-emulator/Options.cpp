@@ -44,6 +44,8 @@ const char usage_text[] =
     "                              (corbaloc::HOST:PORT/NameService, corbaname: or IOR:)\n"
     "                              as Norvsm/<Interface>\n"
     "\n"
+    "%s"
+    "\n"
     "-ORB options go to omniORB, except -ORBendPoint* and -ORBconfigFile; trace\n"
     "levels from 30 on (they dump message bytes: tokens and passwords) are refused.\n"
     "SIGTERM, SIGINT, SIGHUP: clean shutdown, exit 0. Start-up failure: exit 1 with\n"
@@ -82,10 +84,13 @@ int parse_options(int argc, char **argv, Options &opt) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::printf(usage_text, argv[0]);
+      std::printf(usage_text, argv[0], sm_reference::tls_usage);
       opt.help = true;
       return 0;
     }
+    const int tls_taken = sm_reference::take_tls_option("sm_emulator", argc, argv, i, opt.tls);
+    if (tls_taken < 0) return usage_error("a --tls-* option lacks its value");
+    if (tls_taken > 0) continue;
     bool takes_value = false;
     for (const char *o : with_value) takes_value = takes_value || a == o;
     if (takes_value) {
@@ -147,6 +152,8 @@ int parse_options(int argc, char **argv, Options &opt) {
     opt.orb_args.push_back(argv[i]);
   }
   if (opt.ior_dir.empty()) return usage_error("--ior-dir is required");
+  const std::string tls_problem = sm_reference::check_tls(opt.tls);
+  if (!tls_problem.empty()) return usage_error(tls_problem.c_str());
   return 0;
 }
 

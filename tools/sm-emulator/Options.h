@@ -4,6 +4,7 @@
 
 #include "Core.h"
 #include "Passwords.h"
+#include "Tls_Server.h"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct Options {
   std::string naming_url;            // empty: no Naming Service
   Hash_Cost hash_cost = Hash_Cost::Interactive;
   Settings settings;
+  sm_reference::Tls_Settings tls;    // TLS endpoint (omniORB's SSL transport)
   std::vector<char *> orb_args;  // argv[0] and the -ORB options, for ORB_init
   bool help = false;             // --help was given (and answered)
 };

@@ -264,14 +264,17 @@ struct Running_Orb {
 
 // 0, or the exit code after printing why; `port_taken` tells a failure to
 // listen from the others.
-int start_orb(const Options &opt, Core &core, unsigned short port, Running_Orb &run, bool &port_taken) {
+int start_orb(const Options &opt, Core &core, unsigned short port, unsigned short plain_port,
+              Running_Orb &run, bool &port_taken) {
   port_taken = false;
   std::string endpoint_flag = "-ORBendPoint", config_flag = "-ORBconfigFile";
   const std::string host = opt.host == "0.0.0.0" ? "" : opt.host;
-  std::string endpoint = "giop:tcp:" + host + ":" + std::to_string(port);
+  std::vector<std::string> endpoints = sm_reference::tls_endpoints(host, port, plain_port, opt.tls);
   std::string config = no_config_file;
   std::vector<char *> args = opt.orb_args;
-  args.insert(args.begin() + 1, {&endpoint_flag[0], &endpoint[0], &config_flag[0], &config[0]});
+  args.insert(args.begin() + 1, {&config_flag[0], &config[0]});
+  for (std::string &e : endpoints) args.insert(args.begin() + 1, {&endpoint_flag[0], &e[0]});
+  if (!sm_reference::install_tls("sm_emulator", opt.tls)) return 1;
   args.push_back(nullptr);
   int argc = static_cast<int>(args.size()) - 1;
   try {
@@ -388,10 +391,12 @@ void withdraw_names(Running_Orb &run, CosNaming::NamingContext_var &context) {
   context = CosNaming::NamingContext::_nil();
 }
 
-bool publish_run_files(const sm_reference::Run_Dir &dir, const Running_Orb &run, unsigned short port) {
+bool publish_run_files(const sm_reference::Run_Dir &dir, const Running_Orb &run, unsigned short port,
+                       unsigned short plain_port) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto &[name, text] : run.iors) files.emplace_back(name + ".ior", text + "\n");
   files.emplace_back("port", std::to_string(port) + "\n");
+  if (plain_port != 0) files.emplace_back("plain-port", std::to_string(plain_port) + "\n");
   files.emplace_back("pid", std::to_string(::getpid()) + "\n");
   files.emplace_back("ready", "ready\n");
   for (const auto &[name, content] : files) {
@@ -415,25 +420,34 @@ int serve(const Options &opt, Core &core, const sigset_t &shutdown_signals) {
                    std::strerror(errno));
       return 1;
     }
+    const unsigned short plain_port = opt.tls.also_plain ? free_port(opt.host) : 0;
+    if (opt.tls.also_plain && plain_port == 0) {
+      std::fprintf(stderr, "sm_emulator: no free TCP port on %s: %s\n", opt.host.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
     bool port_taken = false;
-    status = start_orb(opt, core, port, run, port_taken);
+    status = start_orb(opt, core, port, plain_port, run, port_taken);
     if (status == 0) {
       CosNaming::NamingContext_var context;
+      // A TLS-only reference names port 0 in its IIOP address.
+      const unsigned short iiop = opt.tls.enabled() ? plain_port : port;
       const std::optional<unsigned short> published = sm_reference::iiop_port(run.iors.front().second);
-      if (published != port) {
+      if (published != iiop) {
         std::fprintf(stderr, "sm_emulator: omniORB's reference does not name port %u\n",
-                     static_cast<unsigned>(port));
+                     static_cast<unsigned>(iiop));
         status = 1;
       } else if (!opt.naming_url.empty() && register_names(opt, run, context) != 0) {
         status = 1;
-      } else if (!publish_run_files(dir, run, port)) {
+      } else if (!publish_run_files(dir, run, port, plain_port)) {
         status = 1;
       } else {
         if (opt.host.compare(0, 4, "127.") != 0)
           std::fprintf(stderr, "sm_emulator: note: listening on %s, which other machines may "
                                "reach\n", opt.host.c_str());
-        std::fprintf(stderr, "sm_emulator: ready on %s:%u (pid %ld)\n", opt.host.c_str(),
-                     static_cast<unsigned>(port), static_cast<long>(::getpid()));
+        std::fprintf(stderr, "sm_emulator: ready on %s:%u%s (pid %ld)\n", opt.host.c_str(),
+                     static_cast<unsigned>(port), opt.tls.enabled() ? " (TLS)" : "",
+                     static_cast<long>(::getpid()));
         int sig = 0;
         if (sigwait(&shutdown_signals, &sig) != 0) sig = 0;
         std::fprintf(stderr, "sm_emulator: signal %d, shutting down\n", sig);
