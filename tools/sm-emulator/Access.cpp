@@ -107,14 +107,14 @@ Norvsm::CheckingResults *results_for(Core &core, std::int32_t user_id,
 Norvsm::CheckingResults *AccessManager_impl::checkAccess(const Norvsm::SecurityToken &token,
                                                          const Norvsm::AccessInfoSeq &accesses) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   return results_for(core_, s.user_id, accesses);
 }
 
 CORBA::Boolean AccessManager_impl::checkCombinedAccess(const Norvsm::SecurityToken &token,
                                                        const Norvsm::AccessInfoSeq &accesses) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   for (CORBA::ULong i = 0; i < accesses.length(); ++i) {
     const Norvsm::AuthInfo &a = accesses[i];
     if (!allowed(core_, s.user_id, a.so.soOID.in(), a.so.soType, a.accessID)) return false;
@@ -124,7 +124,7 @@ CORBA::Boolean AccessManager_impl::checkCombinedAccess(const Norvsm::SecurityTok
 
 CORBA::Short AccessManager_impl::switch_filter(const Norvsm::SecurityToken &token, bool on) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Invalid));
+  core_.require_admin(core_.session(token));
   Change change(core_);
   core_.state().static_filter_enabled = on;
   change.commit();
@@ -153,7 +153,7 @@ Norvsm::CheckingResults *AccessManager_impl::checkSubResAccess(
     const Norvsm::SecurityToken &token, const char *soOID, const CORBA::WChar *accessName,
     const Norvsm::SubResAccInfoSeq &subResources) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   const bool admin = core_.is_admin(s.user_id);
   const std::string so = soOID ? soOID : "";
   const std::string asked = utf8(accessName);
