@@ -70,7 +70,7 @@ CORBA::Boolean note_peer(omni::omniInterceptors::serverReceiveRequest_T::info_T 
 
 std::string open_log_file(const std::string &path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == ELOOP ? "a symbolic link" : std::strerror(errno);
+  if (fd < 0) return errno == ELOOP ? "a symbolic link" : errno == EISDIR ? "not a regular file" : std::strerror(errno);
   struct stat st {};
   std::string problem;
   if (::fstat(fd, &st) != 0)

@@ -528,27 +528,27 @@ CosNaming::Name one_name(const char *id) {
   return n;
 }
 
-// Every call of this thread to the Naming Service is bounded by
-// --naming-timeout while one of these lives.
-class Naming_Deadline {
-public:
-  explicit Naming_Deadline(const Options &opt) { omniORB::setClientThreadCallTimeout(opt.naming_timeout_ms); }
-  ~Naming_Deadline() { omniORB::setClientThreadCallTimeout(0); }
-  Naming_Deadline(const Naming_Deadline &) = delete;
-  Naming_Deadline &operator=(const Naming_Deadline &) = delete;
-};
+// Every call on a reference to the Naming Service is bounded by
+// --naming-timeout (connecting included).
+void bound_calls(CORBA::Object_ptr ref, const Options &opt) {
+  if (!CORBA::is_nil(ref)) omniORB::setClientCallTimeout(ref, opt.naming_timeout_ms);
+}
 
+// omniORB says CORBA::TIMEOUT (or, for a connection that never came up,
+// TRANSIENT) when a bounded call ran out of time.
 bool timed_out(const CORBA::Exception &e) {
+  if (CORBA::TIMEOUT::_downcast(&e)) return true;
   const CORBA::TRANSIENT *t = CORBA::TRANSIENT::_downcast(&e);
-  return t && (t->minor() == omni::TRANSIENT_CallTimedout || t->minor() == omni::TRANSIENT_ConnectFailed);
+  return t && t->minor() == omni::TRANSIENT_CallTimedout;
 }
 
 // Binds every object as Norvsm/<Interface>, replacing what was bound there.
 int register_names(const Options &opt, Running_Orb &run, CosNaming::NamingContext_var &context) {
-  const Naming_Deadline deadline(opt);
   try {
     CORBA::Object_var obj = run.orb->string_to_object(opt.naming_url.c_str());
+    bound_calls(obj, opt);
     CosNaming::NamingContext_var root = CosNaming::NamingContext::_narrow(obj);
+    bound_calls(root, opt);
     if (CORBA::is_nil(root)) {
       log_error("--naming %s is not a naming context", printable(opt.naming_url).c_str());
       return 1;
@@ -558,16 +558,17 @@ int register_names(const Options &opt, Running_Orb &run, CosNaming::NamingContex
       context = root->bind_new_context(ctx_name);
     } catch (const CosNaming::NamingContext::AlreadyBound &) {
       CORBA::Object_var existing = root->resolve(ctx_name);
+      bound_calls(existing, opt);
       context = CosNaming::NamingContext::_narrow(existing);
       if (CORBA::is_nil(context)) {
         log_error("--naming: %s is bound to something that is not a naming context", naming_context);
         return 1;
       }
     }
+    bound_calls(context, opt);
     for (const auto &[name, ref] : run.objects) context->rebind(one_name(name.c_str()), ref.in());
   } catch (const CORBA::Exception &e) {
-    const CORBA::TRANSIENT *t = CORBA::TRANSIENT::_downcast(&e);
-    if (t && t->minor() == omni::TRANSIENT_CallTimedout)
+    if (timed_out(e))
       log_error("--naming %s: no answer from the Naming Service within %u s (--naming-timeout)",
                 printable(opt.naming_url).c_str(), opt.naming_timeout_ms / 1000);
     else
@@ -584,15 +585,15 @@ int register_names(const Options &opt, Running_Orb &run, CosNaming::NamingContex
 // later emulator may have rebound them meanwhile).
 void withdraw_names(const Options &opt, Running_Orb &run, CosNaming::NamingContext_var &context) {
   if (CORBA::is_nil(context)) return;
-  const Naming_Deadline deadline(opt);
   for (const auto &[name, ref] : run.objects) {
     try {
       const CosNaming::Name n = one_name(name.c_str());
       CORBA::Object_var bound = context->resolve(n);
+      bound_calls(bound, opt);
       if (bound->_is_equivalent(ref.in())) context->unbind(n);
     } catch (const CORBA::Exception &e) {
       // The Naming Service may be gone already: nothing to take back then.
-      if (timed_out(e)) break;
+      if (timed_out(e) || CORBA::TRANSIENT::_downcast(&e)) break;
     }
   }
   context = CosNaming::NamingContext::_nil();
