@@ -4,6 +4,7 @@
 // log that says when, from where and what was refused, and password checks
 // that do not hold other clients up.
 #include "emulator_test.h"
+#include "tools/reference-server/Ior_Port.h"
 
 #include <sqlite3.h>
 
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <regex>
 #include <sstream>
@@ -523,6 +525,109 @@ TEST_F(Emulator_Operations, DeletingAVeryLongListOfNames) {
   EXPECT_EQ(outcome([&] { emu.users()->deleteUser(admin, users(known)); }), "normal");
   all = emu.users()->getAllUsers(admin);
   EXPECT_EQ(names_of(all.in()), std::vector<std::string>{"admin"});
+}
+
+
+// ---- copies of the state, and the connection limit ----
+
+// Waits (within a generous bound) until the emulator's output holds `text`.
+bool output_shows(const Emulator &emu, const std::string &text) {
+  for (int i = 0; i < 3000; ++i) {
+    if (emu.output().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+TEST_F(Emulator_Operations, ARunningStateIsCopiedExportedAndImported) {
+  const std::string db = dir_.file("state.db"), backup = dir_.file("backup.db"), json = dir_.file("state.json");
+  const std::string alice_pw = random_text("alice-");
+  for (const bool with_db : {true, false}) {
+    SCOPED_TRACE(with_db ? "--db" : "in memory");
+    ::unlink(backup.c_str());
+    ::unlink(json.c_str());
+    std::vector<std::string> args = {"--backup", backup, "--export", json};
+    if (with_db) args.insert(args.end(), {"--db", db});
+    Emulator emu(dir_, admin_pw_, args);
+    emu.start();
+    const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+    emu.create_user(admin, with_db ? "alice" : "bob", alice_pw);
+    ::kill(emu.pid(), SIGUSR1);
+    ASSERT_TRUE(output_shows(emu, "state copied to")) << emu.output();
+    ASSERT_TRUE(output_shows(emu, "state exported to")) << emu.output();
+    // It goes on serving.
+    EXPECT_EQ(outcome([&] { emu.sessions()->checkToken(admin); }), "normal");
+    struct stat st {};
+    for (const std::string &f : {backup, json}) {
+      ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << f << ": holds password hashes";
+    }
+    const std::string exported = read_file(json);
+    EXPECT_NE(exported.find(with_db ? "\"alice\"" : "\"bob\""), std::string::npos) << exported;
+    EXPECT_EQ(exported.find(alice_pw), std::string::npos);
+    EXPECT_EQ(exported.find(admin_pw_), std::string::npos);
+    emu.stop();
+    // The copy opens as a database, with the accounts and their passwords.
+    Emulator copy(dir_, admin_pw_, {"--db", backup}, Password_Source::None);
+    copy.start();
+    EXPECT_EQ(outcome([&] { copy.sessions()->logout(copy.login(with_db ? "alice" : "bob", alice_pw)); }), "normal");
+  }
+  // The export (bob's, the last run's) imports into a new state, in
+  // memory or in a new database.
+  const std::string imported_db = dir_.file("imported.db");
+  const std::vector<std::vector<std::string>> starts = {{"--import", json}, {"--import", json, "--db", imported_db}};
+  for (const auto &start : starts) {
+    SCOPED_TRACE(start.front() + " " + start.back());
+    Emulator emu(dir_, admin_pw_, start, Password_Source::None);
+    emu.start();
+    EXPECT_EQ(outcome([&] { emu.sessions()->logout(emu.login("bob", alice_pw)); }), "normal");
+    EXPECT_EQ(outcome([&] { emu.sessions()->logout(emu.login("admin", admin_pw_)); }), "normal");
+  }
+  // A database that holds a state takes no import; what is no export is
+  // refused with its place. Neither start changes anything.
+  const std::string broken = dir_.file("broken.json");
+  write_file(broken, "{\"format\": \"sm_emulator state\", \"version\": 1, \"nextUserId\": \"x\"}");
+  const struct {
+    std::vector<std::string> args;
+    const char *says;
+  } refused[] = {
+      {{"--import", json, "--db", imported_db}, "already holds a state"},
+      {{"--import", broken}, "export.nextUserId: an integer"},
+      {{"--import", dir_.file("missing.json")}, "No such file"},
+  };
+  for (const auto &r : refused) {
+    SCOPED_TRACE(r.says);
+    Emulator emu(dir_, admin_pw_, r.args);
+    EXPECT_THROW(emu.start(), std::runtime_error);
+    EXPECT_EQ(exit_code(emu.exit_status()), 1);
+    EXPECT_NE(emu.output().find(r.says), std::string::npos) << emu.output();
+  }
+}
+
+TEST_F(Emulator_Operations, ConnectionsBeyondTheLimitAreRefused) {
+  Emulator emu(dir_, admin_pw_, {"--max-connections", "1"});
+  emu.start();
+  // The test's own connection is the one allowed.
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const std::optional<unsigned short> port = sm_reference::iiop_port(emu.ior("ProductSessionManager"));
+  ASSERT_TRUE(port);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(*port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+  // The second one is closed without a word.
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 60000), 1);
+  char byte = 0;
+  EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
+  ::close(fd);
+  EXPECT_TRUE(output_shows(emu, "refused: 1 connections are open (--max-connections)")) << emu.output();
+  // The allowed one goes on.
+  EXPECT_EQ(outcome([&] { emu.sessions()->checkToken(admin); }), "normal");
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ const char usage_text[] =
     "                              of writing it to stderr\n"
     "  --backup FILE               on SIGUSR1, write a consistent copy of the state to\n"
     "                              FILE (an SQLite file that --db can open)\n"
+    "  --export FILE               on SIGUSR1, also write the state as JSON to FILE\n"
+    "  --import FILE               at start, take the state from such a JSON file\n"
+    "                              (only into an empty state)\n"
     "  --max-connections N         refuse client connections beyond N at a time\n"
     "                              (default 0: no limit)\n"
     "  --version                   print the version and exit\n"
@@ -90,7 +93,7 @@ int parse_options(int argc, char **argv, Options &opt) {
                                     "--admin-password-file", "--max-login-failures",
                                     "--lock-seconds", "--min-password-length",
                                     "--password-history", "--pwhash-limits", "--naming",
-                                    "--naming-timeout", "--unlock", "--log-file", "--backup",
+                                    "--naming-timeout", "--unlock", "--log-file", "--backup", "--export", "--import",
                                     "--max-connections"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -164,6 +167,12 @@ int parse_options(int argc, char **argv, Options &opt) {
       } else if (a == "--backup") {
         if (!*v) return usage_error("--backup needs a file name");
         opt.backup_file = v;
+      } else if (a == "--export") {
+        if (!*v) return usage_error("--export needs a file name");
+        opt.export_file = v;
+      } else if (a == "--import") {
+        if (!*v) return usage_error("--import needs a file name");
+        opt.import_file = v;
       } else if (a == "--max-connections") {
         if (!number(v, 0, 100000, n)) return usage_error("bad --max-connections (0..100000)", v);
         opt.max_connections = static_cast<unsigned>(n);

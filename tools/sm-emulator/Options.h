@@ -22,6 +22,8 @@ struct Options {
   unsigned naming_timeout_ms = 10000;  // for every call to the Naming Service
   std::string log_file;              // empty: the log goes to stderr
   std::string backup_file;           // empty: SIGUSR1 writes no copy
+  std::string export_file;           // empty: SIGUSR1 writes no JSON
+  std::string import_file;           // empty: the state is not taken from JSON
   std::vector<std::string> unlock;   // accounts whose lock is lifted at start
   unsigned max_connections = 0;      // 0: no limit
   Hash_Cost hash_cost = Hash_Cost::Interactive;

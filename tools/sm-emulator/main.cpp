@@ -46,6 +46,7 @@
 #include "Convert.h"
 #include "Core.h"
 #include "Database.h"
+#include "Export.h"
 #include "Ior_Port.h"
 #include "Log.h"
 #include "Options.h"
@@ -230,13 +231,43 @@ void unlock_accounts(State &state, const Options &opt, bool &changed) {
   }
 }
 
+constexpr std::size_t max_import_size = 256u << 20;
+
+std::optional<State> read_import(const Options &opt) {
+  if (opt.import_file.empty()) return std::nullopt;
+  const std::string &path = opt.import_file;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Startup_Error{"--import " + path + ": " + std::strerror(errno)};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > max_import_size) {
+    ::close(fd);
+    throw Startup_Error{"--import " + path + ": not a regular file of at most 256 MiB"};
+  }
+  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, &text[got], text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  try {
+    return state_from_json(text);
+  } catch (const Import_Error &e) {
+    throw Startup_Error{"--import " + path + ": " + e.what() + "; nothing was changed"};
+  }
+}
+
 Loaded load_state(const Options &opt, const std::optional<Secret> &pw, const Passwords &passwords) {
   Loaded out;
+  std::optional<State> imported = read_import(opt);
   if (!opt.db_path.empty()) {
     struct stat st {};
     const bool exists = ::stat(opt.db_path.c_str(), &st) == 0;
     // A new file is made only once it is sure to get an administrator.
-    if (!exists && errno == ENOENT) bootstrap_password(pw, opt);
+    if (!exists && errno == ENOENT && !imported) bootstrap_password(pw, opt);
     try {
       out.db = Database::open(opt.db_path, true);
       out.state = out.db->load();
@@ -245,6 +276,15 @@ Loaded load_state(const Options &opt, const std::optional<Secret> &pw, const Pas
     }
   }
   bool changed = false;
+  if (imported) {
+    if (!out.state.users.empty() || !out.state.groups.empty())
+      throw Startup_Error{"--import " + opt.import_file + ": --db " + opt.db_path +
+                          " already holds a state; import into a new database"};
+    out.state = std::move(*imported);
+    changed = true;
+    log_event("state imported from %s (accounts: %zu)", printable(opt.import_file).c_str(),
+              out.state.users.size());
+  }
   complete_state(out.state, opt, pw, passwords, changed);
   unlock_accounts(out.state, opt, changed);
   if (out.db && changed) {
@@ -622,9 +662,48 @@ bool publish_run_files(const sm_reference::Run_Dir &dir, const Running_Orb &run,
 // format, made next to it and renamed over it once whole, so the name
 // always holds a complete copy. With --db it is SQLite's online backup of
 // the file; else the state is written into a new database.
+// Writes `content` to `path` whole: a new owner-only file next to it,
+// renamed over it. "" or why not.
+std::string write_whole(const std::string &path, const std::string &content) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+  const std::string temp = path + ".tmp";
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const int saved = errno;
+  if (::close(fd) != 0 || done != content.size() || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = done != content.size() ? saved : errno;
+    ::unlink(temp.c_str());
+    return std::strerror(err);
+  }
+  return {};
+}
+
+void write_export(const Options &opt, Core &core) {
+  std::string json;
+  {
+    const auto guard = core.lock();
+    json = state_to_json(core.state());
+  }
+  const std::string problem = write_whole(opt.export_file, json);
+  if (problem.empty())
+    log_event("state exported to %s", printable(opt.export_file).c_str());
+  else
+    log_event("export to %s failed: %s", printable(opt.export_file).c_str(), problem.c_str());
+}
+
 void write_backup(const Options &opt, Core &core, Database *db) {
+  if (!opt.export_file.empty()) write_export(opt, core);
   if (opt.backup_file.empty()) {
-    log_event("SIGUSR1: no --backup file was given; nothing written");
+    if (opt.export_file.empty()) log_event("SIGUSR1: neither --backup nor --export was given; nothing written");
     return;
   }
   const std::string &path = opt.backup_file;
