@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,7 +19,6 @@
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -127,6 +127,38 @@ std::vector<std::string> base_args(const Temp_Dir &dir, const std::string &run_d
   return {"--ior-dir", run_dir, "--pwhash-limits", "min", "--admin-password-file", pw_file};
 }
 
+// "2026-01-31T12:00:00.123Z sm_emulator: ..."
+bool log_line_form(const std::string &line) {
+  const std::string form = "dddd-dd-ddTdd:dd:dd.dddZ sm_emulator: ";
+  if (line.size() <= form.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != form[i]) return false;
+  return true;
+}
+
+// "sm_emulator 1.2.3\n"
+bool version_form(const std::string &text) {
+  const std::string prefix = "sm_emulator ";
+  if (text.compare(0, prefix.size(), prefix) != 0 || text.size() < prefix.size() + 2 || text.back() != '\n')
+    return false;
+  int dots = 0;
+  for (std::size_t i = prefix.size(); i + 1 < text.size(); ++i) {
+    if (text[i] == '.') ++dots;
+    else if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return dots == 2;
+}
+
+// The soft and hard limit of one line of /proc/PID/limits.
+std::pair<std::string, std::string> limit_of(const std::string &limits, const std::string &name) {
+  const std::size_t at = limits.find(name);
+  if (at == std::string::npos) return {};
+  std::istringstream line(limits.substr(at + name.size(), limits.find('\n', at) - at - name.size()));
+  std::string soft, hard;
+  line >> soft >> hard;
+  return {soft, hard};
+}
+
 class Emulator_Operations : public ::testing::Test {
 protected:
   Temp_Dir dir_;
@@ -217,8 +249,7 @@ TEST_F(Emulator_Operations, TheProcessMakesNoCoreDump) {
   Emulator emu(dir_, admin_pw_);
   emu.start();
   const std::string limits = read_file("/proc/" + std::to_string(emu.pid()) + "/limits");
-  const std::regex core_line(R"(Max core file size\s+0\s+0\s)");
-  EXPECT_TRUE(std::regex_search(limits, core_line)) << limits;
+  EXPECT_EQ(limit_of(limits, "Max core file size"), std::make_pair(std::string("0"), std::string("0"))) << limits;
   // Not dumpable: its /proc files belong to root, so other processes of
   // the same user cannot read its memory or environment.
   if (::geteuid() != 0) {
@@ -232,8 +263,7 @@ TEST_F(Emulator_Operations, VersionAndUnsafeLogFiles) {
   {
     Child version(dir_, {"--version"});
     EXPECT_EQ(version.wait_exit(), 0);
-    EXPECT_TRUE(std::regex_match(version.output(), std::regex(R"(sm_emulator \d+\.\d+\.\d+\n)")))
-        << version.output();
+    EXPECT_TRUE(version_form(version.output())) << version.output();
   }
   const std::string target = dir_.file("target.log");
   write_file(target, "");
@@ -354,9 +384,8 @@ TEST_F(Emulator_Operations, TheLogSaysWhenFromWhereAndWhatWasRefused) {
   const std::string text = read_file(log);
   // Every line: time (UTC, milliseconds), program, event.
   std::istringstream lines(text);
-  const std::regex line_form(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z sm_emulator: .+)");
   int count = 0;
-  for (std::string line; std::getline(lines, line); ++count) EXPECT_TRUE(std::regex_match(line, line_form)) << line;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_TRUE(log_line_form(line)) << line;
   EXPECT_GT(count, 8);
   // The ready line names the corbaloc form that carries wide strings.
   EXPECT_NE(text.find("corbaloc:iiop:1.2@127.0.0.1:"), std::string::npos) << text;

@@ -12,9 +12,12 @@ namespace sm_emulator {
 
 bool allowed(Core &core, std::int32_t user_id, const std::string &oid, std::int32_t so_type,
              std::int32_t access_id) {
-  if (core.is_admin(user_id)) return true;
+  // Nothing is granted on what does not exist, also not to administrators.
   const Security_Object *o = find_object(oid);
-  const std::int32_t type = o ? o->type : so_type;
+  if (!o || !known_id(access_kinds, access_id)) return false;
+  if (core.is_admin(user_id)) return true;
+  (void)so_type;  // the object's own type counts, not the caller's claim
+  const std::int32_t type = o->type;
   const State &st = core.state();
   if (st.static_filter_enabled)
     for (const Static_Type &t : st.static_filter)

@@ -222,8 +222,10 @@ void Core::log(const char *format, ...) const {
 
 void Core::log_refusal(const Session *s, const char *why) {
   const User *u = s ? find_user_id(s->user_id) : nullptr;
-  log("refused: %s by %s (peer %s): %s", call_operation(), u ? printable(u->name).c_str() : "?",
-      call_peer().c_str(), why);
+  if (u)
+    log("refused: %s by %s (peer %s): %s", call_operation(), printable(u->name).c_str(), call_peer().c_str(), why);
+  else
+    log("refused: %s (peer %s): %s", call_operation(), call_peer().c_str(), why);
 }
 
 // ---- keeping changes ----

@@ -142,6 +142,7 @@ CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &tok
   const std::string by = printable(core_.user_of(core_.session(token)).name);
   core_.require_admin(core_.session(token));
   const std::string name = name_of(account.user);
+  constexpr std::size_t max_accounts = 10000;
   // Everything that needs no hash is checked before the hash is made.
   auto check = [&] {
     const Session &s = core_.session(token);
@@ -165,7 +166,6 @@ CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &tok
     if (password.length() == 0) throw Norvsm::SM_PWD_INDIC();
     const std::string broken = core_.policy_violation(name, secret_of(password));
     if (!broken.empty()) refuse_password_policy(core_, s, broken);
-    constexpr std::size_t max_accounts = 10000;
     if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
   };
   check();
@@ -175,6 +175,7 @@ CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &tok
   // Another call may have made the name meanwhile; the caller's session
   // must still be there.
   if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
+  if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
   core_.session(token);
 
   Change change(core_);

@@ -786,7 +786,8 @@ int main(int argc, char **argv) {
     Options opt;
     if (const int rc = parse_options(argc, argv, opt)) return rc;
     if (opt.help) return 0;
-    Signals signals;
+    // Static: its thread may still take a signal while the process exits.
+    static Signals signals;
     signals.start();
     const std::string problem = sm_reference::Run_Dir(opt.ior_dir).check();
     if (!problem.empty()) {
