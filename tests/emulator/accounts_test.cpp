@@ -420,6 +420,17 @@ TEST_F(Emulator_Accounts, GroupsAndAccessAgree) {
   };
   EXPECT_EQ(results(alice_), (std::vector<int>{0, 0}));
   EXPECT_EQ(results(admin_), (std::vector<int>{1, 1}));
+  {
+    // What does not exist is granted to nobody, administrators included.
+    Norvsm::AccessInfoSeq odd = asked;
+    odd[0].so.soOID = CORBA::string_dup("no-such-object");
+    odd[1].accessID = 99;
+    Norvsm::CheckingResults_var r = emu_.access()->checkAccess(admin_, odd);
+    ASSERT_EQ(r->length(), 2u);
+    EXPECT_EQ(r[0], 0);
+    EXPECT_EQ(r[1], 0);
+    EXPECT_FALSE(emu_.access()->checkCombinedAccess(admin_, odd));
+  }
   Norvsm::AuthInfoSeqSeq grants;
   grants.length(1);
   grants[0].length(1);

@@ -166,34 +166,29 @@ TEST_F(Emulator_Sessions, RepeatedFailuresLockTheAccount) {
   EXPECT_EQ(after.reason, locked);
   EXPECT_EQ(after.description.find(alice_pw), std::string::npos);
 
-  // The live session of the account: SM_USER_LOCKED where declared,
-  // SM_INVALID_TOKEN elsewhere; logging out stays possible.
+  // Failed logins prove nothing about whoever holds a live session: the
+  // account's sessions go on while it is locked.
   Norvsm::UserAccount_var info;
   CORBA::Boolean online = false;
   const struct {
     const char *label;
     std::function<void()> call;
-    const char *expected;
   } calls[] = {
-      {"getSession", [&] { Norvsm::SecuritySession_var x = emu().sessions()->getSession(alive); }, "SM_USER_LOCKED"},
-      {"getSystemMode", [&] { emu().sessions()->getSystemMode(alive); }, "SM_USER_LOCKED"},
-      {"getAccountInfo",
-       [&] { emu().users()->getAccountInfo(alive, user("alice"), false, online, info.out()); }, "SM_USER_LOCKED"},
+      {"getSession", [&] { Norvsm::SecuritySession_var x = emu().sessions()->getSession(alive); }},
+      {"getSystemMode", [&] { emu().sessions()->getSystemMode(alive); }},
+      {"getAccountInfo", [&] { emu().users()->getAccountInfo(alive, user("alice"), false, online, info.out()); }},
       {"checkAccess",
-       [&] { Norvsm::CheckingResults_var r = emu().access()->checkAccess(alive, Norvsm::AccessInfoSeq()); },
-       "SM_USER_LOCKED"},
-      {"checkToken", [&] { emu().sessions()->checkToken(alive); }, "SM_INVALID_TOKEN"},
-      {"modifyPassword",
-       [&] {
-         emu().users()->modifyPassword(alive, "127.0.0.1", user("alice"), password(alice_pw),
-                                       password(random_text("new-")));
-       },
-       "SM_INVALID_TOKEN"},
+       [&] { Norvsm::CheckingResults_var r = emu().access()->checkAccess(alive, Norvsm::AccessInfoSeq()); }},
+      {"checkToken", [&] { emu().sessions()->checkToken(alive); }},
   };
   for (const auto &c : calls) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(outcome(c.call), c.expected);
+    EXPECT_EQ(outcome(c.call), "normal");
   }
+  // Neither do the administrator's, when strangers lock that account.
+  for (int i = 0; i < 3; ++i) try_login(emu(), "admin", "wrong-password");
+  EXPECT_EQ(try_login(emu(), "admin", admin_pw_).reason, locked);
+  EXPECT_EQ(outcome([&] { Norvsm::UserNameSeq_var x = emu().users()->getAllUsers(admin); }), "normal");
   // An administrator sees the lock.
   emu().users()->getAccountInfo(admin, user("alice"), false, online, info.out());
   EXPECT_TRUE(info->lockflag);
@@ -205,6 +200,18 @@ TEST_F(Emulator_Sessions, RepeatedFailuresLockTheAccount) {
   EXPECT_EQ(outcome([&] { emu().users()->resetPassword(admin, user("alice"), password(reset_pw), false); }),
             "normal");
   EXPECT_EQ(try_login(emu(), "alice", alice_pw).reason, bad_credentials);
+  EXPECT_EQ(try_login(emu(), "alice", reset_pw).result, "normal");
+
+  // Enabling the account lifts a lock without a new password: the way an
+  // administrator unlocks an account.
+  for (int i = 0; i < 3; ++i) try_login(emu(), "alice", "wrong-password");
+  EXPECT_EQ(try_login(emu(), "alice", reset_pw).reason, locked);
+  EXPECT_EQ(outcome([&] { emu().users()->setAccountValidity(admin, user("alice"), true); }), "normal");
+  emu().users()->getAccountInfo(admin, user("alice"), false, online, info.out());
+  EXPECT_FALSE(info->lockflag);
+  EXPECT_EQ(try_login(emu(), "alice", reset_pw).result, "normal");
+  // The count starts from nothing again: two failures do not lock.
+  for (int i = 0; i < 2; ++i) try_login(emu(), "alice", "wrong-password");
   EXPECT_EQ(try_login(emu(), "alice", reset_pw).result, "normal");
 }
 

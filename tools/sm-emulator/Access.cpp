@@ -12,9 +12,12 @@ namespace sm_emulator {
 
 bool allowed(Core &core, std::int32_t user_id, const std::string &oid, std::int32_t so_type,
              std::int32_t access_id) {
-  if (core.is_admin(user_id)) return true;
+  // Nothing is granted on what does not exist, also not to administrators.
   const Security_Object *o = find_object(oid);
-  const std::int32_t type = o ? o->type : so_type;
+  if (!o || !known_id(access_kinds, access_id)) return false;
+  if (core.is_admin(user_id)) return true;
+  (void)so_type;  // the object's own type counts, not the caller's claim
+  const std::int32_t type = o->type;
   const State &st = core.state();
   if (st.static_filter_enabled)
     for (const Static_Type &t : st.static_filter)
@@ -107,14 +110,14 @@ Norvsm::CheckingResults *results_for(Core &core, std::int32_t user_id,
 Norvsm::CheckingResults *AccessManager_impl::checkAccess(const Norvsm::SecurityToken &token,
                                                          const Norvsm::AccessInfoSeq &accesses) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   return results_for(core_, s.user_id, accesses);
 }
 
 CORBA::Boolean AccessManager_impl::checkCombinedAccess(const Norvsm::SecurityToken &token,
                                                        const Norvsm::AccessInfoSeq &accesses) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   for (CORBA::ULong i = 0; i < accesses.length(); ++i) {
     const Norvsm::AuthInfo &a = accesses[i];
     if (!allowed(core_, s.user_id, a.so.soOID.in(), a.so.soType, a.accessID)) return false;
@@ -124,7 +127,7 @@ CORBA::Boolean AccessManager_impl::checkCombinedAccess(const Norvsm::SecurityTok
 
 CORBA::Short AccessManager_impl::switch_filter(const Norvsm::SecurityToken &token, bool on) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Invalid));
+  core_.require_admin(core_.session(token));
   Change change(core_);
   core_.state().static_filter_enabled = on;
   change.commit();
@@ -153,7 +156,7 @@ Norvsm::CheckingResults *AccessManager_impl::checkSubResAccess(
     const Norvsm::SecurityToken &token, const char *soOID, const CORBA::WChar *accessName,
     const Norvsm::SubResAccInfoSeq &subResources) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   const bool admin = core_.is_admin(s.user_id);
   const std::string so = soOID ? soOID : "";
   const std::string asked = utf8(accessName);

@@ -2,6 +2,7 @@
 
 #include "Convert.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace sm_emulator {
@@ -142,7 +143,13 @@ std::string name_problem(const std::string &name) {
   if (name.empty()) return "the name is empty";
   if (characters(name) > max_name_length)
     return "the name is longer than " + std::to_string(max_name_length) + " characters";
-  if (printable(name) != name) return "the name holds control characters";
+  if (const char32_t c = first_unprintable(name)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return std::string("the name holds ") +
+           (format_character(c) ? "an invisible format character (" : "a control character (") + code +
+           "), which would let it pass for another name";
+  }
   if (name.front() == ' ' || name.back() == ' ') return "the name begins or ends with a space";
   if (name.find("\xEF\xBF\xBD") != std::string::npos) return "the name holds characters that are not allowed";
   return {};

@@ -1,5 +1,7 @@
 #include "Convert.h"
 
+#include <sodium.h>
+
 #include <vector>
 
 namespace sm_emulator {
@@ -131,20 +133,55 @@ Secret secret_of(const Norvsm::PasswordString &p) {
   return Secret(p.get_buffer(), p.length());
 }
 
-Norvsm::SecurityToken *new_token_seq(const std::vector<unsigned char> &octets) {
+void wipe(const Norvsm::PasswordString &p) {
+  // The argument's buffer is the call's own, freed by omniORB after it.
+  if (p.length() > 0) sodium_memzero(const_cast<CORBA::Octet *>(p.get_buffer()), p.length());
+}
+
+Norvsm::SecurityToken *new_token_seq(std::vector<unsigned char> &&octets) {
   Norvsm::SecurityToken *t = new Norvsm::SecurityToken;
   t->length(static_cast<CORBA::ULong>(octets.size()));
   for (CORBA::ULong i = 0; i < t->length(); ++i) (*t)[i] = octets[i];
+  if (!octets.empty()) sodium_memzero(octets.data(), octets.size());
   return t;
+}
+
+bool control_character(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+bool format_character(char32_t c) {
+  // Unicode's general category Cf: invisible characters that change how
+  // the text around them shows (direction overrides, zero-width joiners,
+  // the byte-order mark, tags); a name that holds them can pass for another.
+  static const struct {
+    char32_t first, last;
+  } ranges[] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+      {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  for (const auto &r : ranges)
+    if (c >= r.first && c <= r.last) return true;
+  return false;
 }
 
 std::string printable(const std::string &text) {
   std::string out;
   for (char32_t c : decode(text)) {
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = U'?';
+    if (control_character(c) || format_character(c)) c = U'?';
     append_utf8(out, c);
   }
   return out;
+}
+
+char32_t first_unprintable(const std::string &text) {
+  for (char32_t c : decode(text))
+    if (control_character(c) || format_character(c)) return c;
+  return 0;
 }
 
 }  // namespace sm_emulator

@@ -28,10 +28,19 @@ Norvsm::UserNameSeq user_names(const std::vector<std::string> &names);
 Norvsm::UserGroupNameSeq group_names(const std::vector<std::string> &names);
 
 Secret secret_of(const Norvsm::PasswordString &p);
-Norvsm::SecurityToken *new_token_seq(const std::vector<unsigned char> &octets);
+// Zeroes a password argument once it has been copied or checked.
+void wipe(const Norvsm::PasswordString &p);
+// The token's octets are wiped from `octets` once copied.
+Norvsm::SecurityToken *new_token_seq(std::vector<unsigned char> &&octets);
 
-// For the event log: control characters (C0, DEL, C1) become '?'.
+// C0, DEL, C1 and the line and paragraph separators.
+bool control_character(char32_t c);
+// Unicode's format characters (general category Cf).
+bool format_character(char32_t c);
+// For the event log: control and format characters become '?'.
 std::string printable(const std::string &utf8_text);
+// The first control or format character of the text, or 0.
+char32_t first_unprintable(const std::string &utf8_text);
 
 }  // namespace sm_emulator
 

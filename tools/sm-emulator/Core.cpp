@@ -1,6 +1,7 @@
 #include "Core.h"
 
 #include "Convert.h"
+#include "Log.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -21,11 +22,10 @@ Session *Core::find_session(const Norvsm::SecurityToken &token) {
   return it == sessions_.end() ? nullptr : &it->second;
 }
 
-Session &Core::session(const Norvsm::SecurityToken &token, If_Locked if_locked) {
+Session &Core::session(const Norvsm::SecurityToken &token) {
   Session *s = find_session(token);
-  if (!s) throw Norvsm::SM_INVALID_TOKEN();
-  if (if_locked != If_Locked::Allow && is_locked(user_of(*s))) {
-    if (if_locked == If_Locked::Raise_Locked) throw Norvsm::SM_USER_LOCKED();
+  if (!s) {
+    log("refused: %s with an unknown or ended token (peer %s)", call_operation(), call_peer().c_str());
     throw Norvsm::SM_INVALID_TOKEN();
   }
   return *s;
@@ -80,9 +80,10 @@ User *Core::find_user(const std::string &name) {
 }
 
 User *Core::find_user_id(std::int32_t id) {
-  for (User &u : state_.users)
-    if (u.id == id) return &u;
-  return nullptr;
+  std::vector<User> &users = state_.users;
+  const auto it = std::lower_bound(users.begin(), users.end(), id,
+                                   [](const User &u, std::int32_t v) { return u.id < v; });
+  return it != users.end() && it->id == id ? &*it : nullptr;
 }
 
 User &Core::user_of(const Session &s) {
@@ -124,7 +125,10 @@ void Core::lift_expired_lock(User &u) {
 // ---- rights ----
 
 void Core::require_admin(const Session &s) const {
-  if (!is_admin(s.user_id)) throw Norvsm::SM_EXCEED_RIGHT();
+  if (!is_admin(s.user_id)) {
+    const_cast<Core *>(this)->log_refusal(&s, "administrators only");
+    throw Norvsm::SM_EXCEED_RIGHT();
+  }
 }
 
 void Core::require_self_or_admin(const Session &s, const User &target) const {
@@ -132,7 +136,10 @@ void Core::require_self_or_admin(const Session &s, const User &target) const {
 }
 
 void Core::require_admin_undeclared(const Session &s) const {
-  if (!is_admin(s.user_id)) throw CORBA::NO_PERMISSION(0, CORBA::COMPLETED_NO);
+  if (!is_admin(s.user_id)) {
+    const_cast<Core *>(this)->log_refusal(&s, "administrators only");
+    throw CORBA::NO_PERMISSION(0, CORBA::COMPLETED_NO);
+  }
 }
 
 void Core::require_self_or_admin_undeclared(const Session &s, const User &target) const {
@@ -165,19 +172,28 @@ std::string password_policy_violation(const Settings &settings, const std::strin
 }
 
 std::optional<Norvsm::usedPasswordType> Core::reuse(const User &u, const Secret &password) const {
-  if (passwords_.verify(u.password_hash, password)) return Norvsm::CURRENT_PASSWORD;
-  for (const std::string &h : u.history)
-    if (passwords_.verify(h, password)) return Norvsm::HISTORY_PASSWORD;
+  return reuse(passwords_, u.password_hash, u.history, password);
+}
+
+std::optional<Norvsm::usedPasswordType> Core::reuse(const Passwords &passwords,
+                                                    const std::string &current,
+                                                    const std::vector<std::string> &history,
+                                                    const Secret &password) {
+  if (passwords.verify(current, password)) return Norvsm::CURRENT_PASSWORD;
+  for (const std::string &h : history)
+    if (passwords.verify(h, password)) return Norvsm::HISTORY_PASSWORD;
   return std::nullopt;
 }
 
-void Core::set_password(User &u, const Secret &password) {
+void Core::set_password(User &u, const Secret &password) { set_password_hash(u, passwords_.hash(password)); }
+
+void Core::set_password_hash(User &u, std::string hash) {
   if (settings_.password_history > 0) {
     u.history.insert(u.history.begin(), u.password_hash);
     if (u.history.size() > static_cast<std::size_t>(settings_.password_history))
       u.history.resize(static_cast<std::size_t>(settings_.password_history));
   }
-  u.password_hash = passwords_.hash(password);
+  u.password_hash = std::move(hash);
   u.pwd_changed = now();
 }
 
@@ -201,7 +217,15 @@ void Core::log(const char *format, ...) const {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  std::fprintf(stderr, "sm_emulator: %s\n", line);
+  log_event("%s", line);
+}
+
+void Core::log_refusal(const Session *s, const char *why) {
+  const User *u = s ? find_user_id(s->user_id) : nullptr;
+  if (u)
+    log("refused: %s by %s (peer %s): %s", call_operation(), printable(u->name).c_str(), call_peer().c_str(), why);
+  else
+    log("refused: %s (peer %s): %s", call_operation(), call_peer().c_str(), why);
 }
 
 // ---- keeping changes ----

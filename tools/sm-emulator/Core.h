@@ -2,7 +2,9 @@
 // the database, if there is one), the live login sessions, the login
 // records, and the rules that several operations share (rights, locking,
 // password policy). One mutex guards all of it; each servant call holds it
-// from start to end, so calls see one another whole.
+// from start to end, so calls see one another whole, except while it hashes
+// or checks a password: that is slow on purpose, so the lock is let go for
+// it (unlocked()) and what the call relies on is looked up again after.
 #ifndef SM_EMULATOR_CORE_H
 #define SM_EMULATOR_CORE_H
 
@@ -55,13 +57,6 @@ struct Login_Record {
   CORBA::Long session_id = 0;  // 0 for a refused login
 };
 
-// What an operation makes of a session whose account is locked.
-enum class If_Locked {
-  Raise_Locked,   // the operation declares SM_USER_LOCKED
-  Raise_Invalid,  // it does not: the token is refused as SM_INVALID_TOKEN
-  Allow,          // ending the session stays possible
-};
-
 // Reasons carried by SM_LOGIN_FAILURE.
 enum Login_Reason : CORBA::Long {
   reason_bad_credentials = 1,
@@ -91,9 +86,10 @@ public:
   static std::int64_t now();
 
   // ---- sessions ----
-  // The live session of `token`: SM_INVALID_TOKEN if there is none, and for
-  // a locked account whatever `if_locked` says.
-  Session &session(const Norvsm::SecurityToken &token, If_Locked if_locked);
+  // The live session of `token`: SM_INVALID_TOKEN if there is none. A lock
+  // of the account (failed password checks) stops new logins only: the
+  // failures prove nothing about whoever holds a live session.
+  Session &session(const Norvsm::SecurityToken &token);
   Session *find_session(const Norvsm::SecurityToken &token);
   // Opens a session and returns its token (the only copy that is kept is
   // the caller's).
@@ -107,7 +103,7 @@ public:
 
   // ---- accounts and groups ----
   User *find_user(const std::string &name);
-  User *find_user_id(std::int32_t id);
+  User *find_user_id(std::int32_t id);  // the users are kept by id: a binary search
   User &user_of(const Session &s);
   Group *find_group(const std::string &name);
   Group &admin_group() { return state_.groups.front(); }
@@ -135,14 +131,22 @@ public:
   }
   // Whether `password` is the account's current or one of its earlier ones.
   std::optional<Norvsm::usedPasswordType> reuse(const User &u, const Secret &password) const;
+  static std::optional<Norvsm::usedPasswordType> reuse(const Passwords &passwords,
+                                                       const std::string &current,
+                                                       const std::vector<std::string> &history,
+                                                       const Secret &password);
   // Stores a new password (the old one goes into the history).
   void set_password(User &u, const Secret &password);
+  // The same with a hash made beforehand (outside the lock).
+  void set_password_hash(User &u, std::string hash);
 
   // ---- login records and the event log ----
   void record_login(const std::string &user, const std::string &remote_ip, bool succeeded,
                     CORBA::Long session_id);
   const std::deque<Login_Record> &login_records() const { return records_; }
   void log(const char *format, ...) const __attribute__((format(printf, 2, 3)));
+  // A refused request: the operation, the caller's account and peer, why.
+  void log_refusal(const Session *s, const char *why);
 
   // ---- keeping changes ----
   // Writes the state to the database; "" on success, else why not.
@@ -162,6 +166,20 @@ private:
 // A change of the lasting state: all of it is kept, and written to the
 // database, or none. The state is copied at the start and put back unless
 // commit() succeeds, also when an exception leaves the operation.
+// Runs `work` with the Core's lock let go (password hashing and checks,
+// which are slow on purpose), and takes the lock again after. References
+// into the state or to sessions may be stale then: look them up again.
+template <class Work>
+auto unlocked(std::unique_lock<std::mutex> &guard, Work work) {
+  struct Relock {
+    std::unique_lock<std::mutex> &guard;
+    ~Relock() { guard.lock(); }
+  };
+  guard.unlock();
+  const Relock relock{guard};
+  return work();
+}
+
 class Change {
 public:
   explicit Change(Core &core) : core_(core), before_(core.state()) {}

@@ -509,4 +509,14 @@ void Database::save(const State &state) {
   has_state_ = true;
 }
 
+void Database::copy_from(Database &source) {
+  sqlite3_backup *backup = sqlite3_backup_init(db_, "main", source.db_, "main");
+  if (!backup) throw Database_Error(path_ + ": cannot copy into it: " + sqlite3_errmsg(db_));
+  const int step = sqlite3_backup_step(backup, -1);
+  const int finish = sqlite3_backup_finish(backup);
+  if (step != SQLITE_DONE || finish != SQLITE_OK)
+    throw Database_Error(path_ + ": the copy failed: " + sqlite3_errstr(step != SQLITE_DONE ? step : finish));
+  has_state_ = true;
+}
+
 }  // namespace sm_emulator

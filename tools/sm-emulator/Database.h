@@ -43,6 +43,9 @@ public:
 
   State load();                 // Database_Error if the contents do not make sense
   void save(const State &state);  // all or nothing; Database_Error on failure
+  // Makes this (new) database a copy of `source`, through SQLite's online
+  // backup; Database_Error on failure.
+  void copy_from(Database &source);
 
   const std::string &path() const { return path_; }
 

@@ -63,7 +63,7 @@ void check_object(const Norvsm::SecurityObject &so) {
 CORBA::Long ProductDomainManager_impl::getManagedSONew(const Norvsm::SecurityToken &token,
                                                        CORBA::Long &cursor, CORBA::LongLong &total) {
   const auto guard = core_.lock();
-  Session &s = core_.session(token, If_Locked::Raise_Locked);
+  Session &s = core_.session(token);
   const bool admin = core_.is_admin(s.user_id);
   std::vector<std::string> oids;
   for (const Security_Object &o : domain_objects) {
@@ -84,7 +84,7 @@ void ProductDomainManager_impl::getIterNextSOIDs(const Norvsm::SecurityToken &to
                                                  CORBA::LongLong iterator, CORBA::Long count,
                                                  Norvsm::SOIDSeq_out soOIDs) {
   const auto guard = core_.lock();
-  Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  Session &s = core_.session(token);
   Norvsm::SOIDSeq_var out = new Norvsm::SOIDSeq;
   const auto it = s.iterators.find(iterator);
   if (it != s.iterators.end() && count > 0) {
@@ -107,7 +107,7 @@ CORBA::Long ProductDomainManager_impl::getSecurityObjectsNew(const Norvsm::Secur
                                                              const Norvsm::SecurityObject &parent,
                                                              CORBA::LongLong &iterator) {
   const auto guard = core_.lock();
-  Session &s = core_.session(token, If_Locked::Raise_Locked);
+  Session &s = core_.session(token);
   std::vector<std::string> oids;
   if (objects.length() != 0) {
     Norvsm::SOSeq unknown;
@@ -135,7 +135,7 @@ CORBA::Long ProductDomainManager_impl::getSecurityObjectsNew(const Norvsm::Secur
 void ProductDomainManager_impl::getAllMOs(const Norvsm::SecurityToken &token,
                                           Norvsm::SecurityOjbectRelSeq_out relations) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Locked);
+  core_.session(token);
   Norvsm::SecurityOjbectRelSeq_var out = new Norvsm::SecurityOjbectRelSeq;
   for (const Security_Object &o : domain_objects) {
     if (!*o.parent) continue;
@@ -150,7 +150,7 @@ void ProductDomainManager_impl::getAllMOs(const Norvsm::SecurityToken &token,
 
 Norvsm::NEUserTypeInfoSeq *ProductDomainManager_impl::queryNEUserType(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Locked);
+  core_.session(token);
   Norvsm::NEUserTypeInfoSeq_var out = new Norvsm::NEUserTypeInfoSeq;
   out->length(static_cast<CORBA::ULong>(std::size(ne_user_types)));
   for (CORBA::ULong i = 0; i < out->length(); ++i) {
@@ -165,7 +165,7 @@ Norvsm::NEUserTypeInfoSeq *ProductDomainManager_impl::queryNEUserType(const Norv
 void ProductDomainManager_impl::queryNEUserPolicy(const Norvsm::SecurityToken &token,
                                                   CORBA::Boolean &sameAsUser, CORBA::Boolean &oneToOne) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Locked);
+  core_.session(token);
   sameAsUser = true;
   oneToOne = false;
 }
@@ -173,7 +173,7 @@ void ProductDomainManager_impl::queryNEUserPolicy(const Norvsm::SecurityToken &t
 Norvsm::AuthInfoSeq *ProductDomainManager_impl::getAccessBySO(const Norvsm::SecurityToken &token,
                                                               const Norvsm::SOSeq &objects) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   Norvsm::SOSeq unknown;
   for (CORBA::ULong i = 0; i < objects.length(); ++i)
     if (!find_object(objects[i].soOID.in())) {
@@ -193,7 +193,7 @@ Norvsm::AuthInfoSeq *ProductDomainManager_impl::getAccessBySO(const Norvsm::Secu
 void ProductDomainManager_impl::getAccessAndGroupRel(const Norvsm::SecurityToken &token,
                                                      Norvsm::AuthInfoSeq_out relations) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   Norvsm::AuthInfoSeq_var out = new Norvsm::AuthInfoSeq;
   for (const Group &g : core_.state().groups)
     for (const Access_Grant &a : g.grants) append(out.inout(), grant_record(a));
@@ -203,7 +203,7 @@ void ProductDomainManager_impl::getAccessAndGroupRel(const Norvsm::SecurityToken
 void ProductDomainManager_impl::getDefUserandGroup(const Norvsm::SecurityToken &token,
                                                    Norvsm::defUserandGroup_out defaults) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Locked);
+  core_.session(token);
   Norvsm::defUserandGroup_var out = new Norvsm::defUserandGroup;
   const std::set<std::int32_t> &admins = core_.admin_group().members;
   const User *first = admins.empty() ? nullptr : core_.find_user_id(*admins.begin());
@@ -217,21 +217,21 @@ void ProductDomainManager_impl::getDefUserandGroup(const Norvsm::SecurityToken &
 void ProductDomainManager_impl::deleteAllNEUserUnderNEEx(const Norvsm::SecurityToken &token,
                                                          const Norvsm::SecurityObject &ne) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   check_object(ne);
 }
 
 void ProductDomainManager_impl::deleteAllNEUserOfNE(const Norvsm::SecurityToken &token,
                                                     const Norvsm::SecurityObject &ne) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   check_object(ne);
 }
 
 // Days until the caller's password expires (0 once it has), -1 if it never does.
 CORBA::Short ProductDomainManager_impl::getTipOfPwdWillExpire(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  const User &u = core_.user_of(core_.session(token, If_Locked::Raise_Invalid));
+  const User &u = core_.user_of(core_.session(token));
   if (u.pwd_max_days <= 0) return -1;
   const std::int64_t left = u.pwd_changed + u.pwd_max_days * day_seconds - Core::now();
   if (left <= 0) return 0;
@@ -241,7 +241,7 @@ CORBA::Short ProductDomainManager_impl::getTipOfPwdWillExpire(const Norvsm::Secu
 void ProductDomainManager_impl::getPwdPolicy(const Norvsm::SecurityToken &token,
                                              Norvsm::PolicyPairSeq_out policies) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Invalid);
+  core_.session(token);
   const Settings &set = core_.settings();
   const std::pair<const char *, std::string> pairs[] = {
       {"minLength", std::to_string(set.min_password_length)},
@@ -266,7 +266,7 @@ CORBA::Short ProductDomainManager_impl::updateNEVersion(const Norvsm::SecurityTo
                                                         const char *soOID,
                                                         const Norvsm::SecurityStaticType &neType) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Invalid));
+  core_.require_admin(core_.session(token));
   const Security_Object *o = find_object(soOID ? soOID : "");
   if (!o || o->type != 2) return Norvsm::NEVERSIONUPGRADE_UNKNOW;
   const CORBA::WChar *name = neType.typeName.in();
@@ -278,7 +278,7 @@ CORBA::Short ProductDomainManager_impl::updateNEVersion(const Norvsm::SecurityTo
 void ProductDomainManager_impl::deleteSubRes(const Norvsm::SecurityToken &token, const char *soOID,
                                              const Norvcommon::StringSeq &subResOIDs) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Invalid));
+  core_.require_admin(core_.session(token));
   const std::string so = soOID ? soOID : "";
   if (!find_object(so)) raise_unknown_object(so);
   std::set<std::string> gone;

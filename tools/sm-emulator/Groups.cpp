@@ -30,7 +30,7 @@ Norvsm::UserGroupNameSeq *ProductUserGroupManager_impl::getUserGroupsBy(
     const Norvsm::SecurityToken &token, const Norvsm::CommonNameSeq &names,
     const Norvsm::AccessInfoSeq &accesses, const Norvsm::UserGroupNameSeq &groups) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   // Each non-empty list narrows the answer: groups among `groups`, with one
   // of the accounts `names` as a member, granted every one of `accesses`.
   std::vector<const Group *> candidates;
@@ -73,7 +73,7 @@ void ProductUserGroupManager_impl::grantAccess(const Norvsm::SecurityToken &toke
                                                const Norvsm::UserGroupNameSeq &groups,
                                                const Norvsm::AuthInfoSeqSeq &accesses) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   // One list of grants per group; the contract declares no exception for
   // lists of different lengths.
   if (groups.length() != accesses.length()) throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
@@ -115,7 +115,7 @@ void ProductUserGroupManager_impl::registerPolicy(const Norvsm::SecurityToken &t
                                                   const Norvsm::UserGroupName &group,
                                                   const Norvsm::AccessPolicySeq &policies) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   Group &g = group_for(core_, group);
   std::vector<Policy> kept;
   for (CORBA::ULong i = 0; i < policies.length(); ++i) {
@@ -139,7 +139,7 @@ void ProductUserGroupManager_impl::registerPolicy(const Norvsm::SecurityToken &t
 Norvsm::UserGroupNameSeq *ProductUserGroupManager_impl::getAllUserGroups(
     const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Invalid);
+  core_.session(token);
   std::vector<std::string> names;
   for (const Group &g : core_.state().groups) names.push_back(g.name);
   return new Norvsm::UserGroupNameSeq(group_names(names));
@@ -151,7 +151,7 @@ void ProductUserGroupManager_impl::allocateGroupSubResAccess(const Norvsm::Secur
                                                              const Norvsm::SubResAccInfoSeq &granted,
                                                              const Norvsm::SubResAccInfoSeq &revoked) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   Group &g = group_for(core_, group);
   const std::string so = soOID ? soOID : "";
   if (!find_object(so)) raise_unknown_object(so);
@@ -165,7 +165,7 @@ void ProductUserGroupManager_impl::queryGroupSubRes(const Norvsm::SecurityToken 
                                                     const char *soOID, CORBA::Long subResType,
                                                     Norvcommon::StringSeq_out subResOIDs) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Locked);
+  core_.session(token);
   const Group &g = group_for(core_, group);
   const std::string so = soOID ? soOID : "";
   if (!find_object(so)) raise_unknown_object(so);

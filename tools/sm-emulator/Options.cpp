@@ -41,15 +41,29 @@ const char usage_text[] =
     "                              moderate, or min (libsodium's _MIN values: fast and\n"
     "                              weak, for tests only)\n"
     "  --naming URL                also bind every object in the Naming Service at URL\n"
-    "                              (corbaloc::HOST:PORT/NameService, corbaname: or IOR:)\n"
-    "                              as Norvsm/<Interface>\n"
+    "                              (corbaloc:iiop:1.2@HOST:PORT/NameService, corbaname:\n"
+    "                              or IOR:) as Norvsm/<Interface>\n"
+    "  --naming-timeout SECONDS    how long each call to the Naming Service may take\n"
+    "                              (default 10); no answer in time stops the start\n"
+    "  --unlock USER               lift the lock of this account at start (and clear\n"
+    "                              its failure count); may be repeated\n"
+    "  --log-file FILE             append the event log to FILE (created 0600) instead\n"
+    "                              of writing it to stderr\n"
+    "  --backup FILE               on SIGUSR1, write a consistent copy of the state to\n"
+    "                              FILE (an SQLite file that --db can open)\n"
+    "  --export FILE               on SIGUSR1, also write the state as JSON to FILE\n"
+    "  --import FILE               at start, take the state from such a JSON file\n"
+    "                              (only into an empty state)\n"
+    "  --max-connections N         refuse client connections beyond N at a time\n"
+    "                              (default 0: no limit)\n"
+    "  --version                   print the version and exit\n"
     "\n"
     "%s"
     "\n"
     "-ORB options go to omniORB, except -ORBendPoint* and -ORBconfigFile; trace\n"
     "levels from 30 on (they dump message bytes: tokens and passwords) are refused.\n"
-    "SIGTERM, SIGINT, SIGHUP: clean shutdown, exit 0. Start-up failure: exit 1 with\n"
-    "the reason on stderr; usage error: exit 2.\n";
+    "SIGTERM, SIGINT, SIGHUP: clean shutdown, exit 0 (during start-up: exit 1).\n"
+    "Start-up failure: exit 1 with the reason on stderr; usage error: exit 2.\n";
 
 bool starts_with_nocase(const char *s, const char *prefix) {
   return ::strncasecmp(s, prefix, std::strlen(prefix)) == 0;
@@ -80,7 +94,9 @@ int parse_options(int argc, char **argv, Options &opt) {
   const char *const with_value[] = {"--ior-dir", "--host", "--port", "--db", "--admin-name",
                                     "--admin-password-file", "--max-login-failures",
                                     "--lock-seconds", "--min-password-length",
-                                    "--password-history", "--pwhash-limits", "--naming"};
+                                    "--password-history", "--pwhash-limits", "--naming",
+                                    "--naming-timeout", "--unlock", "--log-file", "--backup", "--export", "--import",
+                                    "--max-connections"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -91,6 +107,11 @@ int parse_options(int argc, char **argv, Options &opt) {
     const int tls_taken = sm_reference::take_tls_option("sm_emulator", argc, argv, i, opt.tls);
     if (tls_taken < 0) return usage_error("a --tls-* option lacks its value");
     if (tls_taken > 0) continue;
+    if (a == "--version") {
+      std::printf("sm_emulator %s\n", SM_EMULATOR_VERSION);
+      opt.help = true;
+      return 0;
+    }
     bool takes_value = false;
     for (const char *o : with_value) takes_value = takes_value || a == o;
     if (takes_value) {
@@ -139,6 +160,27 @@ int parse_options(int argc, char **argv, Options &opt) {
           return usage_error("--pwhash-limits is interactive, moderate or min, not", v);
       } else if (a == "--naming") {
         opt.naming_url = v;
+      } else if (a == "--naming-timeout") {
+        if (!number(v, 1, 3600, n)) return usage_error("bad --naming-timeout (1..3600 seconds)", v);
+        opt.naming_timeout_ms = static_cast<unsigned>(n) * 1000;
+      } else if (a == "--unlock") {
+        if (!*v) return usage_error("--unlock needs an account name");
+        opt.unlock.emplace_back(v);
+      } else if (a == "--log-file") {
+        if (!*v) return usage_error("--log-file needs a file name");
+        opt.log_file = v;
+      } else if (a == "--backup") {
+        if (!*v) return usage_error("--backup needs a file name");
+        opt.backup_file = v;
+      } else if (a == "--export") {
+        if (!*v) return usage_error("--export needs a file name");
+        opt.export_file = v;
+      } else if (a == "--import") {
+        if (!*v) return usage_error("--import needs a file name");
+        opt.import_file = v;
+      } else if (a == "--max-connections") {
+        if (!number(v, 0, 100000, n)) return usage_error("bad --max-connections (0..100000)", v);
+        opt.max_connections = static_cast<unsigned>(n);
       }
       continue;
     }

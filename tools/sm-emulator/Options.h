@@ -20,11 +20,18 @@ struct Options {
   std::string db_path;               // empty: state in memory only
   std::string admin_password_file;   // else the environment variable
   std::string naming_url;            // empty: no Naming Service
+  unsigned naming_timeout_ms = 10000;  // for every call to the Naming Service
+  std::string log_file;              // empty: the log goes to stderr
+  std::string backup_file;           // empty: SIGUSR1 writes no copy
+  std::string export_file;           // empty: SIGUSR1 writes no JSON
+  std::string import_file;           // empty: the state is not taken from JSON
+  std::vector<std::string> unlock;   // accounts whose lock is lifted at start
+  unsigned max_connections = 0;      // 0: no limit
   Hash_Cost hash_cost = Hash_Cost::Interactive;
   Settings settings;
   sm_reference::Tls_Settings tls;    // TLS endpoint (omniORB's SSL transport)
   std::vector<char *> orb_args;  // argv[0] and the -ORB options, for ORB_init
-  bool help = false;             // --help was given (and answered)
+  bool help = false;             // --help or --version was given (and answered)
 };
 
 // Fills `opt`; returns 0, or the exit code after printing why (2 for a

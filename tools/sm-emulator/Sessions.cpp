@@ -2,6 +2,7 @@
 // the live sessions and login records say.
 #include "Account.h"
 #include "Convert.h"
+#include "Log.h"
 #include "Servants.h"
 
 namespace sm_emulator {
@@ -19,33 +20,53 @@ struct Login_Result {
 // The checks of every login with a password, in this order: the account
 // exists, is not locked, the password is right (a wrong one counts towards
 // the lock), the account is enabled, now is within its login periods, and
-// it has room for another session.
-Login_Result log_in(Core &core, const char *how, const Norvsm::UserName &who,
-                    const Norvsm::PasswordString &password, const char *remote_ip,
-                    CORBA::Short client_type) {
+// it has room for another session. The password is checked with the lock
+// let go; the account is looked up again after.
+Login_Result log_in(Core &core, std::unique_lock<std::mutex> &guard, const char *how,
+                    const Norvsm::UserName &who, const Norvsm::PasswordString &password,
+                    const char *remote_ip, CORBA::Short client_type) {
   const std::string name = name_of(who);
   const std::string ip = text_of(remote_ip);
   const Secret pw = secret_of(password);
+  wipe(password);
+  const std::string where = from_where(ip);
+  const std::string shown = printable(name);
+  auto refuse_unknown = [&] {
+    // The name is not logged: a password typed into the name field would be.
+    core.log("%s refused %s: no such account", how, where.c_str());
+    raise_login_failure(reason_bad_credentials, bad_credentials);
+  };
   User *u = core.find_user(name);
   if (!u) {
-    core.passwords().verify_nothing(pw.data(), pw.size());
-    // The name is not logged: a password typed into the name field would be.
-    core.log("%s refused from %s: no such account", how, printable(ip).c_str());
-    raise_login_failure(reason_bad_credentials, bad_credentials);
+    unlocked(guard, [&] { core.passwords().verify_nothing(pw.data(), pw.size()); });
+    refuse_unknown();
   }
-  const std::string shown = printable(name);
+  const std::int32_t id = u->id;
+  bool right = false;
+  for (std::string checked;;) {
+    u = core.find_user_id(id);
+    if (!u || u->name != name) refuse_unknown();  // deleted meanwhile
+    if (u->password_hash == checked) break;
+    checked = u->password_hash;
+    // Refused at once while locked, without a check of the password.
+    core.lift_expired_lock(*u);
+    if (core.is_locked(*u)) break;
+    right = unlocked(guard, [&] { return core.passwords().verify(checked, pw); });
+    // Checked again if the password changed meanwhile.
+  }
+
   Change change(core);
   auto refuse = [&](Login_Reason reason, const char *why, const char *description) {
     change.commit();
     core.record_login(name, ip, false, 0);
-    core.log("%s refused: %s from %s: %s", how, shown.c_str(), printable(ip).c_str(), why);
+    core.log("%s refused: %s %s: %s", how, shown.c_str(), where.c_str(), why);
     raise_login_failure(reason, description);
   };
 
   core.lift_expired_lock(*u);
   if (core.is_locked(*u))
     refuse(reason_locked, "account locked", "the account is locked after repeated failed logins");
-  if (!core.passwords().verify(u->password_hash, pw)) {
+  if (!right) {
     const bool locked_now = core.count_failure(*u);
     refuse(reason_bad_credentials, "wrong password",
            locked_now ? "wrong user name or password; the account is now locked" : bad_credentials);
@@ -62,15 +83,26 @@ Login_Result log_in(Core &core, const char *how, const Norvsm::UserName &who,
 
   u->last_login = now;
   u->terminal = ip;
-  if (core.passwords().needs_rehash(u->password_hash)) u->password_hash = core.passwords().hash(pw);
   change.commit();
+  if (core.passwords().needs_rehash(u->password_hash)) {
+    // A hash of older limits is renewed, unless the password changed meanwhile.
+    const std::string old_hash = u->password_hash;
+    std::string renewed = unlocked(guard, [&] { return core.passwords().hash(pw); });
+    User *again = core.find_user_id(id);
+    if (again && again->password_hash == old_hash) {
+      Change rehash(core);
+      again->password_hash = std::move(renewed);
+      rehash.commit();
+    }
+  }
+  u = core.find_user_id(id);
+  if (!u) refuse_unknown();
   Login_Result result;
   CORBA::Long session_id = 0;
   result.token = core.open_session(*u, ip, client_type, session_id);
   result.user_id = u->id;
   core.record_login(name, ip, true, session_id);
-  core.log("%s: %s from %s, session %ld", how, shown.c_str(), printable(ip).c_str(),
-           static_cast<long>(session_id));
+  core.log("%s: %s %s, session %ld", how, shown.c_str(), where.c_str(), static_cast<long>(session_id));
   return result;
 }
 
@@ -97,23 +129,39 @@ Norvsm::LoginSessionsSeq *sessions_where(Core &core, Keep keep) {
 }
 
 // A check of a password of an account that is already logged in; a wrong
-// password counts towards the lock like a failed login.
-void check_password(Core &core, User &u, const Norvsm::PasswordString &password) {
+// password counts towards the lock like a failed login. The check runs with
+// the lock let go.
+void check_password(Core &core, std::unique_lock<std::mutex> &guard, std::int32_t id,
+                    const Norvsm::PasswordString &password) {
+  const Secret pw = secret_of(password);
+  wipe(password);
+  bool right = false;
+  User *u = nullptr;
+  for (std::string checked;;) {
+    u = core.find_user_id(id);
+    if (!u) raise_login_failure(reason_bad_credentials, bad_credentials);
+    if (u->password_hash == checked) break;
+    checked = u->password_hash;
+    core.lift_expired_lock(*u);
+    if (core.is_locked(*u)) break;
+    right = unlocked(guard, [&] { return core.passwords().verify(checked, pw); });
+  }
   Change change(core);
-  core.lift_expired_lock(u);
-  if (core.is_locked(u)) {
+  core.lift_expired_lock(*u);
+  if (core.is_locked(*u)) {
     change.commit();
+    core.log_refusal(nullptr, ("password check of " + printable(u->name) + ": the account is locked").c_str());
     raise_login_failure(reason_locked, "the account is locked after repeated failed logins");
   }
-  if (!core.passwords().verify(u.password_hash, secret_of(password))) {
-    const bool locked_now = core.count_failure(u);
+  if (!right) {
+    const bool locked_now = core.count_failure(*u);
     change.commit();
-    core.log("password check failed for %s", printable(u.name).c_str());
+    core.log_refusal(nullptr, ("password check of " + printable(u->name) + ": wrong password").c_str());
     raise_login_failure(reason_bad_credentials, locked_now
                                                     ? "wrong user name or password; the account is now locked"
                                                     : bad_credentials);
   }
-  u.failed_logins = 0;
+  u->failed_logins = 0;
   change.commit();
 }
 
@@ -136,28 +184,28 @@ void ProductSessionManager_impl::logout(const Norvsm::SecurityToken &token) {
 Norvsm::SecurityToken *ProductSessionManager_impl::login(const Norvsm::UserName &user,
                                                          const Norvsm::PasswordString &password,
                                                          const char *remoteIP) {
-  const auto guard = core_.lock();
-  return new_token_seq(log_in(core_, "login", user, password, remoteIP, 0).token);
+  auto guard = core_.lock();
+  return new_token_seq(log_in(core_, guard, "login", user, password, remoteIP, 0).token);
 }
 
 Norvsm::SecurityToken *ProductSessionManager_impl::loginByClientType(
     const Norvsm::UserName &user, const Norvsm::PasswordString &password, const char *remoteIP,
     CORBA::Short clientType) {
-  const auto guard = core_.lock();
-  return new_token_seq(log_in(core_, "login", user, password, remoteIP, clientType).token);
+  auto guard = core_.lock();
+  return new_token_seq(log_in(core_, guard, "login", user, password, remoteIP, clientType).token);
 }
 
 Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getAllLoginSessions(
     const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   return sessions_where(core_, [](const Session &) { return true; });
 }
 
 Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getUserLoginSessions(
     const Norvsm::SecurityToken &token, const Norvsm::UserName &user) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   const std::string name = name_of(user);
   if (name != core_.user_of(s).name) core_.require_admin(s);
   const User *u = core_.find_user(name);
@@ -168,25 +216,25 @@ Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getUserLoginSessions(
 
 Norvsm::SecuritySession *ProductSessionManager_impl::getSession(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  return new Norvsm::SecuritySession(session_record(core_, core_.session(token, If_Locked::Raise_Locked)));
+  return new Norvsm::SecuritySession(session_record(core_, core_.session(token)));
 }
 
 Norvsm::SystemMode ProductSessionManager_impl::getSystemMode(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Locked);
+  core_.session(token);
   return Norvsm::RUNTIME_MODE;
 }
 
 Norvsm::SessionMode ProductSessionManager_impl::getSessionMode(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Locked);
+  core_.session(token);
   return Norvsm::MULTIPLE_SESSION;
 }
 
 Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getSessionByRemoteIP(
     const Norvsm::SecurityToken &token, const char *remoteIP) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const Session &s = core_.session(token);
   const bool all = core_.is_admin(s.user_id);
   const std::string ip = text_of(remoteIP);
   const std::int32_t self = s.user_id;
@@ -198,35 +246,38 @@ Norvsm::LoginSessionsSeq *ProductSessionManager_impl::getSessionByRemoteIP(
 void ProductSessionManager_impl::validatePasswd(const Norvsm::SecurityToken &token,
                                                 const Norvsm::UserName &user,
                                                 const Norvsm::PasswordString &password) {
-  const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  auto guard = core_.lock();
+  const Session &s = core_.session(token);
   const std::string name = name_of(user);
   if (name != core_.user_of(s).name) core_.require_admin(s);
-  User *u = core_.find_user(name);
+  const User *u = core_.find_user(name);
   if (!u) {
-    core_.passwords().verify_nothing(password.get_buffer(), password.length());
+    unlocked(guard, [&] { core_.passwords().verify_nothing(password.get_buffer(), password.length()); });
+    wipe(password);
     raise_login_failure(reason_bad_credentials, bad_credentials);
   }
-  check_password(core_, *u, password);
+  check_password(core_, guard, u->id, password);
 }
 
 void ProductSessionManager_impl::unlockTerminal(const Norvsm::SecurityToken &token,
                                                 const Norvsm::UserName &user,
                                                 const Norvsm::PasswordString &password) {
-  const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Allow);
-  User &own = core_.user_of(s);
+  auto guard = core_.lock();
+  const Session &s = core_.session(token);
+  const User &own = core_.user_of(s);
   // Only the session's own account unlocks its terminal.
   if (name_of(user) != own.name) {
-    core_.passwords().verify_nothing(password.get_buffer(), password.length());
+    unlocked(guard, [&] { core_.passwords().verify_nothing(password.get_buffer(), password.length()); });
+    wipe(password);
+    core_.log_refusal(&s, "another account's name");
     raise_login_failure(reason_bad_credentials, bad_credentials);
   }
-  check_password(core_, own, password);
+  check_password(core_, guard, own.id, password);
 }
 
 Norvsm::LoginRecSeq *ProductSessionManager_impl::getLoginRec(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const Session &s = core_.session(token);
   const bool all = core_.is_admin(s.user_id);
   const std::string own = core_.user_of(s).name;
   Norvsm::LoginRecSeq_var out = new Norvsm::LoginRecSeq;
@@ -246,7 +297,7 @@ Norvsm::LoginRecSeq *ProductSessionManager_impl::getLoginRec(const Norvsm::Secur
 
 void ProductSessionManager_impl::checkToken(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Invalid);
+  core_.session(token);
 }
 
 // No service is registered with the emulator, so no service token is ever
@@ -266,9 +317,9 @@ Norvsm::SecurityToken *ProductSessionManager_impl::neLogin(const Norvsm::UserNam
                                                            const Norvsm::PasswordString &password,
                                                            const char *remoteIP,
                                                            Norvsm::UserAccount_out account) {
-  const auto guard = core_.lock();
-  Login_Result r = log_in(core_, "NE login", user, password, remoteIP, 0);
-  Norvsm::SecurityToken_var token = new_token_seq(r.token);
+  auto guard = core_.lock();
+  Login_Result r = log_in(core_, guard, "NE login", user, password, remoteIP, 0);
+  Norvsm::SecurityToken_var token = new_token_seq(std::move(r.token));
   account = new Norvsm::UserAccount(account_of(core_, *core_.find_user_id(r.user_id), true));
   return token._retn();
 }
@@ -276,9 +327,9 @@ Norvsm::SecurityToken *ProductSessionManager_impl::neLogin(const Norvsm::UserNam
 Norvsm::SecurityToken *ProductSessionManager_impl::neLoginByClientType(
     const Norvsm::UserName &user, const Norvsm::PasswordString &password, const char *remoteIP,
     CORBA::Short clientType, Norvsm::UserAccount_out account) {
-  const auto guard = core_.lock();
-  Login_Result r = log_in(core_, "NE login", user, password, remoteIP, clientType);
-  Norvsm::SecurityToken_var token = new_token_seq(r.token);
+  auto guard = core_.lock();
+  Login_Result r = log_in(core_, guard, "NE login", user, password, remoteIP, clientType);
+  Norvsm::SecurityToken_var token = new_token_seq(std::move(r.token));
   account = new Norvsm::UserAccount(account_of(core_, *core_.find_user_id(r.user_id), true));
   return token._retn();
 }
@@ -291,8 +342,8 @@ void ProductSessionManager_impl::neLogout(const Norvsm::SecurityToken &token) {
 Norvsm::SecurityToken *ProductSessionManager_impl::assignedLogin(const Norvsm::UserName &user,
                                                                  const Norvsm::PasswordString &password,
                                                                  const char *remoteIP) {
-  const auto guard = core_.lock();
-  return new_token_seq(log_in(core_, "assigned login", user, password, remoteIP, 0).token);
+  auto guard = core_.lock();
+  return new_token_seq(log_in(core_, guard, "assigned login", user, password, remoteIP, 0).token);
 }
 
 void ProductSessionManager_impl::assignedLogout(const Norvsm::SecurityToken &token) {
@@ -307,7 +358,7 @@ Norvsm::SecurityToken *ProductSessionManager_impl::neLoginBySRan(const Norvsm::U
                                                                  Norvsm::UserAccount_out,
                                                                  CORBA::String_out) {
   const auto guard = core_.lock();
-  core_.log("login without password refused from %s", printable(text_of(remoteIP)).c_str());
+  core_.log("login without password refused %s", from_where(text_of(remoteIP)).c_str());
   raise_login_failure(reason_no_password_login, "this service offers no login without a password");
 }
 

@@ -13,7 +13,7 @@ enum Filter_Mode : CORBA::Long { replace_all = 0, add_some = 1, remove_some = 2 
 
 void update(Core &core, const Norvsm::SecurityToken &token, CORBA::Long mode,
             const Norvsm::StaticTypeSeq &types) {
-  core.require_admin(core.session(token, If_Locked::Raise_Invalid));
+  core.require_admin(core.session(token));
   // updateFilterEx declares no exception for a mode it does not know.
   if (mode != replace_all && mode != add_some && mode != remove_some)
     throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
@@ -68,7 +68,7 @@ void StaticTypeManager_impl::updateFilterEx(const Norvsm::SecurityToken &token, 
 // The emulator keeps no view cache: an administrator's refresh succeeds.
 void StaticTypeViewManager_impl::refreshStaticTypeViewCache(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Invalid));
+  core_.require_admin(core_.session(token));
 }
 
 }  // namespace sm_emulator

@@ -4,9 +4,13 @@
 #include "Account.h"
 #include "Convert.h"
 #include "Domain.h"
+#include "Log.h"
 #include "Servants.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace sm_emulator {
 namespace {
@@ -54,26 +58,68 @@ std::int64_t days_until_changeable(const User &u) {
 
 // The part that changePassword, modifyPassword and forceChangePassword
 // share: the old password must be right (a wrong one counts towards the
-// lock), the new one must keep the policy and not be a recent one.
+// lock), the new one must keep the policy and not be a recent one. The
+// checks and the new hash are made with the lock let go; if the password
+// changed meanwhile, they are made again.
 template <class Db_Error>
-void replace_password(Core &core, User &u, const Norvsm::PasswordString &old_password,
+void replace_password(Core &core, std::unique_lock<std::mutex> &guard, std::int32_t id,
+                      const Norvsm::PasswordString &old_password,
                       const Norvsm::PasswordString &new_password) {
-  Change change(core);
   const Secret old_pw = secret_of(old_password), new_pw = secret_of(new_password);
-  if (!core.passwords().verify(u.password_hash, old_pw)) {
-    core.count_failure(u);
+  wipe(old_password);
+  wipe(new_password);
+  for (;;) {
+    User *u = core.find_user_id(id);
+    if (!u) throw Norvsm::SM_UNKNOWN_USER(Norvsm::UserNameSeq());  // deleted meanwhile
+    const std::string name = u->name, current = u->password_hash;
+    const std::vector<std::string> history = u->history;
+    const std::string broken = new_pw.empty() ? std::string() : core.policy_violation(name, new_pw);
+    bool old_right = false;
+    std::optional<Norvsm::usedPasswordType> used;
+    std::string new_hash;
+    unlocked(guard, [&] {
+      old_right = core.passwords().verify(current, old_pw);
+      if (!old_right || new_pw.empty() || !broken.empty()) return;
+      used = Core::reuse(core.passwords(), current, history, new_pw);
+      if (!used) new_hash = core.passwords().hash(new_pw);
+    });
+    u = core.find_user_id(id);
+    if (!u) throw Norvsm::SM_UNKNOWN_USER(Norvsm::UserNameSeq());
+    if (u->password_hash != current || u->history != history) continue;
+    const std::string shown = printable(name);
+    Change change(core);
+    if (!old_right) {
+      core.count_failure(*u);
+      change.commit<Db_Error>();
+      core.log_refusal(nullptr, ("password change of " + shown + ": wrong old password").c_str());
+      throw Norvsm::SM_WRONG_PASSWORD();
+    }
+    if (new_pw.empty()) {
+      core.log_refusal(nullptr, ("password change of " + shown + ": empty new password").c_str());
+      throw Norvsm::SM_PWD_INDIC();
+    }
+    if (!broken.empty()) {
+      core.log_refusal(nullptr, ("password change of " + shown + ": breaks the password policy (" +
+                                 broken + ")").c_str());
+      throw Norvsm::SM_PWD_POLICY_CHECK_ERR(broken.c_str());
+    }
+    if (used) {
+      core.log_refusal(nullptr, ("password change of " + shown + ": a current or recent password").c_str());
+      throw Norvsm::SM_PASSWORD_USED(*used);
+    }
+    u->failed_logins = 0;
+    core.set_password_hash(*u, std::move(new_hash));
+    if (u->pwd_status == 1) u->pwd_status = 0;
     change.commit<Db_Error>();
-    throw Norvsm::SM_WRONG_PASSWORD();
+    core.log("password of %s changed (peer %s)", shown.c_str(), call_peer().c_str());
+    return;
   }
-  if (new_pw.empty()) throw Norvsm::SM_PWD_INDIC();
-  const std::string broken = core.policy_violation(u.name, new_pw);
-  if (!broken.empty()) throw Norvsm::SM_PWD_POLICY_CHECK_ERR(broken.c_str());
-  if (const auto used = core.reuse(u, new_pw)) throw Norvsm::SM_PASSWORD_USED(*used);
-  u.failed_logins = 0;
-  core.set_password(u, new_pw);
-  if (u.pwd_status == 1) u.pwd_status = 0;
-  change.commit<Db_Error>();
-  core.log("password of %s changed", printable(u.name).c_str());
+}
+
+// Refusals that name the rule: logged, then raised.
+[[noreturn]] void refuse_password_policy(Core &core, const Session &s, const std::string &rule) {
+  core.log_refusal(&s, ("breaks the password policy (" + rule + ")").c_str());
+  throw Norvsm::SM_PWD_POLICY_CHECK_ERR(rule.c_str());
 }
 
 }  // namespace
@@ -83,7 +129,7 @@ void ProductUserManager_impl::getUserEPassword(const Norvsm::SecurityToken &toke
                                                const Norvsm::UserName &user,
                                                Norvsm::PasswordString_out) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   account_for(core_, s, user, Rights::Self_Or_Admin_Undeclared);
   throw Norvsm::SM_MIT_ERROR("passwords are kept only as one-way hashes and are not given out");
 }
@@ -92,32 +138,45 @@ CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &tok
                                                 const Norvsm::UserAccount &account,
                                                 const Norvsm::PasswordString &password,
                                                 CORBA::Long &userid) {
-  const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
-  core_.require_admin(s);
+  auto guard = core_.lock();
+  const std::string by = printable(core_.user_of(core_.session(token)).name);
+  core_.require_admin(core_.session(token));
   const std::string name = name_of(account.user);
-  const std::string problem = name_problem(name);
-  if (!problem.empty()) {
-    CORBA::WString_var text = wide_dup(problem);
-    throw Norvsm::SM_INVALID_NAME(text.in());
-  }
-  if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
-  const Period_Problem period = check_periods(account.loginDurations);
-  if (!period.what.empty()) {
-    if (period.date_error) throw Norvsm::SM_INVALID_DATE();
-    throw Norvsm::SM_INVALID_DURATION();
-  }
-  if (account.pwdMinValidDays < 0 || account.pwdMaxValidDays < 0 ||
-      (account.pwdMaxValidDays > 0 && account.pwdMinValidDays > account.pwdMaxValidDays) ||
-      account.userInactiveTime < 0 || account.maxLoginNum < 0 || account.loginMaxInterval < 0 ||
-      account.pwdStatus < 0 || account.pwdStatus > 2)
-    throw Norvsm::BAD_PARAM();
-  const Secret pw = secret_of(password);
-  if (pw.empty()) throw Norvsm::SM_PWD_INDIC();
-  const std::string broken = core_.policy_violation(name, pw);
-  if (!broken.empty()) throw Norvsm::SM_PWD_POLICY_CHECK_ERR(broken.c_str());
   constexpr std::size_t max_accounts = 10000;
+  // Everything that needs no hash is checked before the hash is made.
+  auto check = [&] {
+    const Session &s = core_.session(token);
+    const std::string problem = name_problem(name);
+    if (!problem.empty()) {
+      core_.log_refusal(&s, ("account name " + printable(name) + ": " + problem).c_str());
+      CORBA::WString_var text = wide_dup(problem);
+      throw Norvsm::SM_INVALID_NAME(text.in());
+    }
+    if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
+    const Period_Problem period = check_periods(account.loginDurations);
+    if (!period.what.empty()) {
+      if (period.date_error) throw Norvsm::SM_INVALID_DATE();
+      throw Norvsm::SM_INVALID_DURATION();
+    }
+    if (account.pwdMinValidDays < 0 || account.pwdMaxValidDays < 0 ||
+        (account.pwdMaxValidDays > 0 && account.pwdMinValidDays > account.pwdMaxValidDays) ||
+        account.userInactiveTime < 0 || account.maxLoginNum < 0 || account.loginMaxInterval < 0 ||
+        account.pwdStatus < 0 || account.pwdStatus > 2)
+      throw Norvsm::BAD_PARAM();
+    if (password.length() == 0) throw Norvsm::SM_PWD_INDIC();
+    const std::string broken = core_.policy_violation(name, secret_of(password));
+    if (!broken.empty()) refuse_password_policy(core_, s, broken);
+    if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
+  };
+  check();
+  const Secret pw = secret_of(password);
+  wipe(password);
+  std::string hash = unlocked(guard, [&] { return core_.passwords().hash(pw); });
+  // Another call may have made the name meanwhile; the caller's session
+  // must still be there.
+  if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
   if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
+  core_.session(token);
 
   Change change(core_);
   State &st = core_.state();
@@ -139,37 +198,43 @@ CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &tok
   u.max_login_num = account.maxLoginNum;
   u.inactive_days = account.userInactiveTime;
   u.created = u.pwd_changed = Core::now();
-  u.password_hash = core_.passwords().hash(pw);
+  u.password_hash = std::move(hash);
   if (account.usrType == Norvsm::ADMIN_USER) core_.admin_group().members.insert(u.id);
   st.users.push_back(std::move(u));
   change.commit<Norvsm::SM_DB_ERROR>();
   userid = st.users.back().id;
   core_.log("account %s created (id %ld) by %s", printable(name).c_str(), static_cast<long>(userid),
-            printable(core_.user_of(s).name).c_str());
+            by.c_str());
   return 0;
 }
 
 void ProductUserManager_impl::deleteUser(const Norvsm::SecurityToken &token,
                                          const Norvsm::UserNameSeq &users) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   core_.require_admin(s);
+  // Linear in the names and the accounts: the list may be long.
+  std::unordered_map<std::string, std::int32_t> by_name;
+  for (const User &u : core_.state().users) by_name.emplace(u.name, u.id);
+  std::unordered_set<std::string> seen;
   std::vector<std::string> names, unknown, busy;
-  for (CORBA::ULong i = 0; i < users.length(); ++i) {
-    const std::string n = name_of(users[i]);
-    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
-  }
   std::set<std::int32_t> ids;
   std::size_t admins = 0;
-  for (const std::string &n : names) {
-    const User *u = core_.find_user(n);
-    if (!u) {
-      unknown.push_back(n);
+  std::unordered_map<std::int32_t, std::size_t> sessions_of;
+  for (const Session *x : core_.sessions()) ++sessions_of[x->user_id];
+  for (CORBA::ULong i = 0; i < users.length(); ++i) {
+    std::string n = name_of(users[i]);
+    if (!seen.insert(n).second) continue;
+    const auto found = by_name.find(n);
+    if (found == by_name.end()) {
+      unknown.push_back(std::move(n));
       continue;
     }
-    if (core_.online(u->id)) busy.push_back(n);
-    if (core_.is_admin(u->id)) ++admins;
-    ids.insert(u->id);
+    const std::int32_t id = found->second;
+    if (sessions_of.count(id)) busy.push_back(n);
+    if (core_.is_admin(id)) ++admins;
+    ids.insert(id);
+    names.push_back(std::move(n));
   }
   if (!unknown.empty()) throw Norvsm::SM_UNKNOWN_USER(user_names(unknown));
   if (!busy.empty()) throw Norvsm::SM_NOT_IDLE_USER(user_names(busy));
@@ -182,16 +247,23 @@ void ProductUserManager_impl::deleteUser(const Norvsm::SecurityToken &token,
                                 [&](const User &u) { return ids.count(u.id) != 0; }),
                  st.users.end());
   for (Group &g : st.groups)
-    for (std::int32_t id : ids) g.members.erase(id);
+    for (auto it = g.members.begin(); it != g.members.end();)
+      it = ids.count(*it) ? g.members.erase(it) : std::next(it);
   change.commit<Norvsm::SM_MIT_ERROR>();
-  for (const std::string &n : names) core_.log("account %s deleted", printable(n).c_str());
+  const std::string by = printable(core_.user_of(s).name);
+  if (names.size() <= 20) {
+    for (const std::string &n : names) core_.log("account %s deleted by %s", printable(n).c_str(), by.c_str());
+  } else {
+    core_.log("%zu accounts deleted by %s (%s, %s, ...)", names.size(), by.c_str(),
+              printable(names[0]).c_str(), printable(names[1]).c_str());
+  }
 }
 
 void ProductUserManager_impl::setUserDesc(const Norvsm::SecurityToken &token,
                                           const Norvsm::UserName &user,
                                           const CORBA::WChar *description) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
   Change change(core_);
   u.description = utf8(description);
@@ -202,52 +274,81 @@ void ProductUserManager_impl::changePassword(const Norvsm::SecurityToken &token,
                                              const Norvsm::UserName &user,
                                              const Norvsm::PasswordString &oldPassword,
                                              const Norvsm::PasswordString &newPassword) {
-  const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  auto guard = core_.lock();
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
   if (s.user_id == u.id && !core_.is_admin(u.id)) {
-    if (u.pwd_status == 2) throw Norvsm::SM_EXCEED_RIGHT();
-    if (days_until_changeable(u) > 0) throw Norvsm::SM_PWD_POLICY_CHECK_ERR("minValidDays");
+    if (u.pwd_status == 2) {
+      core_.log_refusal(&s, "the account may not change its own password");
+      throw Norvsm::SM_EXCEED_RIGHT();
+    }
+    if (days_until_changeable(u) > 0) refuse_password_policy(core_, s, "minValidDays");
   }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, u, oldPassword, newPassword);
+  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, u.id, oldPassword, newPassword);
 }
 
 void ProductUserManager_impl::modifyPassword(const Norvsm::SecurityToken &token, const char *,
                                              const Norvsm::UserName &user,
                                              const Norvsm::PasswordString &oldPassword,
                                              const Norvsm::PasswordString &newPassword) {
-  const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  auto guard = core_.lock();
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
   if (s.user_id == u.id && !core_.is_admin(u.id)) {
-    if (u.pwd_status == 2) throw Norvsm::SM_FORBIT_CHANGE();
-    if (const std::int64_t days = days_until_changeable(u))
+    if (u.pwd_status == 2) {
+      core_.log_refusal(&s, "the account may not change its own password");
+      throw Norvsm::SM_FORBIT_CHANGE();
+    }
+    if (const std::int64_t days = days_until_changeable(u)) {
+      core_.log_refusal(&s, "the password's minimum age is not reached");
       throw Norvsm::SM_NOTREACH_MINVALIDDAY(clamp_long(days));
+    }
   }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, u, oldPassword, newPassword);
+  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, u.id, oldPassword, newPassword);
 }
 
 void ProductUserManager_impl::resetPassword(const Norvsm::SecurityToken &token,
                                             const Norvsm::UserName &user,
                                             const Norvsm::PasswordString &password,
                                             CORBA::Boolean mustChange) {
-  const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
-  User &u = account_for(core_, s, user, Rights::Admin);
-  if (core_.online(u.id)) throw Norvsm::SM_NOT_IDLE_USER(user_names({u.name}));
+  auto guard = core_.lock();
   const Secret pw = secret_of(password);
-  if (pw.empty()) throw Norvsm::SM_PWD_INDIC();
-  const std::string broken = core_.policy_violation(u.name, pw);
-  if (!broken.empty()) throw Norvsm::SM_PWD_POLICY_CHECK_ERR(broken.c_str());
-  if (const auto used = core_.reuse(u, pw)) throw Norvsm::SM_PASSWORD_USED(*used);
-  Change change(core_);
-  core_.set_password(u, pw);
-  u.pwd_status = mustChange ? 1 : 0;
-  u.failed_logins = 0;
-  u.locked_at = 0;  // a reset also lifts a lock
-  change.commit<Norvsm::SM_DB_ERROR>();
-  core_.log("password of %s reset by %s", printable(u.name).c_str(),
-            printable(core_.user_of(s).name).c_str());
+  wipe(password);
+  for (;;) {
+    const Session &s = core_.session(token);
+    User &u = account_for(core_, s, user, Rights::Admin);
+    if (core_.online(u.id)) throw Norvsm::SM_NOT_IDLE_USER(user_names({u.name}));
+    if (pw.empty()) throw Norvsm::SM_PWD_INDIC();
+    const std::string broken = core_.policy_violation(u.name, pw);
+    if (!broken.empty()) refuse_password_policy(core_, s, broken);
+    const std::int32_t id = u.id;
+    const std::string current = u.password_hash;
+    const std::vector<std::string> history = u.history;
+    std::optional<Norvsm::usedPasswordType> used;
+    std::string hash;
+    unlocked(guard, [&] {
+      used = Core::reuse(core_.passwords(), current, history, pw);
+      if (!used) hash = core_.passwords().hash(pw);
+    });
+    User *again = core_.find_user_id(id);
+    if (!again || again->password_hash != current || again->history != history) continue;
+    const Session &by = core_.session(token);
+    if (core_.online(id)) throw Norvsm::SM_NOT_IDLE_USER(user_names({again->name}));
+    if (used) {
+      core_.log_refusal(&by, ("password reset of " + printable(again->name) +
+                              ": a current or recent password").c_str());
+      throw Norvsm::SM_PASSWORD_USED(*used);
+    }
+    Change change(core_);
+    core_.set_password_hash(*again, std::move(hash));
+    again->pwd_status = mustChange ? 1 : 0;
+    again->failed_logins = 0;
+    again->locked_at = 0;  // a reset also lifts a lock
+    change.commit<Norvsm::SM_DB_ERROR>();
+    core_.log("password of %s reset by %s", printable(again->name).c_str(),
+              printable(core_.user_of(by).name).c_str());
+    return;
+  }
 }
 
 void ProductUserManager_impl::setUserValidLoginDurations(const Norvsm::SecurityToken &token,
@@ -255,7 +356,7 @@ void ProductUserManager_impl::setUserValidLoginDurations(const Norvsm::SecurityT
                                                          const Norvsm::LoginDurationSeq &durations,
                                                          CORBA::Boolean enable) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin);
   if (enable && !check_periods(durations).what.empty()) throw Norvsm::SM_INVALID_DURATION();
   Change change(core_);
@@ -266,7 +367,7 @@ void ProductUserManager_impl::setUserValidLoginDurations(const Norvsm::SecurityT
 void ProductUserManager_impl::setAccountValidity(const Norvsm::SecurityToken &token,
                                                  const Norvsm::UserName &user, CORBA::Boolean valid) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin);
   if (!valid && u.account_valid && core_.is_admin(u.id)) {
     std::size_t usable_admins = 0;
@@ -276,14 +377,23 @@ void ProductUserManager_impl::setAccountValidity(const Norvsm::SecurityToken &to
   }
   Change change(core_);
   u.account_valid = valid;
+  // Enabling is also how an administrator lifts a lock: the failures count
+  // from nothing again.
+  const bool was_locked = valid && (u.locked_at != 0 || u.failed_logins != 0);
+  if (valid) {
+    u.locked_at = 0;
+    u.failed_logins = 0;
+  }
   change.commit<Norvsm::SM_MIT_ERROR>();
+  core_.log("account %s %s by %s%s", printable(u.name).c_str(), valid ? "enabled" : "disabled",
+            printable(core_.user_of(s).name).c_str(), was_locked ? " (its lock lifted)" : "");
 }
 
 void ProductUserManager_impl::setUserInactivePolicy(const Norvsm::SecurityToken &token,
                                                     const Norvsm::UserName &user,
                                                     CORBA::Boolean enable, CORBA::Long inactiveDays) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin);
   if (inactiveDays < 0 || inactiveDays > INT16_MAX) throw Norvsm::BAD_PARAM();
   Change change(core_);
@@ -296,7 +406,7 @@ void ProductUserManager_impl::loadAllUsers(const Norvsm::SecurityToken &token,
                                            CORBA::Boolean withDetails,
                                            Norvsm::UserAccountSeq_out accounts) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Locked));
+  core_.require_admin(core_.session(token));
   Norvsm::UserAccountSeq_var out = new Norvsm::UserAccountSeq;
   const std::vector<User> &users = core_.state().users;
   out->length(static_cast<CORBA::ULong>(users.size()));
@@ -307,7 +417,7 @@ void ProductUserManager_impl::loadAllUsers(const Norvsm::SecurityToken &token,
 void ProductUserManager_impl::setPwdValidDays(const Norvsm::SecurityToken &token,
                                               const Norvsm::UserName &user, CORBA::Short days) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin);
   if (days < 0 || (days > 0 && days < u.pwd_min_days)) throw Norvsm::BAD_PARAM();
   Change change(core_);
@@ -318,7 +428,7 @@ void ProductUserManager_impl::setPwdValidDays(const Norvsm::SecurityToken &token
 void ProductUserManager_impl::setPwdStatus(const Norvsm::SecurityToken &token,
                                            const Norvsm::UserName &user, CORBA::Short status) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin);
   // 0 normal, 1 must change, 2 may not change its own; the operation
   // declares no exception for other values.
@@ -330,7 +440,7 @@ void ProductUserManager_impl::setPwdStatus(const Norvsm::SecurityToken &token,
 
 Norvsm::UserNameSeq *ProductUserManager_impl::getAllUsers(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.require_admin(core_.session(token, If_Locked::Raise_Invalid));
+  core_.require_admin(core_.session(token));
   std::vector<std::string> names;
   for (const User &u : core_.state().users) names.push_back(u.name);
   return new Norvsm::UserNameSeq(user_names(names));
@@ -339,7 +449,7 @@ Norvsm::UserNameSeq *ProductUserManager_impl::getAllUsers(const Norvsm::Security
 Norvsm::UserGroupNameSeq *ProductUserManager_impl::getAllGroupsOfUser(const Norvsm::SecurityToken &token,
                                                                       const Norvsm::UserName &user) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const Session &s = core_.session(token);
   return groups_seq(core_, account_for(core_, s, user, Rights::Self_Or_Admin));
 }
 
@@ -347,21 +457,26 @@ void ProductUserManager_impl::forceChangePassword(const Norvsm::SecurityToken &t
                                                   const Norvsm::UserName &user,
                                                   const Norvsm::PasswordString &oldPassword,
                                                   const Norvsm::PasswordString &newPassword) {
-  const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  auto guard = core_.lock();
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
   if (s.user_id == u.id && !core_.is_admin(u.id)) {
-    if (u.pwd_status == 2) throw Norvsm::SM_EXCEED_RIGHT();
-    if (const std::int64_t days = days_until_changeable(u))
+    if (u.pwd_status == 2) {
+      core_.log_refusal(&s, "the account may not change its own password");
+      throw Norvsm::SM_EXCEED_RIGHT();
+    }
+    if (const std::int64_t days = days_until_changeable(u)) {
+      core_.log_refusal(&s, "the password's minimum age is not reached");
       throw Norvsm::SM_NOTREACH_MINVALIDDAY(clamp_long(days));
+    }
   }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, u, oldPassword, newPassword);
+  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, u.id, oldPassword, newPassword);
 }
 
 Norvsm::UserGroupNameSeq *ProductUserManager_impl::getAllUserGroups(const Norvsm::SecurityToken &token,
                                                                     const Norvsm::UserName &user) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   return groups_seq(core_, account_for(core_, s, user, Rights::Self_Or_Admin));
 }
 
@@ -370,7 +485,7 @@ void ProductUserManager_impl::getAccountInfo(const Norvsm::SecurityToken &token,
                                              CORBA::Boolean withDurations, CORBA::Boolean &online,
                                              Norvsm::UserAccount_out account) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   const User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
   online = core_.online(u.id);
   account = new Norvsm::UserAccount(account_of(core_, u, withDurations));
@@ -380,7 +495,7 @@ void ProductUserManager_impl::allocateGroups(const Norvsm::SecurityToken &token,
                                              const Norvsm::UserGroupNameSeq &addGroups,
                                              const Norvsm::UserGroupNameSeq &removeGroups) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   core_.require_admin(s);
   User *u = core_.find_user_id(userid);
   if (!u) throw Norvsm::SM_UNKNOWN_USER(Norvsm::UserNameSeq());  // known by id only
@@ -421,7 +536,7 @@ void ProductUserManager_impl::allocateGroups(const Norvsm::SecurityToken &token,
 CORBA::Boolean ProductUserManager_impl::isInAdmins(const Norvsm::SecurityToken &token,
                                                    const CORBA::WChar *user) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const Session &s = core_.session(token);
   return core_.is_admin(account_for(core_, s, utf8(user), Rights::Self_Or_Admin).id);
 }
 
@@ -430,7 +545,7 @@ void ProductUserManager_impl::getSOByUserAndOp(const Norvsm::SecurityToken &toke
                                                const Norvsm::SecurityStaticType &operation,
                                                Norvcommon::StringSeq_out soOIDs) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const Session &s = core_.session(token);
   const User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
   if ((operation.staticTypeID != 0 && !known_id(object_types, operation.staticTypeID)) ||
       !known_id(access_kinds, operation.accessID)) {
@@ -450,7 +565,7 @@ void ProductUserManager_impl::getSOByUserAndOp(const Norvsm::SecurityToken &toke
 CORBA::ULong ProductUserManager_impl::getUserCheckSum(const Norvsm::SecurityToken &token,
                                                       const Norvsm::UserName &user) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const Session &s = core_.session(token);
   return checksum(core_, account_for(core_, s, user, Rights::Self_Or_Admin));
 }
 
@@ -459,7 +574,7 @@ void ProductUserManager_impl::allocateUserSubResAccess(const Norvsm::SecurityTok
                                                        const Norvsm::SubResAccInfoSeq &granted,
                                                        const Norvsm::SubResAccInfoSeq &revoked) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin);
   const std::string so = text_of(soOID);
   if (!find_object(so)) raise_unknown_object(so);
@@ -472,7 +587,7 @@ void ProductUserManager_impl::copySubResAccess(const Norvsm::SecurityToken &toke
                                                const Norvsm::UserName &user,
                                                const Norvsm::CopySubResAccInfoSeq &copies) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin_Undeclared);
   for (CORBA::ULong i = 0; i < copies.length(); ++i)
     if (!find_object(copies[i].soOID.in()))
@@ -495,7 +610,7 @@ void ProductUserManager_impl::queryUserSubRes(const Norvsm::SecurityToken &token
                                               CORBA::Long subResType,
                                               Norvcommon::StringSeq_out subResOIDs) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Locked);
+  const Session &s = core_.session(token);
   const User &u = account_for(core_, s, user, Rights::Self_Or_Admin_Undeclared);
   const std::string so = text_of(soOID);
   if (!find_object(so)) raise_unknown_object(so);
@@ -505,14 +620,14 @@ void ProductUserManager_impl::queryUserSubRes(const Norvsm::SecurityToken &token
 CORBA::Boolean ProductUserManager_impl::isInAdminGroups(const Norvsm::SecurityToken &token,
                                                         const Norvsm::UserName &user) {
   const auto guard = core_.lock();
-  const Session &s = core_.session(token, If_Locked::Raise_Invalid);
+  const Session &s = core_.session(token);
   return core_.is_admin(account_for(core_, s, user, Rights::Self_Or_Admin).id);
 }
 
 // The default administrator: the one with the lowest id.
 CORBA::Long ProductUserManager_impl::getAdminID(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
-  core_.session(token, If_Locked::Raise_Invalid);
+  core_.session(token);
   const std::set<std::int32_t> &admins = core_.admin_group().members;
   return admins.empty() ? 0 : *admins.begin();
 }

@@ -1,0 +1,663 @@
+// The emulator as a process an operator runs: one emulator per run
+// directory, a start-up that a silent Naming Service or a signal cannot
+// hold, no core dumps, a way back in after strangers lock an account, a
+// log that says when, from where and what was refused, and password checks
+// that do not hold other clients up.
+#include "emulator_test.h"
+#include "tools/reference-server/Ior_Port.h"
+
+#include <sqlite3.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sm_emulator_test {
+namespace {
+
+constexpr CORBA::Long locked = 2;
+
+// The emulator started directly (not through the launcher), for starts that
+// are meant to fail or to be interrupted. Output goes to a file.
+class Child {
+public:
+  Child(const Temp_Dir &dir, std::vector<std::string> args) : log_(dir.file(random_text("child-") + ".log")) {
+    args.insert(args.begin(), emulator_binary());
+    std::vector<char *> argv;
+    for (std::string &a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      ::dup2(null_fd, STDIN_FILENO);
+      ::dup2(fd, STDOUT_FILENO);
+      ::dup2(fd, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(fd);
+    ::close(null_fd);
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The exit code, or -1 if it was still running after a generous bound
+  // (then it is killed): a hang, not a slow exit.
+  int wait_exit() {
+    for (int i = 0; i < 6000; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+  std::string output() const { return read_file(log_); }
+
+private:
+  std::string log_;
+  pid_t pid_ = -1;
+};
+
+// A TCP port on 127.0.0.1 that accepts connections (the kernel completes
+// them) and never answers a byte.
+class Silent_Server {
+public:
+  Silent_Server() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+      throw std::runtime_error("cannot listen on the loopback address");
+    port_ = ntohs(addr.sin_port);
+  }
+  ~Silent_Server() {
+    for (int c : accepted_) ::close(c);
+    ::close(fd_);
+  }
+  std::string url() const { return "corbaloc:iiop:1.2@127.0.0.1:" + std::to_string(port_) + "/NameService"; }
+  // True once a client connected (within a generous bound).
+  bool wait_for_client() {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 60000) != 1) return false;
+    const int c = ::accept(fd_, nullptr, nullptr);
+    if (c < 0) return false;
+    accepted_.push_back(c);
+    return true;
+  }
+
+private:
+  int fd_ = -1;
+  unsigned short port_ = 0;
+  std::vector<int> accepted_;
+};
+
+std::vector<std::string> base_args(const Temp_Dir &dir, const std::string &run_dir, const std::string &pw) {
+  const std::string pw_file = dir.file(random_text("pw-"));
+  write_file(pw_file, pw + "\n");
+  return {"--ior-dir", run_dir, "--pwhash-limits", "min", "--admin-password-file", pw_file};
+}
+
+// "2026-01-31T12:00:00.123Z sm_emulator: ..."
+bool log_line_form(const std::string &line) {
+  const std::string form = "dddd-dd-ddTdd:dd:dd.dddZ sm_emulator: ";
+  if (line.size() <= form.size()) return false;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != form[i]) return false;
+  return true;
+}
+
+// "sm_emulator 1.2.3\n"
+bool version_form(const std::string &text) {
+  const std::string prefix = "sm_emulator ";
+  if (text.compare(0, prefix.size(), prefix) != 0 || text.size() < prefix.size() + 2 || text.back() != '\n')
+    return false;
+  int dots = 0;
+  for (std::size_t i = prefix.size(); i + 1 < text.size(); ++i) {
+    if (text[i] == '.') ++dots;
+    else if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return dots == 2;
+}
+
+// The soft and hard limit of one line of /proc/PID/limits.
+std::pair<std::string, std::string> limit_of(const std::string &limits, const std::string &name) {
+  const std::size_t at = limits.find(name);
+  if (at == std::string::npos) return {};
+  std::istringstream line(limits.substr(at + name.size(), limits.find('\n', at) - at - name.size()));
+  std::string soft, hard;
+  line >> soft >> hard;
+  return {soft, hard};
+}
+
+class Emulator_Operations : public ::testing::Test {
+protected:
+  Temp_Dir dir_;
+  const std::string admin_pw_ = random_text("admin-pw-");
+};
+
+// ---- one emulator per run directory ----
+
+TEST_F(Emulator_Operations, ARunDirectoryServesOneEmulatorAndIsClearedAtShutdown) {
+  const std::string run = dir_.file("run");
+  ::mkdir(run.c_str(), 0700);
+  Child first(dir_, base_args(dir_, run, admin_pw_));
+  for (int i = 0; i < 1500 && !file_exists(run + "/ready"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(file_exists(run + "/ready")) << first.output();
+  const std::string pid_text = read_file(run + "/pid");
+  const std::string ior_text = read_file(run + "/ProductSessionManager.ior");
+  EXPECT_EQ(pid_text, std::to_string(first.pid()) + "\n");
+
+  // The second one is refused, names the first, and leaves its files alone.
+  Child second(dir_, base_args(dir_, run, admin_pw_));
+  EXPECT_EQ(second.wait_exit(), 1);
+  EXPECT_NE(second.output().find("in use by another sm_emulator (pid " + std::to_string(first.pid()) + ")"),
+            std::string::npos)
+      << second.output();
+  EXPECT_EQ(read_file(run + "/pid"), pid_text);
+  EXPECT_EQ(read_file(run + "/ProductSessionManager.ior"), ior_text);
+  EXPECT_TRUE(file_exists(run + "/ready"));
+  // The first one still serves what the files name.
+  std::string ior = ior_text.substr(0, ior_text.find('\n'));
+  CORBA::Object_var obj = orb()->string_to_object(ior.c_str());
+  Norvsm::ProductSessionManager_var sessions = Norvsm::ProductSessionManager::_narrow(obj);
+  Norvsm::SecurityToken_var token = sessions->login(user("admin"), password(admin_pw_), "127.0.0.1");
+  EXPECT_EQ(outcome([&] { sessions->checkToken(token.in()); }), "normal");
+
+  // At shutdown the files that say "running here" go.
+  ::kill(first.pid(), SIGTERM);
+  EXPECT_EQ(first.wait_exit(), 0) << first.output();
+  for (const char *name : {"ready", "pid", "port"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(file_exists(run + "/" + name));
+  }
+  // Then the directory is free for the next one.
+  Child third(dir_, base_args(dir_, run, admin_pw_));
+  for (int i = 0; i < 1500 && !file_exists(run + "/ready"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(file_exists(run + "/ready")) << third.output();
+  ::kill(third.pid(), SIGTERM);
+  EXPECT_EQ(third.wait_exit(), 0);
+}
+
+// ---- start-up ----
+
+TEST_F(Emulator_Operations, ANamingServiceThatNeverAnswersStopsTheStartInTime) {
+  Silent_Server silent;
+  const std::string run = dir_.file("run");
+  ::mkdir(run.c_str(), 0700);
+  std::vector<std::string> args = base_args(dir_, run, admin_pw_);
+  args.insert(args.end(), {"--naming", silent.url(), "--naming-timeout", "1"});
+  Child emu(dir_, args);
+  EXPECT_EQ(emu.wait_exit(), 1) << emu.output();
+  EXPECT_NE(emu.output().find("no answer from the Naming Service within 1 s"), std::string::npos)
+      << emu.output();
+  EXPECT_FALSE(file_exists(run + "/ready"));
+}
+
+TEST_F(Emulator_Operations, ASignalStopsTheStartWhateverItWaitsFor) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    Silent_Server silent;
+    const std::string run = dir_.file("run-" + std::to_string(sig));
+    ::mkdir(run.c_str(), 0700);
+    std::vector<std::string> args = base_args(dir_, run, admin_pw_);
+    args.insert(args.end(), {"--naming", silent.url(), "--naming-timeout", "3600"});
+    Child emu(dir_, args);
+    // Once it is connected to the Naming Service, it waits for an answer.
+    ASSERT_TRUE(silent.wait_for_client()) << emu.output();
+    ::kill(emu.pid(), sig);
+    EXPECT_EQ(emu.wait_exit(), 1) << emu.output();
+    EXPECT_NE(emu.output().find("during start-up"), std::string::npos) << emu.output();
+    EXPECT_FALSE(file_exists(run + "/ready"));
+  }
+}
+
+// ---- the process ----
+
+TEST_F(Emulator_Operations, TheProcessMakesNoCoreDump) {
+  Emulator emu(dir_, admin_pw_);
+  emu.start();
+  const std::string limits = read_file("/proc/" + std::to_string(emu.pid()) + "/limits");
+  EXPECT_EQ(limit_of(limits, "Max core file size"), std::make_pair(std::string("0"), std::string("0"))) << limits;
+  // Not dumpable: its /proc files belong to root, so other processes of
+  // the same user cannot read its memory or environment.
+  if (::geteuid() != 0) {
+    struct stat st {};
+    ASSERT_EQ(::stat(("/proc/" + std::to_string(emu.pid()) + "/environ").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+  }
+}
+
+TEST_F(Emulator_Operations, VersionAndUnsafeLogFiles) {
+  {
+    Child version(dir_, {"--version"});
+    EXPECT_EQ(version.wait_exit(), 0);
+    EXPECT_TRUE(version_form(version.output())) << version.output();
+  }
+  const std::string target = dir_.file("target.log");
+  write_file(target, "");
+  const std::string link = dir_.file("link.log");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  const std::string shared = dir_.file("shared.log");
+  write_file(shared, "");
+  ::chmod(shared.c_str(), 0666);
+  const struct {
+    std::string path, says;
+  } cases[] = {{link, "symbolic link"}, {shared, "writable by others"}, {dir_.path(), "not a regular file"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string run = dir_.file(random_text("run-"));
+    ::mkdir(run.c_str(), 0700);
+    std::vector<std::string> args = base_args(dir_, run, admin_pw_);
+    args.insert(args.end(), {"--log-file", c.path});
+    Child emu(dir_, args);
+    EXPECT_EQ(emu.wait_exit(), 2);
+    EXPECT_NE(emu.output().find(c.says), std::string::npos) << emu.output();
+  }
+  EXPECT_EQ(read_file(target), "");
+}
+
+// ---- a way back in ----
+
+TEST_F(Emulator_Operations, StrangersCannotLockTheAdministratorOutForEver) {
+  const std::string db = dir_.file("state.db");
+  const std::vector<std::string> permanent = {"--db", db, "--lock-seconds", "0"};
+  {
+    Emulator emu(dir_, admin_pw_, permanent);
+    emu.start();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(outcome([&] { Norvsm::SecurityToken_var t = emu.sessions()->login(user("admin"), password("guess"), "10.1.1.1"); }),
+                "SM_LOGIN_FAILURE");
+  }
+  auto login_reason = [&](Emulator &emu) -> CORBA::Long {
+    try {
+      Norvsm::SecurityToken_var t = emu.sessions()->login(user("admin"), password(admin_pw_), "127.0.0.1");
+      return 0;
+    } catch (const Norvsm::SM_LOGIN_FAILURE &e) {
+      return e.reason;
+    }
+  };
+  // The lock is lasting ...
+  {
+    Emulator emu(dir_, admin_pw_, permanent);
+    emu.start();
+    EXPECT_EQ(login_reason(emu), locked);
+  }
+  // ... an unknown account to unlock stops the start ...
+  {
+    std::vector<std::string> args = permanent;
+    args.insert(args.end(), {"--unlock", "nobody"});
+    Emulator emu(dir_, admin_pw_, args);
+    EXPECT_THROW(emu.start(), std::runtime_error);
+    EXPECT_NE(emu.output().find("--unlock nobody: no such account"), std::string::npos) << emu.output();
+  }
+  // ... and --unlock lifts it, for good.
+  {
+    std::vector<std::string> args = permanent;
+    args.insert(args.end(), {"--unlock", "admin"});
+    Emulator emu(dir_, admin_pw_, args);
+    emu.start();
+    EXPECT_EQ(login_reason(emu), 0);
+    EXPECT_NE(emu.output().find("account admin unlocked at start"), std::string::npos) << emu.output();
+  }
+  Emulator emu(dir_, admin_pw_, permanent);
+  emu.start();
+  EXPECT_EQ(login_reason(emu), 0);
+}
+
+// ---- the log ----
+
+TEST_F(Emulator_Operations, TheLogSaysWhenFromWhereAndWhatWasRefused) {
+  const std::string log = dir_.file("emulator.log");
+  Emulator emu(dir_, admin_pw_, {"--log-file", log});
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const std::string carol_pw = random_text("carol-"), wrong = random_text("wrong-");
+  emu.create_user(admin, "carol", carol_pw);
+  const Norvsm::SecurityToken carol = emu.login("carol", carol_pw);
+  Norvsm::ProductUserManager_ptr u = emu.users();
+  const struct {
+    const char *label;
+    std::function<void()> call;
+    const char *expected;
+    const char *logged;
+  } refusals[] = {
+      {"failed login", [&] { Norvsm::SecurityToken_var t = emu.sessions()->login(user("carol"), password(wrong), "10.9.9.9"); },
+       "SM_LOGIN_FAILURE", "login refused: carol from 10.9.9.9 (peer 127.0.0.1:"},
+      {"failed login, no such account",
+       [&] { Norvsm::SecurityToken_var t = emu.sessions()->login(user("nobody"), password(wrong), "10.9.9.8"); },
+       "SM_LOGIN_FAILURE", "login refused from 10.9.9.8 (peer 127.0.0.1:"},
+      {"wrong old password", [&] { u->changePassword(carol, user("carol"), password(wrong), password(random_text("n-"))); },
+       "SM_WRONG_PASSWORD", "password change of carol: wrong old password"},
+      {"password policy", [&] { u->changePassword(carol, user("carol"), password(carol_pw), password("short")); },
+       "SM_PWD_POLICY_CHECK_ERR", "breaks the password policy (minLength)"},
+      {"administrators only", [&] { Norvsm::UserNameSeq_var x = u->getAllUsers(carol); },
+       "SM_EXCEED_RIGHT", "refused: getAllUsers by carol (peer 127.0.0.1:"},
+      {"wrong password check", [&] { emu.sessions()->validatePasswd(carol, user("carol"), password(wrong)); },
+       "SM_LOGIN_FAILURE", "password check of carol: wrong password"},
+      {"ended token", [&] {
+         Norvsm::SecurityToken t;
+         t.length(32);
+         for (CORBA::ULong i = 0; i < 32; ++i) t[i] = static_cast<CORBA::Octet>(i);
+         emu.sessions()->checkToken(t);
+       },
+       "SM_INVALID_TOKEN", "refused: checkToken with an unknown or ended token"},
+  };
+  for (const auto &r : refusals) {
+    SCOPED_TRACE(r.label);
+    EXPECT_EQ(outcome(r.call), r.expected);
+    const std::string text = read_file(log);
+    EXPECT_NE(text.find(r.logged), std::string::npos) << text;
+  }
+  emu.stop();
+  const std::string text = read_file(log);
+  // Every line: time (UTC, milliseconds), program, event.
+  std::istringstream lines(text);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_TRUE(log_line_form(line)) << line;
+  EXPECT_GT(count, 8);
+  // The ready line names the corbaloc form that carries wide strings.
+  EXPECT_NE(text.find("corbaloc:iiop:1.2@127.0.0.1:"), std::string::npos) << text;
+  for (const std::string &secret : {admin_pw_, carol_pw, wrong}) EXPECT_EQ(text.find(secret), std::string::npos);
+  // The log went to the file, not to stderr.
+  EXPECT_EQ(emu.output().find("login refused"), std::string::npos) << emu.output();
+}
+
+// ---- names that deceive ----
+
+Norvsm::UserAccount wide_account(const std::u16string &name) {
+  Norvsm::UserAccount a = account("x");
+  CORBA::WChar *w = CORBA::wstring_alloc(static_cast<CORBA::ULong>(name.size()));
+  for (std::size_t i = 0; i < name.size(); ++i) w[i] = name[i];
+  w[name.size()] = 0;
+  a.user.name = w;
+  return a;
+}
+
+TEST_F(Emulator_Operations, NamesWithInvisibleOrControlCharactersAreRefused) {
+  Emulator emu(dir_, admin_pw_);
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const struct {
+    const char *label;
+    std::u16string name;
+    const char *says;  // in SM_INVALID_NAME's text; "" for an accepted name
+  } cases[] = {
+      {"zero-width space", u"adm\u200Bin", "U+200B"},
+      {"zero-width joiner", u"ad\u200Dmin", "U+200D"},
+      {"right-to-left override", u"\u202Enimda", "U+202E"},
+      {"byte-order mark", u"\uFEFFadmin", "U+FEFF"},
+      {"word joiner", u"admin\u2060", "U+2060"},
+      {"soft hyphen", u"ad\u00ADmin", "U+00AD"},
+      {"line separator", u"ad\u2028min", "U+2028"},
+      {"control character", u"ad\u0007min", "U+0007"},
+      {"C1 control", u"ad\u0085min", "U+0085"},
+      {"accented letters", u"Zo\u00EB", ""},
+      {"CJK", u"\u7528\u6237", ""},
+      {"Arabic, right to left by itself", u"\u0645\u062F\u064A\u0631", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    CORBA::Long id = 0;
+    try {
+      emu.users()->createUser(admin, wide_account(c.name), password(random_text("pw-")), id);
+      EXPECT_STREQ(c.says, "") << "accepted";
+    } catch (const Norvsm::SM_INVALID_NAME &e) {
+      const std::string text = ascii(e.description.in());
+      EXPECT_NE(std::string(c.says), "") << text;
+      EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    } catch (const CORBA::Exception &e) {
+      ADD_FAILURE() << e._name();
+    }
+  }
+}
+
+// ---- password checks and the others ----
+
+// The stored hash of an account, read with a bound parameter.
+std::string stored_hash(const std::string &db, const std::string &name) {
+  sqlite3 *h = nullptr;
+  std::string hash;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(h, "SELECT password_hash FROM users WHERE name = ?1", -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW) hash = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(h);
+  return hash;
+}
+
+bool store_hash(const std::string &db, const std::string &name, const std::string &hash) {
+  sqlite3 *h = nullptr;
+  bool done = false;
+  if (sqlite3_open(db.c_str(), &h) == SQLITE_OK) {
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(h, "UPDATE users SET password_hash = ?1 WHERE name = ?2", -1, &s, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, hash.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      done = sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(h) == 1;
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(h);
+  return done;
+}
+
+// CPU time the process has used, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream in(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+TEST_F(Emulator_Operations, APasswordCheckDoesNotHoldOtherClientsUp) {
+  const std::string db = dir_.file("state.db");
+  {
+    Emulator emu(dir_, admin_pw_, {"--db", db});
+    emu.start();
+    emu.create_user(emu.login("admin", admin_pw_), "slow", random_text("slow-"));
+  }
+  // A hash whose check takes seconds of CPU: the cost is part of the stored
+  // form, so one made with a huge iteration count stands for a slow check.
+  std::string hash = stored_hash(db, "slow");
+  const std::size_t t = hash.find(",t=1,");
+  ASSERT_NE(t, std::string::npos) << hash;
+  hash.replace(t, 5, ",t=3000000,");
+  ASSERT_TRUE(store_hash(db, "slow", hash));
+
+  Emulator emu(dir_, admin_pw_, {"--db", db});
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const long before = cpu_ticks(emu.pid());
+  std::atomic<bool> slow_done{false};
+  std::string slow_outcome;
+  std::thread slow([&] {
+    slow_outcome = outcome([&] { Norvsm::SecurityToken_var x = emu.sessions()->login(user("slow"), password("guess"), ""); });
+    slow_done = true;
+  });
+  // The check is running once the emulator burns CPU for it.
+  for (int i = 0; i < 6000 && cpu_ticks(emu.pid()) < before + 30 && !slow_done; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_FALSE(slow_done) << "the slow check was not slow: " << slow_outcome;
+  // Meanwhile every other client is served, logins included.
+  EXPECT_EQ(outcome([&] { emu.sessions()->checkToken(admin); }), "normal");
+  EXPECT_EQ(outcome([&] { Norvsm::UserNameSeq_var x = emu.users()->getAllUsers(admin); }), "normal");
+  const Norvsm::SecurityToken second = emu.login("admin", admin_pw_);
+  EXPECT_EQ(outcome([&] { emu.sessions()->logout(second); }), "normal");
+  EXPECT_FALSE(slow_done) << "the other calls waited for the slow check";
+  slow.join();
+  EXPECT_EQ(slow_outcome, "SM_LOGIN_FAILURE");
+}
+
+TEST_F(Emulator_Operations, DeletingAVeryLongListOfNames) {
+  Emulator emu(dir_, admin_pw_);
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  for (int i = 0; i < 50; ++i) emu.create_user(admin, "u" + std::to_string(i), random_text("pw-"));
+  // 95,000 names (short ones: a request stays within omniORB's message
+  // size): the 50 accounts over and over, and names of no account.
+  std::vector<std::string> names;
+  for (int i = 0; i < 95000; ++i) names.push_back(i % 2 ? "u" + std::to_string(i % 50) : "g" + std::to_string(i));
+  try {
+    emu.users()->deleteUser(admin, users(names));
+    ADD_FAILURE() << "names of no account were accepted";
+  } catch (const Norvsm::SM_UNKNOWN_USER &e) {
+    EXPECT_EQ(e.name.length(), 47500u);  // each unknown name once
+  } catch (const CORBA::Exception &e) {
+    ADD_FAILURE() << e._name();
+  }
+  Norvsm::UserNameSeq_var all = emu.users()->getAllUsers(admin);
+  EXPECT_EQ(all->length(), 51u) << "all or nothing";
+  // Without them, the 50 accounts go, each once, whatever the repeats.
+  std::vector<std::string> known;
+  for (int i = 0; i < 95000; ++i) known.push_back("u" + std::to_string(i % 50));
+  EXPECT_EQ(outcome([&] { emu.users()->deleteUser(admin, users(known)); }), "normal");
+  all = emu.users()->getAllUsers(admin);
+  EXPECT_EQ(names_of(all.in()), std::vector<std::string>{"admin"});
+}
+
+
+// ---- copies of the state, and the connection limit ----
+
+// Waits (within a generous bound) until the emulator's output holds `text`.
+bool output_shows(const Emulator &emu, const std::string &text) {
+  for (int i = 0; i < 3000; ++i) {
+    if (emu.output().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+TEST_F(Emulator_Operations, ARunningStateIsCopiedExportedAndImported) {
+  const std::string db = dir_.file("state.db"), backup = dir_.file("backup.db"), json = dir_.file("state.json");
+  const std::string alice_pw = random_text("alice-");
+  for (const bool with_db : {true, false}) {
+    SCOPED_TRACE(with_db ? "--db" : "in memory");
+    ::unlink(backup.c_str());
+    ::unlink(json.c_str());
+    std::vector<std::string> args = {"--backup", backup, "--export", json};
+    if (with_db) args.insert(args.end(), {"--db", db});
+    Emulator emu(dir_, admin_pw_, args);
+    emu.start();
+    const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+    emu.create_user(admin, with_db ? "alice" : "bob", alice_pw);
+    ::kill(emu.pid(), SIGUSR1);
+    ASSERT_TRUE(output_shows(emu, "state copied to")) << emu.output();
+    ASSERT_TRUE(output_shows(emu, "state exported to")) << emu.output();
+    // It goes on serving.
+    EXPECT_EQ(outcome([&] { emu.sessions()->checkToken(admin); }), "normal");
+    struct stat st {};
+    for (const std::string &f : {backup, json}) {
+      ASSERT_EQ(::stat(f.c_str(), &st), 0) << f;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << f << ": holds password hashes";
+    }
+    const std::string exported = read_file(json);
+    EXPECT_NE(exported.find(with_db ? "\"alice\"" : "\"bob\""), std::string::npos) << exported;
+    EXPECT_EQ(exported.find(alice_pw), std::string::npos);
+    EXPECT_EQ(exported.find(admin_pw_), std::string::npos);
+    emu.stop();
+    // The copy opens as a database, with the accounts and their passwords.
+    Emulator copy(dir_, admin_pw_, {"--db", backup}, Password_Source::None);
+    copy.start();
+    EXPECT_EQ(outcome([&] { copy.sessions()->logout(copy.login(with_db ? "alice" : "bob", alice_pw)); }), "normal");
+  }
+  // The export (bob's, the last run's) imports into a new state, in
+  // memory or in a new database.
+  const std::string imported_db = dir_.file("imported.db");
+  const std::vector<std::vector<std::string>> starts = {{"--import", json}, {"--import", json, "--db", imported_db}};
+  for (const auto &start : starts) {
+    SCOPED_TRACE(start.front() + " " + start.back());
+    Emulator emu(dir_, admin_pw_, start, Password_Source::None);
+    emu.start();
+    EXPECT_EQ(outcome([&] { emu.sessions()->logout(emu.login("bob", alice_pw)); }), "normal");
+    EXPECT_EQ(outcome([&] { emu.sessions()->logout(emu.login("admin", admin_pw_)); }), "normal");
+  }
+  // A database that holds a state takes no import; what is no export is
+  // refused with its place. Neither start changes anything.
+  const std::string broken = dir_.file("broken.json");
+  write_file(broken, "{\"format\": \"sm_emulator state\", \"version\": 1, \"nextUserId\": \"x\"}");
+  const struct {
+    std::vector<std::string> args;
+    const char *says;
+  } refused[] = {
+      {{"--import", json, "--db", imported_db}, "already holds a state"},
+      {{"--import", broken}, "export.nextUserId: an integer"},
+      {{"--import", dir_.file("missing.json")}, "No such file"},
+  };
+  for (const auto &r : refused) {
+    SCOPED_TRACE(r.says);
+    Emulator emu(dir_, admin_pw_, r.args);
+    EXPECT_THROW(emu.start(), std::runtime_error);
+    EXPECT_EQ(exit_code(emu.exit_status()), 1);
+    EXPECT_NE(emu.output().find(r.says), std::string::npos) << emu.output();
+  }
+}
+
+TEST_F(Emulator_Operations, ConnectionsBeyondTheLimitAreRefused) {
+  Emulator emu(dir_, admin_pw_, {"--max-connections", "1"});
+  emu.start();
+  // The test's own connection is the one allowed.
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const std::optional<unsigned short> port = sm_reference::iiop_port(emu.ior("ProductSessionManager"));
+  ASSERT_TRUE(port);
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr {};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(*port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+  // The second one is closed without a word.
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 60000), 1);
+  char byte = 0;
+  EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);
+  ::close(fd);
+  EXPECT_TRUE(output_shows(emu, "refused: 1 connections are open (--max-connections)")) << emu.output();
+  // The allowed one goes on.
+  EXPECT_EQ(outcome([&] { emu.sessions()->checkToken(admin); }), "normal");
+}
+
+}  // namespace
+}  // namespace sm_emulator_test
