@@ -191,24 +191,25 @@ Secret Password_Reader::from_terminal(const std::string &prompt) {
   if (fd < 0)
     usage_error("no terminal to read the password from: name a file with --password-file FILE "
                 "or a descriptor with --password-fd N");
+  // Closed last, after the echo is back on.
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   Secret s;
-  {
-    // Echo goes off before the prompt appears, so nothing typed after the
-    // prompt is shown.
-    Echo_Off quiet(fd);
-    write_all(fd, prompt);
-    try {
-      // End of input (Ctrl-D) or nothing typed: no password to send.
-      if (!read_line(fd, s, "password")) local_error("no password given (end of input); nothing was sent");
-      if (s.empty()) local_error("no password given (an empty line); nothing was sent");
-    } catch (...) {
-      write_all(fd, "\n");
-      ::close(fd);
-      throw;
-    }
+  // Echo goes off before the prompt appears, so nothing typed after the
+  // prompt is shown.
+  Echo_Off quiet(fd);
+  write_all(fd, prompt);
+  try {
+    // End of input (Ctrl-D) or nothing typed: no password to send.
+    if (!read_line(fd, s, "password")) local_error("no password given (end of input); nothing was sent");
+    if (s.empty()) local_error("no password given (an empty line); nothing was sent");
+  } catch (...) {
     write_all(fd, "\n");
+    throw;
   }
-  ::close(fd);
+  write_all(fd, "\n");
   return s;
 }
 
