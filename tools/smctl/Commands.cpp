@@ -581,6 +581,10 @@ Result user_edit(const Options &o) {
       Failure f = refusal(e);
       if (!applied.empty()) f.message += " (" + std::string(field) + "; already changed: " + listed(applied) + ")";
       throw f;
+    } catch (const CORBA::SystemException &e) {
+      Failure f = system_failure(e, where_described, "ProductUserManager", li.service.timeout_text());
+      f.message += " (" + std::string(field) + (applied.empty() ? "" : "; already changed: " + listed(applied)) + ")";
+      throw f;
     }
     applied.push_back(field);
     changed.push(Json::string(field));
