@@ -89,6 +89,17 @@ TEST(Access, CheckAccessInTableAndJson) {
   EXPECT_EQ(unknown.err, "smctl: no such user: " + ghost + "\n");
 }
 
+TEST(Access, ObjectsListsWhatCheckAccessTakes) {
+  Emulator &emu = shared_emulator();
+  const Client admin(emu);
+  admin.login(emu.admin_password());
+  const Outcome table = admin.run({"objects"});
+  ASSERT_EQ(table.exit_code, 0) << table.err;
+  EXPECT_EQ(table.out, "OBJECT\nnetwork\nne-1\nne-1.board-1\nne-1.board-2\nne-2\nne-2.board-1\n");
+  const Json j = parse_json(admin.run({"--json", "objects"}).out);
+  EXPECT_EQ(j.items.size(), 6u);
+}
+
 TEST(Access, ModeInTableAndJson) {
   Emulator &emu = shared_emulator();
   const Client admin(emu);

@@ -879,6 +879,31 @@ Result check_access(const Options &o) {
   return out;
 }
 
+// The security objects the session's account manages, for check-access.
+Result objects(const Options &o) {
+  if (o.words.size() > 1) usage_error("objects takes no arguments");
+  Logged_In li(o);
+  const Token token(li.session.token);
+  CORBA::Long cursor = 0;
+  CORBA::LongLong total = 0;
+  const CORBA::Long count = li.service.domain()->getManagedSONew(token.in(), cursor, total);
+  std::vector<std::vector<std::string>> rows;
+  Json json = Json::array();
+  // Pages until the service gives no more, bounded by what it announced.
+  while (rows.size() < static_cast<std::size_t>(std::max<CORBA::Long>(count, 0))) {
+    Norvsm::SOIDSeq_var page;
+    li.service.domain()->getIterNextSOIDs(token.in(), cursor, 500, page.out());
+    if (page->length() == 0) break;
+    for (CORBA::ULong i = 0; i < page->length(); ++i) {
+      const std::string oid = valid_utf8(page[i].in());
+      rows.push_back({oid});
+      json.push(Json::string(oid));
+    }
+    if (rows.size() > 1000) progress(o, std::to_string(rows.size()) + " of " + std::to_string(total) + " objects...");
+  }
+  return data(rows.empty() ? (o.no_headers ? "" : "No security objects.\n") : table({"OBJECT"}, rows), json);
+}
+
 Result mode(const Options &o) {
   if (o.words.size() > 1) usage_error("mode takes no arguments");
   Logged_In li(o);
@@ -925,6 +950,7 @@ Result run_command(const std::string &command, const Options &options) {
   if (command == "group remove-member") return group_members(options, false);
   if (command == "check-access") return check_access(options);
   if (command == "mode") return mode(options);
+  if (command == "objects") return objects(options);
   if (command == "completion") return completion(options);
   usage_error("unknown command");
 }

@@ -84,6 +84,8 @@ const Command_Info commands[] = {
      "--so-type N  the security object type sent with each (default 0)\n"
      "Exit status 5 when any access is denied or its object does not exist.",
      "--user --all --so-type", "smctl check-access ne-1:1 ne-1.board-2:3\nsmctl check-access --all network:1"},
+    {"objects", "objects", "the security objects the session's account manages (for check-access)", "", "",
+     "smctl objects"},
     {"mode", "mode", "the system mode and the session mode", "", "", "smctl mode"},
     {"completion", "completion bash|zsh", "print a shell completion script", "", "",
      "source <(smctl completion bash)"},
