@@ -4,6 +4,7 @@
 #include "smctl_test.h"
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace smctl_test {
 namespace {
@@ -278,6 +279,49 @@ TEST(Status, AnswersWithoutALogin) {
   ASSERT_EQ(logins.exit_code, 0) << logins.err;
   EXPECT_EQ(logins.out.rfind("TIME", 0), 0u) << logins.out;
   EXPECT_NE(logins.out.find(" UTC  admin"), std::string::npos) << logins.out;
+}
+
+}  // namespace
+}  // namespace smctl_test
+
+namespace smctl_test {
+namespace {
+
+TEST(Contexts, ConfigFileNamesTheServiceAndSession) {
+  Emulator &emu = shared_emulator();
+  const Client admin(emu);
+  Temp_Dir conf;
+  const std::string path = conf.file("config");
+  write_file(path, "# two places\ncontext = lab\n[lab]\nior = " + emu.ior_dir() +
+                       "\nsession = labs\ntimeout = 5\n[far]\nurl = corbaloc:iiop:1.2@127.0.0.1:1\n");
+  Run_Setup with;
+  with.extra_env = {"SMCTL_CONFIG=" + path};
+  // The default context: the service and the session name from the file.
+  const Outcome login = admin.run({"login", "--password-file", admin.password_file(emu.admin_password() + "\n")}, with);
+  ASSERT_EQ(login.exit_code, 0) << login.err;
+  EXPECT_TRUE(exists(admin.session_file("labs")));
+  EXPECT_EQ(admin.run({"whoami"}, with).exit_code, 0);
+  // The command line comes first.
+  EXPECT_EQ(admin.run({"--session", "labs", "--ior", emu.ior_dir(), "status"}, with).exit_code, 0);
+  const Outcome far = admin.run({"--context", "far", "--session", "other", "status"}, with);
+  EXPECT_EQ(far.exit_code, 4) << far.err;
+  EXPECT_NE(far.err.find("--url corbaloc:iiop:1.2@127.0.0.1:1"), std::string::npos) << far.err;
+  // Mistakes are named.
+  const Outcome missing = admin.run({"--context", "moon", "status"}, with);
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err, "smctl: no context [moon] in the config file " + path + "\n");
+  write_file(path, "[lab]\npassword = x\n");
+  const Outcome key = admin.run({"--context", "lab", "status"}, with);
+  EXPECT_EQ(key.exit_code, 1);
+  EXPECT_NE(key.err.find("line 2: unknown key 'password'"), std::string::npos) << key.err;
+  // A file others may write could send passwords anywhere: not used.
+  write_file(path, "[lab]\nior = " + emu.ior_dir() + "\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  const Outcome open_file = admin.run({"--context", "lab", "status"}, with);
+  EXPECT_EQ(open_file.exit_code, 1);
+  EXPECT_NE(open_file.err.find("is not yours alone to write"), std::string::npos) << open_file.err;
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(admin.run({"--session", "labs", "--context", "lab", "logout"}, with).exit_code, 0);
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace smctl {
 namespace {
@@ -95,7 +100,7 @@ const Command_Info commands[] = {
 // Options every command takes.
 const char common_options[] =
     "--help --version --man --json --output --wide --no-headers --quiet --ior --url --insecure-ior "
-    "--session --timeout";
+    "--session --timeout --context";
 
 struct Option_Rule {
   const char *name;
@@ -113,7 +118,7 @@ const Option_Rule option_table[] = {
     {"--password-status", true}, {"--password-min-days", true}, {"--password-max-days", true},
     {"--max-sessions", true},   {"--inactive-days", true},    {"--login-period", true},
     {"--any-time", false},      {"--must-change", false},     {"--all", false},
-    {"--so-type", true},
+    {"--so-type", true},        {"--context", true},
 };
 
 const Option_Rule *find_option(const std::string &name) {
@@ -228,6 +233,89 @@ std::string environment(const char *name) {
   return v ? v : "";
 }
 
+std::string config_path() {
+  if (const std::string c = environment("SMCTL_CONFIG"); !c.empty()) return c;
+  if (const std::string x = environment("XDG_CONFIG_HOME"); !x.empty() && x[0] == '/') return x + "/smctl/config";
+  if (const std::string h = environment("HOME"); !h.empty()) return h + "/.config/smctl/config";
+  return "";
+}
+
+std::string trimmed(const std::string &s) {
+  const std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+// Fills what neither the command line nor the environment gave from the
+// context of the config file (see Options.h).
+void apply_config(Options &o, bool session_set, bool timeout_set) {
+  const std::string path = config_path();
+  if (path.empty()) {
+    if (!o.context.empty()) local_error("--context " + o.context + ": no config file (HOME is not set)");
+    return;
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT && o.context.empty()) return;
+    local_error("cannot read the config file " + path + " for --context " + o.context + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) local_error("the config file " + path + " is not a regular file");
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    local_error("the config file " + path + " is not yours alone to write (owner uid " + std::to_string(st.st_uid) +
+                "): it says where passwords go, so it is not used");
+  std::ifstream in(path);
+  if (!in) local_error("cannot read the config file " + path);
+  std::string line, section, chosen = o.context;
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+  int number_of_line = 0;
+  while (std::getline(in, line)) {
+    ++number_of_line;
+    const std::size_t hash = line.find('#');
+    line = trimmed(hash == std::string::npos ? line : line.substr(0, hash));
+    if (line.empty()) continue;
+    const std::string where = path + " line " + std::to_string(number_of_line);
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3) local_error(where + ": a context is [NAME]");
+      section = trimmed(line.substr(1, line.size() - 2));
+      sections.push_back({section, {}});
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) local_error(where + ": expected KEY = VALUE");
+    const std::string key = trimmed(line.substr(0, eq)), value = trimmed(line.substr(eq + 1));
+    if (section.empty()) {
+      if (key != "context") local_error(where + ": only 'context' stands before the first [NAME]");
+      if (chosen.empty()) chosen = value;
+      continue;
+    }
+    if (key != "ior" && key != "url" && key != "session" && key != "timeout")
+      local_error(where + ": unknown key '" + key + "' (a context takes ior, url, session, timeout)");
+    sections.back().second.push_back({key, value});
+  }
+  if (chosen.empty()) return;
+  for (const auto &[name, values] : sections) {
+    if (name != chosen) continue;
+    const bool named = o.ior_dir || (o.url && !o.url_from_environment) || o.orb_references;
+    for (const auto &[key, value] : values) {
+      if (key == "ior" && !named) {
+        o.ior_dir = value;
+        o.url.reset();
+      } else if (key == "url" && !named) {
+        if (!o.ior_dir) o.url = value;
+        o.url_from_environment = false;
+      } else if (key == "session" && !session_set) {
+        o.session = value;
+      } else if (key == "timeout" && !timeout_set) {
+        if (!strict_number(value, 1, 86400, o.timeout_seconds))
+          local_error(path + ": timeout of context " + chosen + " takes a whole number of seconds from 1 to 86400");
+      }
+    }
+    o.context = chosen;
+    return;
+  }
+  local_error("no context [" + chosen + "] in the config file " + path);
+}
+
 }  // namespace
 
 bool strict_number(const std::string &text, long low, long high, long &out) {
@@ -266,10 +354,14 @@ bool wants_json(int argc, char **argv) {
 
 Options parse_command_line(int argc, char **argv) {
   Options o;
-  if (const std::string s = environment("SMCTL_SESSION"); !s.empty()) o.session = s;
-  if (const std::string t = environment("SMCTL_TIMEOUT"); !t.empty())
+  bool session_set = false, timeout_set = false;
+  if (const std::string s = environment("SMCTL_SESSION"); !s.empty()) o.session = s, session_set = true;
+  if (const std::string t = environment("SMCTL_TIMEOUT"); !t.empty()) {
     if (!strict_number(t, 1, 86400, o.timeout_seconds))
       usage_error("SMCTL_TIMEOUT takes a whole number of seconds from 1 to 86400");
+    timeout_set = true;
+  }
+  o.context = environment("SMCTL_CONTEXT");
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i] ? argv[i] : "";
@@ -331,8 +423,9 @@ Options parse_command_line(int argc, char **argv) {
     else if (name == "--ior") o.ior_dir = value;
     else if (name == "--url") o.url = value;
     else if (name == "--insecure-ior") o.insecure_ior = true;
-    else if (name == "--session") o.session = value;
-    else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400);
+    else if (name == "--session") o.session = value, session_set = true;
+    else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400), timeout_set = true;
+    else if (name == "--context") o.context = value;
     else if (name == "--password-file") o.password_file = value;
     else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
     else if (name == "--user") o.user = value;
@@ -365,6 +458,7 @@ Options parse_command_line(int argc, char **argv) {
       o.url = u;
       o.url_from_environment = true;
     }
+  if (!o.help && !o.version && !o.man) apply_config(o, session_set, timeout_set);
   return o;
 }
 
@@ -432,13 +526,21 @@ std::string general_help() {
       "\n"
       "Other options:\n"
       "  --session NAME              keep several sessions apart (default \"default\")\n"
+      "  --context NAME              settings from the config file's [NAME]\n"
       "  --password-file FILE        read passwords from FILE, one per line\n"
       "  --password-fd N             read passwords from descriptor N, one per line\n"
       "  -h, --help  --version\n"
       "\n"
       "Environment: SMCTL_URL (the service when no --ior, --url or -ORB reference is\n"
       "given and no session names one), SMCTL_SESSION (the default --session),\n"
-      "SMCTL_TIMEOUT (the default --timeout).\n"
+      "SMCTL_TIMEOUT (the default --timeout), SMCTL_CONTEXT (the default --context),\n"
+      "SMCTL_CONFIG (the config file).\n"
+      "\n"
+      "Contexts: --context NAME takes ior, url, session and timeout from the section\n"
+      "[NAME] of the config file ($XDG_CONFIG_HOME/smctl/config or\n"
+      "~/.config/smctl/config; \"context = NAME\" before the first section picks one\n"
+      "without --context). The command line and the environment come first. The\n"
+      "file must be yours and writable by no one else.\n"
       "\n"
       "Passwords are read from the terminal without echo unless --password-file or\n"
       "--password-fd is given; they are never taken from the command line. An empty\n"

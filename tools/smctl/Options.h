@@ -33,6 +33,7 @@ struct Options {
   std::vector<std::string> orb_args;  // -ORB options with their values, in order
   bool orb_references = false;        // -ORBInitRef or -ORBDefaultInitRef among them
   long timeout_seconds = 30;          // --timeout, SMCTL_TIMEOUT
+  std::string context;                // --context, SMCTL_CONTEXT, the config's default
 
   std::string session = "default";
   std::optional<std::string> password_file;
@@ -57,6 +58,20 @@ struct Options {
   std::vector<std::string> given;
 };
 
+// Settings come, each from the first that gives it: the command line, the
+// environment (SMCTL_URL, SMCTL_SESSION, SMCTL_TIMEOUT), the named context
+// of the config file. The config file is $SMCTL_CONFIG, else
+// $XDG_CONFIG_HOME/smctl/config, else ~/.config/smctl/config:
+//
+//   context = lab            # the context used without --context
+//   [lab]
+//   ior = /run/sm/ior        # or: url = corbaloc:iiop:1.2@HOST:PORT
+//   session = lab
+//   timeout = 10
+//
+// It must be the user's and writable by no one else, since it says where
+// passwords go.
+//
 // Throws Failure (usage) for a malformed command line. A --password option
 // is refused without showing its value; unknown options are named without
 // any value given with them.
