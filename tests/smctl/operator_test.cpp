@@ -24,10 +24,10 @@ TEST(Output, NothingPrintedIsRewritten) {
   const Client admin = admin_client();
   // A password that is part of the name, and one that is a JSON key: the
   // output shows the data whole and stays valid JSON.
-  const std::string name = "Operations-night-3";
+  const std::string name = unique_name("Operations-night-");
   const Outcome created = admin.run({"user", "create", name, "--password-file", admin.password_file("Operations\n")});
   ASSERT_EQ(created.exit_code, 0) << created.err;
-  EXPECT_EQ(created.out.rfind("Created user Operations-night-3 (id ", 0), 0u) << created.out;
+  EXPECT_EQ(created.out.rfind("Created user " + name + " (id ", 0), 0u) << created.out;
   const Client user(shared_emulator(), name);
   const Outcome login = user.run({"--json", "--ior", user.ior_dir(), "login", "--password-file",
                                   user.password_file("Operations\n")});
