@@ -43,8 +43,9 @@ TEST(Access, CheckAccessInTableAndJson) {
             "network       1       granted\n"
             "ne-1.board-2  3       granted\n");
 
+  // A denial is exit status 5, in tables and in JSON.
   const Outcome denied = user.run({"--json", "check-access", "ne-1:1", "ne-2:2"});
-  ASSERT_EQ(denied.exit_code, 0) << denied.err;
+  ASSERT_EQ(denied.exit_code, 5) << denied.err;
   const Json d = parse_json(denied.out);
   ASSERT_EQ(d.items.size(), 2u) << denied.out;
   EXPECT_EQ(d[0]["soOID"].s, "ne-1");
@@ -55,10 +56,27 @@ TEST(Access, CheckAccessInTableAndJson) {
 
   // One answer for all of them.
   const Json all_admin = parse_json(admin.run({"--json", "check-access", "--all", "network:1", "ne-1:2"}).out);
-  EXPECT_TRUE(all_admin["all_granted"].b);
+  EXPECT_TRUE(all_admin["allGranted"].b);
   EXPECT_EQ(all_admin["count"].n, 2);
   const Outcome all_user = user.run({"check-access", "--all", "ne-1:1"});
   EXPECT_EQ(all_user.out, "Denied: not all of the 1 access is granted.\n");
+  EXPECT_EQ(all_user.exit_code, 5);
+  EXPECT_EQ(user.run({"check-access", "ne-1:1"}).exit_code, 5);
+
+  // Objects the service does not know are never "granted", not even to an
+  // administrator who may do anything.
+  const Outcome ghost_object = admin.run({"check-access", "network:1", "no-such-ne:1"});
+  EXPECT_EQ(ghost_object.exit_code, 5) << ghost_object.out;
+  EXPECT_EQ(ghost_object.out,
+            "OBJECT      ACCESS  RESULT\n"
+            "network     1       granted\n"
+            "no-such-ne  1       no such object\n");
+  const Json ghost_json = parse_json(admin.run({"--json", "check-access", "no-such-ne:2"}).out);
+  EXPECT_FALSE(ghost_json[0]["granted"].b);
+  EXPECT_FALSE(ghost_json[0]["exists"].b);
+  const Outcome ghost_all = admin.run({"check-access", "--all", "network:1", "no-such-ne:1"});
+  EXPECT_EQ(ghost_all.exit_code, 5);
+  EXPECT_NE(ghost_all.out.find("no such security object: no-such-ne"), std::string::npos) << ghost_all.out;
 
   // For another account by name: no session needed, only where the service is.
   const Client nobody(emu);
@@ -69,6 +87,17 @@ TEST(Access, CheckAccessInTableAndJson) {
   const Outcome unknown = nobody.run({"--ior", emu.ior_dir(), "check-access", "--user", ghost, "network:1"});
   EXPECT_EQ(unknown.exit_code, 3);
   EXPECT_EQ(unknown.err, "smctl: no such user: " + ghost + "\n");
+}
+
+TEST(Access, ObjectsListsWhatCheckAccessTakes) {
+  Emulator &emu = shared_emulator();
+  const Client admin(emu);
+  admin.login(emu.admin_password());
+  const Outcome table = admin.run({"objects"});
+  ASSERT_EQ(table.exit_code, 0) << table.err;
+  EXPECT_EQ(table.out, "OBJECT\nnetwork\nne-1\nne-1.board-1\nne-1.board-2\nne-2\nne-2.board-1\n");
+  const Json j = parse_json(admin.run({"--json", "objects"}).out);
+  EXPECT_EQ(j.items.size(), 6u);
 }
 
 TEST(Access, ModeInTableAndJson) {

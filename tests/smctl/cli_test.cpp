@@ -18,9 +18,12 @@ TEST(Cli, UsageErrorsExitTwo) {
   };
   const Case cases[] = {
       {{}, "no command given"},
-      {{"frobnicate"}, "unknown command; the commands are login"},
-      {{"user"}, "user takes a sub-command"},
-      {{"user", "rename", "x"}, "user takes a sub-command"},
+      {{"frobnicate"}, "unknown command 'frobnicate' (smctl help lists the commands)"},
+      {{"lgoin"}, "unknown command 'lgoin', did you mean 'login'?"},
+      {{"user"}, "user takes a sub-command: show, create, edit, delete"},
+      {{"user", "rename", "x"}, "unknown sub-command 'rename' of user (user takes show"},
+      {{"user", "shwo", "x"}, "unknown sub-command 'shwo' of user, did you mean 'user show'?"},
+      {{"help", "lgout"}, "unknown command 'lgout', did you mean 'logout'?"},
       {{"whoami", "--bogus"}, "unknown option --bogus"},
       {{"whoami", "--full-name", "x"}, "--full-name is not an option of whoami"},
       {{"logout", "--password-file", "f"}, "--password-file is not an option of logout"},
@@ -30,7 +33,15 @@ TEST(Cli, UsageErrorsExitTwo) {
       {{"--ior", "/x", "--url", "corbaloc:iiop:1.2@127.0.0.1:1", "whoami"}, "give one"},
       {{"--url", "http://127.0.0.1/", "login"}, "--url takes a corbaloc: or corbaname: URL"},
       {{"--url", "corbaloc:iiop:1.2@127.0.0.1:1/ProductUserManager", "login"}, "names the service's address only"},
-      {{"-ORBNoSuchOption", "1", "whoami"}, "an -ORB option is unknown"},
+      {{"-ORBNoSuchOption", "1", "whoami"}, "the option -ORBNoSuchOption is unknown"},
+      {{"-ORBInitRef", "x=corbaloc::h:1/k", "-ORBConnectTimeout", "soon", "whoami"},
+       "the option -ORBConnectTimeout is unknown or its value is malformed"},
+      {{"-o", "yaml", "users"}, "--output (-o) is table, json or wide, not 'yaml'"},
+      {{"--timeout", "0", "users"}, "--timeout takes a whole number from 1 to 86400"},
+      {{"completion", "fish"}, "completion knows bash and zsh, not 'fish'"},
+      {{"user", "edit", "x"}, "user edit needs a setting to change"},
+      {{"user", "edit", "x", "--full-name", "y"}, "user edit cannot change --full-name: the service has no operation"},
+      {{"user", "edit", "x", "--any-time", "--login-period", "08:00-09:00"}, "--any-time and --login-period"},
       {{"--password-fd", "three", "login"}, "--password-fd takes a whole number"},
       {{"--password-file", "a", "--password-fd", "0", "login"}, "--password-file and --password-fd"},
       {{"login", "extra"}, "login takes no arguments"},
@@ -57,7 +68,7 @@ TEST(Cli, UsageErrorsExitTwo) {
   EXPECT_EQ(json.exit_code, 2);
   const Json e = parse_json(json.out);
   EXPECT_EQ(e["error"]["kind"].s, "usage");
-  EXPECT_EQ(e["exit_code"].n, 2);
+  EXPECT_EQ(e["exitCode"].n, 2);
   // Without --user and without USER there is no account to log in.
   Run_Setup no_user = setup;
   no_user.user.clear();
@@ -121,7 +132,10 @@ TEST(Cli, UnreachableServiceExitsFour) {
 
   const Outcome who = admin.run({"whoami"});
   EXPECT_EQ(who.exit_code, 4);
-  EXPECT_EQ(who.err.rfind("smctl: cannot reach the service (--ior " + emu.ior_dir() + "): CORBA::TRANSIENT", 0), 0u)
+  EXPECT_EQ(who.err.rfind("smctl: cannot reach the service (ProductSessionManager at --ior " + emu.ior_dir() +
+                          "): CORBA::TRANSIENT",
+                          0),
+            0u)
       << who.err;
   const Outcome json = admin.run({"--json", "mode"});
   EXPECT_EQ(json.exit_code, 4);
@@ -151,7 +165,7 @@ TEST(Cli, LocalProblemsExitOne) {
       {{"whoami"}, "not logged in (no session file " + runtime.path() + "/sm_stub/default.session)"},
       {{"--ior", empty.path(), "login", "--password-file", "/dev/null"}, "cannot read " + empty.path() +
                                                                              "/ProductSessionManager.ior"},
-      {{"--ior", "/nonexistent", "login", "--password-file", "/nonexistent/pw"}, "cannot read /nonexistent/"},
+      {{"--ior", "/nonexistent", "login", "--password-file", "/nonexistent/pw"}, "cannot read --ior /nonexistent"},
   };
   for (const Case &c : cases) {
     const Outcome r = smctl(c.args, setup);
@@ -214,7 +228,25 @@ TEST(Cli, HelpListsCommandsAndExitCodes) {
   for (const char *text : {"login [--user NAME]", "user create NAME", "check-access OID:ACCESS", "Exit status:",
                            "  2  usage error", "  3  the service refused", "  4  the service could not be reached"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
-  EXPECT_EQ(smctl({"whoami", "-h"}, setup).out, r.out);
+  EXPECT_EQ(smctl({"help"}, setup).out, r.out);
+  // A command's own help, with examples, the same every way it is asked for.
+  const Outcome own = smctl({"help", "user", "create"}, setup);
+  EXPECT_EQ(own.exit_code, 0);
+  EXPECT_EQ(own.out.rfind("usage: smctl [options] user create NAME", 0), 0u) << own.out;
+  EXPECT_NE(own.out.find("Examples:\n  smctl user create alice"), std::string::npos) << own.out;
+  EXPECT_EQ(smctl({"user", "create", "--help"}, setup).out, own.out);
+  EXPECT_EQ(smctl({"-h", "user", "create"}, setup).out, own.out);
+  EXPECT_NE(smctl({"whoami", "-h"}, setup).out.find("usage: smctl [options] whoami\n"), std::string::npos);
+  // The manual page the build installs, and the completion scripts.
+  const Outcome man = smctl({"--man"}, setup);
+  EXPECT_EQ(man.exit_code, 0);
+  EXPECT_EQ(man.out.rfind(".TH SMCTL 1", 0), 0u);
+  EXPECT_NE(man.out.find("user reset-password NAME"), std::string::npos);
+  const Outcome bash = smctl({"completion", "bash"}, setup);
+  EXPECT_EQ(bash.exit_code, 0);
+  EXPECT_NE(bash.out.find("complete -F _smctl smctl"), std::string::npos) << bash.out;
+  EXPECT_NE(bash.out.find("user) words=\"show create edit delete"), std::string::npos) << bash.out;
+  EXPECT_NE(smctl({"completion", "zsh"}, setup).out.find("#compdef smctl"), std::string::npos);
 }
 
 }  // namespace

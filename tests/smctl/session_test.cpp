@@ -45,21 +45,25 @@ TEST(Session, LoginWhoamiLogoutInJson) {
   ASSERT_EQ(login.exit_code, 0) << login.err;
   const Json l = parse_json(login.out);
   EXPECT_EQ(l["user"].s, "admin");
-  ASSERT_EQ(l["session"].kind, Json::Kind::Number) << login.out;
-  EXPECT_EQ(l["session_file"].s, admin.session_file());
+  ASSERT_EQ(l["sessionID"].kind, Json::Kind::Number) << login.out;
+  EXPECT_EQ(l["sessionFile"].s, admin.session_file());
 
   const Outcome who = admin.run({"whoami", "--json"});
   ASSERT_EQ(who.exit_code, 0) << who.err;
   const Json w = parse_json(who.out);
   EXPECT_EQ(w["user"].s, "admin");
-  EXPECT_EQ(w["sessionID"].n, l["session"].n);
-  EXPECT_GT(w["loginTime"].n, 0);
+  EXPECT_EQ(w["sessionID"].n, l["sessionID"].n);
+  // Times in JSON are ISO 8601, in UTC.
+  ASSERT_EQ(w["loginTime"].kind, Json::Kind::String) << who.out;
+  EXPECT_EQ(w["loginTime"].s.size(), 20u) << w["loginTime"].s;
+  EXPECT_EQ(w["loginTime"].s.back(), 'Z') << w["loginTime"].s;
+  EXPECT_EQ(w["loginTime"].s[10], 'T') << w["loginTime"].s;
 
   const Outcome out = admin.run({"--json", "logout"});
   ASSERT_EQ(out.exit_code, 0) << out.err;
   const Json o = parse_json(out.out);
-  EXPECT_TRUE(o["logged_out"].b);
-  EXPECT_FALSE(o["already_ended"].b);
+  EXPECT_TRUE(o["loggedOut"].b);
+  EXPECT_FALSE(o["alreadyEnded"].b);
 }
 
 TEST(Session, SessionFileIsPrivateAndGoesWithLogout) {
@@ -105,18 +109,19 @@ TEST(Session, TokenIsRefusedOnceTheSessionEnded) {
   EXPECT_FALSE(exists(admin.session_file()));
 }
 
-TEST(Session, LogoutForgetKeepsTheServiceSession) {
+TEST(Session, LogoutForgetRevokesTheTokenWhenItCan) {
   Emulator &emu = shared_emulator();
   const Client admin(emu);
   admin.login(emu.admin_password());
   const std::string saved = read_file(admin.session_file());
-  const Outcome forget = admin.run({"logout", "--forget"});
+  const Outcome forget = admin.run({"--json", "logout", "--forget"});
   ASSERT_EQ(forget.exit_code, 0) << forget.err;
+  EXPECT_TRUE(parse_json(forget.out)["revoked"].b) << forget.out;
   EXPECT_FALSE(exists(admin.session_file()));
-  // The service was not told: the token still works.
+  // The service was told: the token is dead, not merely forgotten.
   write_file(admin.session_file(), saved);
-  EXPECT_EQ(admin.run({"whoami"}).exit_code, 0);
-  EXPECT_EQ(admin.run({"logout"}).exit_code, 0);
+  EXPECT_EQ(admin.run({"whoami"}).exit_code, 3);
+  EXPECT_EQ(admin.run({"logout", "--forget"}).exit_code, 0);
 }
 
 TEST(Session, UnsafeSessionFilesAreNotUsed) {
@@ -233,7 +238,7 @@ TEST(Session, SessionsInTableAndJson) {
   // Listing every session takes administrator rights.
   const Outcome refused = user.run({"sessions"});
   EXPECT_EQ(refused.exit_code, 3);
-  EXPECT_EQ(refused.err, "smctl: permission denied: the account lacks the rights for this\n");
+  EXPECT_EQ(refused.err, "smctl: permission denied: the account " + name + " lacks the rights for this\n");
 }
 
 }  // namespace

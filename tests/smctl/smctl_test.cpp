@@ -13,6 +13,7 @@
 #include <pty.h>
 #include <random>
 #include <sstream>
+#include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +33,12 @@ struct Known_Secret {
   std::string value;
   std::string label;  // what to call it in a failure message (never the value)
 };
+
+// Runs may come from several threads at once (the concurrency tests).
+std::mutex &record_lock() {
+  static std::mutex m;
+  return m;
+}
 
 std::vector<Known_Secret> &secrets() {
   static std::vector<Known_Secret> s;
@@ -123,6 +130,7 @@ void record(const std::string &text) { outputs().push_back(text); }
 }  // namespace
 
 std::string secret(const std::string &prefix) {
+  const std::lock_guard<std::mutex> g(record_lock());
   const std::string s = prefix + "-" + random_suffix(16);
   add_secret(s, "a password made as '" + prefix + "-...'");
   return s;
@@ -220,6 +228,7 @@ Outcome smctl(const std::vector<std::string> &args, const Run_Setup &setup) {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   r.exit_code = exit_code_of(status);
+  const std::lock_guard<std::mutex> g(record_lock());
   record(r.out);
   record(r.err);
   harvest_tokens(setup.runtime_dir);
@@ -278,6 +287,7 @@ Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setu
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   r.exit_code = exit_code_of(status);
+  const std::lock_guard<std::mutex> g(record_lock());
   record(r.screen);
   harvest_tokens(setup.runtime_dir);
   return r;

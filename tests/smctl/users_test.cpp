@@ -188,8 +188,8 @@ TEST(Users, RefusalsAreSentencesWithTheirMembers) {
        {"user", "create", unique_name("sh"), "--password-file", admin.password_file("short\n")},
        "the password breaks the password policy: minLength"},
       {&admin, {"user", "delete", plain}, "user is logged in (not idle): " + plain},
-      {&user, {"users"}, "permission denied: the account lacks the rights for this"},
-      {&user, {"user", "show", existing}, "permission denied: the account lacks the rights for this"},
+      {&user, {"users"}, "permission denied: the account " + plain + " lacks the rights for this"},
+      {&user, {"user", "show", existing}, "permission denied: the account " + plain + " lacks the rights for this"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -226,13 +226,13 @@ TEST(Users, PasswdChangesThePassword) {
   wrong.extra_fds[3] = secret("wrong") + "\n" + new_pw + "\n";
   const Outcome refused = user.run({"passwd", "--password-fd", "3"}, wrong);
   EXPECT_EQ(refused.exit_code, 3);
-  EXPECT_EQ(refused.err, "smctl: wrong password\n");
+  EXPECT_EQ(refused.err, "smctl: wrong password for " + name + "\n");
 
   Run_Setup right;
   right.extra_fds[3] = old_pw + "\n" + new_pw + "\n";
   const Outcome changed = user.run({"--json", "passwd", "--password-fd", "3"}, right);
   ASSERT_EQ(changed.exit_code, 0) << changed.err;
-  EXPECT_TRUE(parse_json(changed.out)["password_changed"].b);
+  EXPECT_TRUE(parse_json(changed.out)["passwordChanged"].b);
   ASSERT_EQ(user.run({"logout"}).exit_code, 0);
 
   const Outcome with_old = user.run({"--ior", user.ior_dir(), "login", "--password-file", user.password_file(old_pw + "\n")});

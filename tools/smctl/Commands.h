@@ -11,8 +11,10 @@ namespace smctl {
 
 // What a command prints: text for people, or JSON for --json.
 struct Result {
-  std::string text;  // already terminal-safe, ends with a newline
+  std::string text;           // already terminal-safe, ends with a newline
   Json json;
+  bool confirmation = false;  // text only confirms what was done: --quiet drops it
+  int exit_code = 0;          // exit_denied for a check-access with a denial
 };
 
 // Runs the command named by check_command(). Throws Failure; CORBA user

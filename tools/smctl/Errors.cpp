@@ -1,5 +1,7 @@
 #include "Errors.h"
 
+#include "orb/core/Minor_Codes.h"
+
 #include <cstdio>
 #include <functional>
 
@@ -32,6 +34,16 @@ std::string with_text(const std::string &what, const std::string &text) {
   return text.empty() ? what : what + ": " + text;
 }
 
+// " (of alice)"-style suffixes from the context; empty when unknown.
+std::string of_target() {
+  const std::string &t = refusal_context().target;
+  return t.empty() ? "" : " (" + for_terminal(t) + ")";
+}
+std::string the_account() {
+  const std::string &a = refusal_context().account;
+  return a.empty() ? std::string("the account") : "the account " + for_terminal(a);
+}
+
 struct Refusal {
   std::string message;
   Json members = Json::object();
@@ -54,6 +66,12 @@ Describe as(F f) {
 template <class X>
 Describe plain(const char *sentence) {
   return as<X>([sentence](const X &, Refusal &r) { r.message = sentence; });
+}
+
+// A sentence that names the command's target, when there is one.
+template <class X>
+Describe about_target(const char *sentence) {
+  return as<X>([sentence](const X &, Refusal &r) { r.message = sentence + of_target(); });
 }
 
 std::string group_right_name(Norvsm::SM_GROUP_RIFHT_EXC_TYPE t) {
@@ -86,9 +104,13 @@ const std::vector<Describe> &catalogue() {
       }),
       plain<SM_INVALID_TOKEN>("the session is not valid any more (it ended, or the service restarted): "
                               "log in again"),
-      plain<SM_EXCEED_RIGHT>("permission denied: the account lacks the rights for this"),
-      plain<SM_USER_LOCKED>("the account is locked"),
-      plain<SM_UNKNOWN_LOGIN_USER>("no such login user"),
+      as<SM_EXCEED_RIGHT>([](const SM_EXCEED_RIGHT &, Refusal &r) {
+        r.message = "permission denied: " + the_account() + " lacks the rights for this";
+      }),
+      as<SM_USER_LOCKED>([](const SM_USER_LOCKED &, Refusal &r) {
+        r.message = the_account() + " is locked (failed logins); an administrator can lift it: smctl user unlock";
+      }),
+      about_target<SM_UNKNOWN_LOGIN_USER>("no such login user"),
       // ---- users ----
       as<SM_UNKNOWN_USER>([](const SM_UNKNOWN_USER &x, Refusal &r) {
         r.message = with_list("no such user", join_names(x.name));
@@ -102,9 +124,9 @@ const std::vector<Describe> &catalogue() {
         r.message = with_list("user is logged in (not idle)", join_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
-      plain<SM_SMUSER_BEEN_DELETED>("the account has been deleted"),
+      about_target<SM_SMUSER_BEEN_DELETED>("the account has been deleted"),
       as<SM_INVALID_NAME>([](const SM_INVALID_NAME &x, Refusal &r) {
-        r.message = with_text("invalid name", utf8_of(x.description.in()));
+        r.message = with_text("invalid name" + of_target(), utf8_of(x.description.in()));
         r.members.set("description", Json::string(utf8_of(x.description.in())));
       }),
       // ---- groups ----
@@ -120,7 +142,10 @@ const std::vector<Describe> &catalogue() {
         r.members.set("type", Json::string(group_right_name(x.type)));
       }),
       // ---- passwords and policies ----
-      plain<SM_WRONG_PASSWORD>("wrong password"),
+      as<SM_WRONG_PASSWORD>([](const SM_WRONG_PASSWORD &, Refusal &r) {
+        const std::string &t = refusal_context().target;
+        r.message = t.empty() ? std::string("wrong password") : "wrong password for " + for_terminal(t);
+      }),
       as<SM_PASSWORD_USED>([](const SM_PASSWORD_USED &x, Refusal &r) {
         r.message = x.type == CURRENT_PASSWORD ? std::string("the new password is the current one")
                     : x.type == HISTORY_PASSWORD
@@ -128,8 +153,8 @@ const std::vector<Describe> &catalogue() {
                         : "the new password was used before (" + used_password_name(x.type) + ")";
         r.members.set("type", Json::string(used_password_name(x.type)));
       }),
-      plain<SM_PWD_INDIC>("the password is missing or not acceptable"),
-      plain<SM_FORBIT_CHANGE>("this account may not change its password"),
+      about_target<SM_PWD_INDIC>("the password is missing or not acceptable"),
+      about_target<SM_FORBIT_CHANGE>("this account may not change its password"),
       as<SM_NOTREACH_MINVALIDDAY>([](const SM_NOTREACH_MINVALIDDAY &x, Refusal &r) {
         r.message = "the password may not be changed yet: " + std::to_string(x.days) +
                     (x.days == 1 ? " more day" : " more days");
@@ -144,8 +169,8 @@ const std::vector<Describe> &catalogue() {
         r.members.set("userPolicyName", Json::string(valid_utf8(x.userPolicyName.in())));
       }),
       // ---- login periods ----
-      plain<SM_INVALID_DURATION>("invalid login period"),
-      plain<SM_INVALID_DATE>("invalid date in a login period"),
+      about_target<SM_INVALID_DURATION>("invalid login period (--login-period)"),
+      about_target<SM_INVALID_DATE>("invalid date in a login period (--login-period)"),
       // ---- security objects ----
       as<SM_UNKNOWN_SECURITY_OBJECT>([](const SM_UNKNOWN_SECURITY_OBJECT &x, Refusal &r) {
         std::string list;
@@ -182,7 +207,11 @@ const std::vector<Describe> &catalogue() {
         r.message = "an external system failed (code " + std::to_string(x.failCode) + ")";
         r.members.set("failCode", Json::number(x.failCode));
       }),
-      plain<Norvsm::BAD_PARAM>("the service refused a value of the request as invalid"),
+      as<Norvsm::BAD_PARAM>([](const Norvsm::BAD_PARAM &, Refusal &r) {
+        const std::string &f = refusal_context().fields;
+        r.message = "the service refused a value of the request as invalid" +
+                    (f.empty() ? std::string() : " (one of " + f + ")") + of_target();
+      }),
   };
   return c;
 }
@@ -193,6 +222,11 @@ std::string enum_or_number(const char *type, CORBA::ULong v, std::initializer_li
 }
 
 }  // namespace
+
+Refusal_Context &refusal_context() {
+  static Refusal_Context c;
+  return c;
+}
 
 Failure refusal(const CORBA::UserException &e) {
   Refusal r;
@@ -206,33 +240,42 @@ Failure refusal(const CORBA::UserException &e) {
   f.detail = Json::object()
                  .set("kind", Json::string("refused"))
                  .set("exception", Json::string(e._name()))
-                 .set("repository_id", Json::string(e._rep_id()))
+                 .set("repositoryId", Json::string(e._rep_id()))
                  .set("message", Json::string(r.message))
                  .set("members", std::move(r.members));
   return f;
 }
 
-Failure system_failure(const CORBA::SystemException &e, const std::string &where) {
+Failure system_failure(const CORBA::SystemException &e, const std::string &where,
+                       const std::string &interface_name, const std::string &timeout_text) {
   const std::string name = e._name();
+  const bool timed_out = name == "TIMEOUT" || (name == "TRANSIENT" && e.minor() == TAO::Minor::CONNECT_TIMEOUT);
+  const std::string place = interface_name.empty() ? where : interface_name + " at " + where;
   const char *meaning = TAO::minor_code_text(e.minor(), e._rep_id());
   const char *completed = e.completed() == CORBA::COMPLETED_YES ? "YES"
                           : e.completed() == CORBA::COMPLETED_NO ? "NO"
                                                                  : "MAYBE";
   const bool unreachable = name == "TRANSIENT" || name == "COMM_FAILURE" || name == "OBJECT_NOT_EXIST" ||
                            name == "TIMEOUT";
-  std::string message = unreachable ? "cannot reach the service (" + where + "): CORBA::" + name
-                                    : "the request failed (" + where + "): CORBA::" + name;
+  std::string message = unreachable ? "cannot reach the service (" + place + "): CORBA::" + name
+                                    : "the request failed (" + place + "): CORBA::" + name;
   if (meaning) message += std::string(", ") + meaning;
-  if (name == "NO_PERMISSION") message = "permission denied by the service (CORBA::NO_PERMISSION)";
+  if (timed_out && !timeout_text.empty())
+    message = timeout_text + " (" + place + ", CORBA::" + name + (name == "TRANSIENT" ? " while connecting" : "") +
+              "); --timeout SECONDS waits longer";
+  if (name == "NO_PERMISSION")
+    message = "permission denied by the service (" + (interface_name.empty() ? std::string() : interface_name + ", ") +
+              "CORBA::NO_PERMISSION)";
   Failure f;
   f.code = exit_service;
   f.message = message;
   char minor[16];
   std::snprintf(minor, sizeof minor, "0x%08x", static_cast<unsigned>(e.minor()));
   f.detail = Json::object()
-                 .set("kind", Json::string(unreachable ? "unreachable" : "failed"))
+                 .set("kind", Json::string(timed_out ? "timeout" : unreachable ? "unreachable" : "failed"))
                  .set("exception", Json::string(name))
-                 .set("repository_id", Json::string(e._rep_id()))
+                 .set("repositoryId", Json::string(e._rep_id()))
+                 .set("interface", interface_name.empty() ? Json() : Json::string(interface_name))
                  .set("minor", Json::string(minor))
                  .set("completed", Json::string(completed))
                  .set("message", Json::string(message));

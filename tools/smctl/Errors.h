@@ -11,11 +11,23 @@
 
 namespace smctl {
 
+// What the command at hand is about, so that a refusal without members
+// can still say whom or what it refuses. Commands fill it as they go.
+struct Refusal_Context {
+  std::string account;  // the session's account
+  std::string target;   // the account or group the command names
+  std::string fields;   // the values sent, by option ("--password-status")
+};
+Refusal_Context &refusal_context();
+
 // A user exception: exit code 3.
 Failure refusal(const CORBA::UserException &e);
 
-// A system exception: exit code 4. `where` says how the service was found.
-Failure system_failure(const CORBA::SystemException &e, const std::string &where);
+// A system exception: exit code 4. `where` says how the service was found,
+// `interface_name` which of its objects was called (may be empty), and
+// `timeout_text` what a time-out means ("no answer ... within 30 s").
+Failure system_failure(const CORBA::SystemException &e, const std::string &where,
+                       const std::string &interface_name = "", const std::string &timeout_text = "");
 
 // Names of the contract's enumerators, "<Type>(<n>)" for values beyond them.
 std::string user_type_name(Norvsm::UserType t);

@@ -16,6 +16,7 @@ enum Exit_Code : int {
   exit_usage = 2,    // the command line is wrong
   exit_refused = 3,  // the service refused: a user exception of the contract
   exit_service = 4,  // the service could not be reached or failed: a system exception
+  exit_denied = 5,   // check-access: an access was denied or its object does not exist
 };
 
 struct Failure {

@@ -4,154 +4,138 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace smctl {
-
-const char help_text[] =
-    "usage: smctl [options] COMMAND [arguments]\n"
-    "\n"
-    "A command-line client of the security-management service.\n"
-    "\n"
-    "Commands:\n"
-    "  login [--user NAME]         log in (NAME defaults to $USER) and keep the session\n"
-    "  logout [--forget]           end the session and remove the session file;\n"
-    "                              --forget only removes the file\n"
-    "  whoami                      the session's account, session id and login time\n"
-    "  sessions [NAME]             the login sessions, all or of one account\n"
-    "  users                       all accounts\n"
-    "  user show NAME              one account in full, with its groups\n"
-    "  user create NAME [account options]\n"
-    "                              create an account; its password is read like the\n"
-    "                              login password (twice on the terminal)\n"
-    "  user delete NAME...         delete accounts\n"
-    "  passwd                      change the session account's password (the\n"
-    "                              current one, then the new one)\n"
-    "  groups [NAME]               all user groups, or the groups of one account\n"
-    "  check-access OID:ACCESS...  may the session's account use these accesses?\n"
-    "                              (security object id, numeric access id)\n"
-    "      --user NAME             ask for another account instead (no login needed)\n"
-    "      --all                   one answer: are all of them granted?\n"
-    "      --so-type N             the security object type sent with each (default 0)\n"
-    "  mode                        the system mode and the session mode\n"
-    "\n"
-    "Account options of user create:\n"
-    "  --full-name TEXT  --description TEXT  --type common|admin|ne (default common)\n"
-    "  --disabled                  create the account disabled\n"
-    "  --password-status N         the account's password status, as the service\n"
-    "                              defines it (default 0)\n"
-    "  --password-min-days N  --password-max-days N  --max-sessions N\n"
-    "  --inactive-days N           apply the inactivity policy after N days\n"
-    "  --login-period [DATE..DATE/]HH:MM[:SS]-HH:MM[:SS][/DAYS]   (repeatable)\n"
-    "                              when the account may log in: an optional date\n"
-    "                              range (YYYY-MM-DD, either end may be empty), a\n"
-    "                              time range, optional days (mon,tue or mon-fri)\n"
-    "\n"
-    "Where the service is (a login remembers --ior or --url for later commands):\n"
-    "  --ior DIR                   DIR holds <Interface>.ior files (\"IOR:...\"), as\n"
-    "                              sm-emulator --ior-dir writes them\n"
-    "  --url URL                   corbaloc:iiop:1.2@HOST:PORT, or\n"
-    "                              corbaname::HOST:PORT#CONTEXT; smctl adds\n"
-    "                              /<Interface> (for corbaname: to the name). Account\n"
-    "                              names are wide strings: they need GIOP 1.2, which a\n"
-    "                              corbaloc address without \"1.2@\" does not use\n"
-    "  -ORBInitRef IFACE=URL, -ORBDefaultInitRef URL and the ORB's other -ORB\n"
-    "  options (-ORBConnectTimeout MS, default 10000; -ORBRequestTimeout MS)\n"
-    "\n"
-    "Other options:\n"
-    "  --json                      JSON on stdout instead of tables (errors too, as\n"
-    "                              {\"error\": ...}; the sentence still goes to stderr)\n"
-    "  --session NAME              keep several sessions apart (default \"default\")\n"
-    "  --password-file FILE        read passwords from FILE, one per line\n"
-    "  --password-fd N             read passwords from descriptor N, one per line\n"
-    "  -h, --help  --version\n"
-    "\n"
-    "Passwords are read from the terminal without echo unless --password-file or\n"
-    "--password-fd is given; they are never taken from the command line. passwd\n"
-    "reads the current password, then the new one.\n"
-    "\n"
-    "The session (the token) is kept in $XDG_RUNTIME_DIR/sm_stub/NAME.session, or\n"
-    "without XDG_RUNTIME_DIR in /tmp/sm_stub-UID/NAME.session: a directory of\n"
-    "yours with mode 0700 and a file with mode 0600; smctl refuses to use them\n"
-    "otherwise. Neither the token nor a password is ever printed.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  success\n"
-    "  1  a local problem: not logged in, an unsafe or unreadable session file,\n"
-    "     an unreadable password or IOR file\n"
-    "  2  usage error: the command line is wrong\n"
-    "  3  the service refused: it answered with one of the contract's exceptions\n"
-    "     (printed as a sentence: \"no such user: alice\")\n"
-    "  4  the service could not be reached or failed (a CORBA system exception)\n";
-
 namespace {
 
-enum Command_Bit : unsigned {
-  c_login = 1u << 0,
-  c_logout = 1u << 1,
-  c_whoami = 1u << 2,
-  c_sessions = 1u << 3,
-  c_users = 1u << 4,
-  c_user_show = 1u << 5,
-  c_user_create = 1u << 6,
-  c_user_delete = 1u << 7,
-  c_passwd = 1u << 8,
-  c_groups = 1u << 9,
-  c_check_access = 1u << 10,
-  c_mode = 1u << 11,
-  c_all = ~0u,
-};
-
-struct Command_Name {
+// One command: how it is written, what it does, its own options (besides
+// the common ones), and examples for its help.
+struct Command_Info {
   const char *name;
-  unsigned bit;
+  const char *synopsis;
+  const char *summary;
+  const char *details;  // may be empty
+  const char *options;  // space-separated option names
+  const char *examples; // lines, may be empty
 };
 
-const Command_Name commands[] = {
-    {"login", c_login},         {"logout", c_logout},           {"whoami", c_whoami},
-    {"sessions", c_sessions},   {"users", c_users},             {"user show", c_user_show},
-    {"user create", c_user_create}, {"user delete", c_user_delete}, {"passwd", c_passwd},
-    {"groups", c_groups},       {"check-access", c_check_access}, {"mode", c_mode},
+const Command_Info commands[] = {
+    {"login", "login [--user NAME]", "log in (NAME defaults to $USER) and keep the session",
+     "Asks for the password (or reads it from --password-file / --password-fd) and keeps the\n"
+     "session in the session file. An earlier session under the same --session name is ended.",
+     "--user --password-file --password-fd",
+     "smctl --ior /run/sm/ior login --user admin\n"
+     "smctl --url corbaloc:iiop:1.2@sm.example:2809 login --password-file ~/.sm-pw"},
+    {"logout", "logout [--forget]", "end the session and remove the session file",
+     "--forget removes the file even when the service cannot be told; it still tries to end\n"
+     "the session first.",
+     "--forget", "smctl logout\nsmctl logout --forget"},
+    {"whoami", "whoami", "the session's account, session id, login time and password expiry", "", "",
+     "smctl whoami\nsmctl -o json whoami"},
+    {"status", "status", "is the service there? (no login needed; with a session also its mode)", "", "",
+     "smctl --ior /run/sm/ior status"},
+    {"sessions", "sessions [NAME]", "the login sessions, all or of one account", "", "",
+     "smctl sessions\nsmctl sessions alice"},
+    {"logins", "logins", "the login records (attempts, successes and logouts)", "", "", "smctl logins"},
+    {"users", "users", "all accounts", "", "", "smctl users\nsmctl --no-headers users"},
+    {"user show", "user show NAME", "one account in full, with its groups", "", "", "smctl user show alice"},
+    {"user create", "user create NAME [account options]", "create an account",
+     "Its password is read like the login password (twice on the terminal).",
+     "--full-name --description --type --disabled --password-status --password-min-days "
+     "--password-max-days --max-sessions --inactive-days --login-period --password-file --password-fd",
+     "smctl user create alice --full-name \"Alice Example\" --login-period 08:00-18:00/mon-fri"},
+    {"user edit", "user edit NAME [options]", "change an account's settings",
+     "--description TEXT, --login-period PERIOD (repeatable; replaces the periods) or --any-time,\n"
+     "--password-max-days N, --password-status N, --inactive-days N (0: no inactivity policy).\n"
+     "The service has no operation that changes the full name, type, minimum password days or\n"
+     "session limit of an existing account.",
+     "--description --login-period --any-time --password-max-days --password-status --inactive-days "
+     "--full-name --type --password-min-days --max-sessions",
+     "smctl user edit alice --description \"Day shift\" --login-period 06:00-14:00"},
+    {"user delete", "user delete NAME...", "delete accounts (all or none)", "", "", "smctl user delete alice bob"},
+    {"user enable", "user enable NAME", "let the account log in again", "", "", "smctl user enable alice"},
+    {"user disable", "user disable NAME", "keep the account from logging in (live sessions go on)", "", "",
+     "smctl user disable alice"},
+    {"user unlock", "user unlock NAME", "lift the lock that failed logins put on an account",
+     "Locks come from failed logins; the contract has no operation that sets one (user disable\n"
+     "keeps an account out).",
+     "", "smctl user unlock alice"},
+    {"user reset-password", "user reset-password NAME [--must-change]",
+     "set a new password without the old one (asked twice)",
+     "--must-change: the account must change it at its next login. The account may have no live\n"
+     "session. A reset also lifts a lock.",
+     "--must-change --password-file --password-fd", "smctl user reset-password alice --must-change"},
+    {"passwd", "passwd", "change the session account's password (the current one, then the new one)", "",
+     "--password-file --password-fd", "smctl passwd"},
+    {"groups", "groups [NAME]", "all user groups, or the groups of one account", "", "",
+     "smctl groups\nsmctl groups alice"},
+    {"group show", "group show GROUP", "a group and its members", "", "", "smctl group show Operators"},
+    {"group add-member", "group add-member GROUP NAME...", "put accounts into a group", "", "",
+     "smctl group add-member Operators alice bob"},
+    {"group remove-member", "group remove-member GROUP NAME...", "take accounts out of a group", "", "",
+     "smctl group remove-member Operators bob"},
+    {"check-access", "check-access OID:ACCESS...",
+     "may the session's account use these accesses? (security object id, numeric access id)",
+     "--user NAME  ask for another account instead (no login needed)\n"
+     "--all        one answer: are all of them granted?\n"
+     "--so-type N  the security object type sent with each (default 0)\n"
+     "Exit status 5 when any access is denied or its object does not exist.",
+     "--user --all --so-type", "smctl check-access ne-1:1 ne-1.board-2:3\nsmctl check-access --all network:1"},
+    {"objects", "objects", "the security objects the session's account manages (for check-access)", "", "",
+     "smctl objects"},
+    {"mode", "mode", "the system mode and the session mode", "", "", "smctl mode"},
+    {"completion", "completion bash|zsh", "print a shell completion script", "", "",
+     "source <(smctl completion bash)"},
+    {"help", "help [COMMAND]", "this help, or one command's", "", "", "smctl help user create"},
 };
+
+// Options every command takes.
+const char common_options[] =
+    "--help --version --man --json --output --wide --no-headers --quiet --ior --url --insecure-ior "
+    "--session --timeout --context";
 
 struct Option_Rule {
   const char *name;
   bool takes_value;
-  unsigned commands;
 };
 
 const Option_Rule option_table[] = {
-    {"--help", false, c_all},
-    {"--version", false, c_all},
-    {"--json", false, c_all},
-    {"--ior", true, c_all},
-    {"--url", true, c_all},
-    {"--session", true, c_all},
-    {"--password-file", true, c_login | c_user_create | c_passwd},
-    {"--password-fd", true, c_login | c_user_create | c_passwd},
-    {"--user", true, c_login | c_check_access},
-    {"--forget", false, c_logout},
-    {"--full-name", true, c_user_create},
-    {"--description", true, c_user_create},
-    {"--type", true, c_user_create},
-    {"--disabled", false, c_user_create},
-    {"--password-status", true, c_user_create},
-    {"--password-min-days", true, c_user_create},
-    {"--password-max-days", true, c_user_create},
-    {"--max-sessions", true, c_user_create},
-    {"--inactive-days", true, c_user_create},
-    {"--login-period", true, c_user_create},
-    {"--all", false, c_check_access},
-    {"--so-type", true, c_check_access},
+    {"--help", false},          {"--version", false},         {"--man", false},
+    {"--json", false},          {"--output", true},           {"--wide", false},
+    {"--no-headers", false},    {"--quiet", false},           {"--ior", true},
+    {"--url", true},            {"--insecure-ior", false},    {"--session", true},
+    {"--timeout", true},        {"--password-file", true},    {"--password-fd", true},
+    {"--user", true},           {"--forget", false},          {"--full-name", true},
+    {"--description", true},    {"--type", true},             {"--disabled", false},
+    {"--password-status", true}, {"--password-min-days", true}, {"--password-max-days", true},
+    {"--max-sessions", true},   {"--inactive-days", true},    {"--login-period", true},
+    {"--any-time", false},      {"--must-change", false},     {"--all", false},
+    {"--so-type", true},        {"--context", true},
 };
 
 const Option_Rule *find_option(const std::string &name) {
   for (const Option_Rule &s : option_table)
     if (name == s.name) return &s;
   return nullptr;
+}
+
+const Command_Info *find_command(const std::string &name) {
+  for (const Command_Info &c : commands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+bool in_list(const char *list, const std::string &name) {
+  const std::string l = std::string(" ") + list + " ";
+  return l.find(" " + name + " ") != std::string::npos;
 }
 
 // Would this unknown option carry a password? Then it is refused with the
@@ -164,21 +148,223 @@ bool password_like(const std::string &name) {
 }
 
 long number(const std::string &option, const std::string &v, long low, long high) {
-  char *end = nullptr;
-  errno = 0;
-  const long n = std::strtol(v.c_str(), &end, 10);
-  if (v.empty() || errno != 0 || *end != '\0' || n < low || n > high)
-    usage_error(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+  long n = 0;
+  if (!strict_number(v, low, high, n))
+    usage_error(option + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                " (digits only, no sign, spaces or leading zeros)");
   return n;
+}
+
+// Edit distance with adjacent transpositions, for "did you mean".
+std::size_t distance(const std::string &a, const std::string &b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The closest of the candidates, if close enough to be a typing slip.
+std::string closest(const std::string &word, const std::vector<std::string> &candidates) {
+  std::string best;
+  std::size_t best_d = 3;
+  for (const std::string &c : candidates) {
+    const std::size_t d = distance(word, c);
+    if (d < best_d && d < std::max<std::size_t>(2, c.size() / 2 + 1)) {
+      best_d = d;
+      best = c;
+    }
+  }
+  return best;
+}
+
+std::vector<std::string> first_words() {
+  std::vector<std::string> out;
+  for (const Command_Info &c : commands) {
+    const std::string n = c.name;
+    const std::string w = n.substr(0, n.find(' '));
+    if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<std::string> sub_commands(const std::string &first) {
+  std::vector<std::string> out;
+  for (const Command_Info &c : commands) {
+    const std::string n = c.name;
+    if (n.rfind(first + " ", 0) == 0) out.push_back(n.substr(first.size() + 1));
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string> &v, const std::string &sep) {
+  std::string out;
+  for (std::size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
+  return out;
+}
+
+// The command named by the first words, or a usage error that says what
+// there is (with a suggestion for a slip).
+std::string resolve_command(const std::vector<std::string> &words) {
+  if (words.empty()) usage_error("no command given (smctl help lists them)");
+  const std::string &first = words[0];
+  const std::vector<std::string> subs = sub_commands(first);
+  if (!subs.empty()) {
+    if (words.size() < 2) usage_error(first + " takes a sub-command: " + joined(subs, ", "));
+    if (find_command(first + " " + words[1])) return first + " " + words[1];
+    const std::string guess = closest(words[1], subs);
+    usage_error("unknown sub-command '" + words[1] + "' of " + first +
+                (guess.empty() ? "" : ", did you mean '" + first + " " + guess + "'?") + " (" + first +
+                " takes " + joined(subs, ", ") + ")");
+  }
+  if (find_command(first)) return first;
+  const std::string guess = closest(first, first_words());
+  usage_error("unknown command '" + first + "'" + (guess.empty() ? "" : ", did you mean '" + guess + "'?") +
+              " (smctl help lists the commands)");
+}
+
+std::string environment(const char *name) {
+  const char *v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string config_path() {
+  if (const std::string c = environment("SMCTL_CONFIG"); !c.empty()) return c;
+  if (const std::string x = environment("XDG_CONFIG_HOME"); !x.empty() && x[0] == '/') return x + "/smctl/config";
+  if (const std::string h = environment("HOME"); !h.empty()) return h + "/.config/smctl/config";
+  return "";
+}
+
+std::string trimmed(const std::string &s) {
+  const std::size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r") - a + 1);
+}
+
+// Fills what neither the command line nor the environment gave from the
+// context of the config file (see Options.h).
+void apply_config(Options &o, bool session_set, bool timeout_set) {
+  const std::string path = config_path();
+  if (path.empty()) {
+    if (!o.context.empty()) local_error("--context " + o.context + ": no config file (HOME is not set)");
+    return;
+  }
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT && o.context.empty()) return;
+    local_error("cannot read the config file " + path + " for --context " + o.context + ": " + std::strerror(errno));
+  }
+  if (!S_ISREG(st.st_mode)) local_error("the config file " + path + " is not a regular file");
+  if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    local_error("the config file " + path + " is not yours alone to write (owner uid " + std::to_string(st.st_uid) +
+                "): it says where passwords go, so it is not used");
+  std::ifstream in(path);
+  if (!in) local_error("cannot read the config file " + path);
+  std::string line, section, chosen = o.context;
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections;
+  int number_of_line = 0;
+  while (std::getline(in, line)) {
+    ++number_of_line;
+    const std::size_t hash = line.find('#');
+    line = trimmed(hash == std::string::npos ? line : line.substr(0, hash));
+    if (line.empty()) continue;
+    const std::string where = path + " line " + std::to_string(number_of_line);
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3) local_error(where + ": a context is [NAME]");
+      section = trimmed(line.substr(1, line.size() - 2));
+      sections.push_back({section, {}});
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) local_error(where + ": expected KEY = VALUE");
+    const std::string key = trimmed(line.substr(0, eq)), value = trimmed(line.substr(eq + 1));
+    if (section.empty()) {
+      if (key != "context") local_error(where + ": only 'context' stands before the first [NAME]");
+      if (chosen.empty()) chosen = value;
+      continue;
+    }
+    if (key != "ior" && key != "url" && key != "session" && key != "timeout")
+      local_error(where + ": unknown key '" + key + "' (a context takes ior, url, session, timeout)");
+    sections.back().second.push_back({key, value});
+  }
+  if (chosen.empty()) return;
+  for (const auto &[name, values] : sections) {
+    if (name != chosen) continue;
+    const bool named = o.ior_dir || (o.url && !o.url_from_environment) || o.orb_references;
+    for (const auto &[key, value] : values) {
+      if (key == "ior" && !named) {
+        o.ior_dir = value;
+        o.url.reset();
+      } else if (key == "url" && !named) {
+        if (!o.ior_dir) o.url = value;
+        o.url_from_environment = false;
+      } else if (key == "session" && !session_set) {
+        o.session = value;
+      } else if (key == "timeout" && !timeout_set) {
+        if (!strict_number(value, 1, 86400, o.timeout_seconds))
+          local_error(path + ": timeout of context " + chosen + " takes a whole number of seconds from 1 to 86400");
+      }
+    }
+    o.context = chosen;
+    return;
+  }
+  local_error("no context [" + chosen + "] in the config file " + path);
 }
 
 }  // namespace
 
+bool strict_number(const std::string &text, long low, long high, long &out) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) {
+    if (low >= 0) return false;
+    i = 1;
+  }
+  if (i >= text.size() || text.size() - i > 18) return false;
+  if (text[i] == '0' && text.size() - i > 1) return false;
+  if (negative && text[i] == '0') return false;
+  long long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+  }
+  if (negative) v = -v;
+  if (v < low || v > high) return false;
+  out = static_cast<long>(v);
+  return true;
+}
+
+bool wants_json(int argc, char **argv) {
+  for (int i = 1; i < argc && argv[i]; ++i) {
+    const char *a = argv[i];
+    if (std::strcmp(a, "--") == 0) break;
+    if (std::strcmp(a, "--json") == 0 || std::strcmp(a, "--output=json") == 0 || std::strcmp(a, "-ojson") == 0)
+      return true;
+    if ((std::strcmp(a, "-o") == 0 || std::strcmp(a, "--output") == 0) && i + 1 < argc && argv[i + 1] &&
+        std::strcmp(argv[i + 1], "json") == 0)
+      return true;
+  }
+  return false;
+}
+
 Options parse_command_line(int argc, char **argv) {
   Options o;
+  bool session_set = false, timeout_set = false;
+  if (const std::string s = environment("SMCTL_SESSION"); !s.empty()) o.session = s, session_set = true;
+  if (const std::string t = environment("SMCTL_TIMEOUT"); !t.empty()) {
+    if (!strict_number(t, 1, 86400, o.timeout_seconds))
+      usage_error("SMCTL_TIMEOUT takes a whole number of seconds from 1 to 86400");
+    timeout_set = true;
+  }
+  o.context = environment("SMCTL_CONTEXT");
   bool options_end = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i] ? argv[i] : "";
+    std::string a = argv[i] ? argv[i] : "";
     if (options_end || a.empty() || a[0] != '-' || a == "-") {
       o.words.push_back(a);
       continue;
@@ -196,14 +382,19 @@ Options parse_command_line(int argc, char **argv) {
         o.orb_references = true;
       continue;
     }
+    // Short forms.
+    if (a == "-h") a = "--help";
+    else if (a == "-q") a = "--quiet";
+    else if (a == "-o") a = "--output";
+    else if (a.size() > 2 && a.rfind("-o", 0) == 0 && a[2] != '-') a = "--output=" + a.substr(2);
     const std::size_t eq = a.find('=');
-    const std::string name = a == "-h" ? "--help" : a.substr(0, eq);
+    const std::string name = a.substr(0, eq);
     const Option_Rule *rule = find_option(name);
     if (!rule && password_like(name))
       usage_error(name + " is not accepted: a password on the command line can be seen by other users "
                          "and stays in the shell's history. Type it at the prompt, or use "
                          "--password-file FILE or --password-fd N");
-    if (!rule) usage_error("unknown option " + name + " (smctl --help lists the options)");
+    if (!rule) usage_error("unknown option " + name + " (smctl help lists the options)");
     std::string value;
     if (rule->takes_value) {
       if (eq != std::string::npos) {
@@ -218,10 +409,23 @@ Options parse_command_line(int argc, char **argv) {
     o.given.push_back(name);
     if (name == "--help") o.help = true;
     else if (name == "--version") o.version = true;
-    else if (name == "--json") o.json = true;
+    else if (name == "--man") o.man = true;
+    else if (name == "--json") o.output = Output::Json;
+    else if (name == "--wide") o.output = Output::Wide;
+    else if (name == "--output") {
+      if (value == "table") o.output = Output::Table;
+      else if (value == "json") o.output = Output::Json;
+      else if (value == "wide") o.output = Output::Wide;
+      else usage_error("--output (-o) is table, json or wide, not '" + value + "'");
+    }
+    else if (name == "--no-headers") o.no_headers = true;
+    else if (name == "--quiet") o.quiet = true;
     else if (name == "--ior") o.ior_dir = value;
     else if (name == "--url") o.url = value;
-    else if (name == "--session") o.session = value;
+    else if (name == "--insecure-ior") o.insecure_ior = true;
+    else if (name == "--session") o.session = value, session_set = true;
+    else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400), timeout_set = true;
+    else if (name == "--context") o.context = value;
     else if (name == "--password-file") o.password_file = value;
     else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
     else if (name == "--user") o.user = value;
@@ -230,40 +434,228 @@ Options parse_command_line(int argc, char **argv) {
     else if (name == "--description") o.description = value;
     else if (name == "--type") o.type = value;
     else if (name == "--disabled") o.disabled = true;
-    else if (name == "--password-status") o.password_status = number(name, value, -32768, 32767);
+    else if (name == "--password-status") o.password_status = number(name, value, 0, 32767);
     else if (name == "--password-min-days") o.password_min_days = number(name, value, 0, 32767);
     else if (name == "--password-max-days") o.password_max_days = number(name, value, 0, 32767);
     else if (name == "--max-sessions") o.max_sessions = number(name, value, 0, 32767);
     else if (name == "--inactive-days") o.inactive_days = number(name, value, 0, 32767);
     else if (name == "--login-period") o.login_periods.push_back(value);
+    else if (name == "--any-time") o.any_time = true;
+    else if (name == "--must-change") o.must_change = true;
     else if (name == "--all") o.all = true;
     else if (name == "--so-type") o.so_type = number(name, value, -2147483647L - 1, 2147483647L);
+  }
+  o.json = o.output == Output::Json;
+  if (!o.words.empty() && o.words[0] == "help") {
+    o.help = true;
+    o.words.erase(o.words.begin());
   }
   if (o.ior_dir && o.url) usage_error("--ior and --url both name the service: give one");
   if (o.password_file && o.password_fd) usage_error("--password-file and --password-fd: give one");
   if (o.ior_dir && o.ior_dir->empty()) usage_error("--ior needs a directory");
+  if (!o.ior_dir && !o.url && !o.orb_references)
+    if (const std::string u = environment("SMCTL_URL"); !u.empty()) {
+      o.url = u;
+      o.url_from_environment = true;
+    }
+  if (!o.help && !o.version && !o.man) apply_config(o, session_set, timeout_set);
   return o;
 }
 
 std::string check_command(const Options &o) {
-  if (o.words.empty()) usage_error("no command given (smctl --help lists them)");
-  std::string name = o.words[0];
-  if (name == "user") {
-    if (o.words.size() < 2 || (o.words[1] != "show" && o.words[1] != "create" && o.words[1] != "delete"))
-      usage_error("user takes a sub-command: user show NAME, user create NAME, user delete NAME...");
-    name += " " + o.words[1];
-  }
-  const Command_Name *cmd = nullptr;
-  for (const Command_Name &c : commands)
-    if (name == c.name) cmd = &c;
-  if (!cmd)
-    usage_error("unknown command; the commands are login, logout, whoami, sessions, users, user show, "
-                "user create, user delete, passwd, groups, check-access and mode");
+  const std::string name = resolve_command(o.words);
+  const Command_Info *cmd = find_command(name);
   for (const std::string &g : o.given) {
-    const Option_Rule *rule = find_option(g);
-    if (rule && (rule->commands & cmd->bit) == 0) usage_error(g + " is not an option of " + name);
+    if (in_list(common_options, g) || in_list(cmd->options, g)) continue;
+    usage_error(g + " is not an option of " + name + " (smctl help " + name + " lists its options)");
   }
   return name;
+}
+
+std::string general_help() {
+  std::string out =
+      "usage: smctl [options] COMMAND [arguments]\n"
+      "\n"
+      "A command-line client of the security-management service.\n"
+      "\n"
+      "Commands:\n";
+  for (const Command_Info &c : commands) {
+    std::string line = "  " + std::string(c.synopsis);
+    if (line.size() < 30) line += std::string(30 - line.size(), ' ');
+    else line += "\n" + std::string(30, ' ');
+    out += line + c.summary + "\n";
+  }
+  out +=
+      "\n"
+      "smctl help COMMAND (or smctl COMMAND --help) shows a command's options and examples.\n"
+      "\n"
+      "Account options of user create:\n"
+      "  --full-name TEXT  --description TEXT  --type common|admin|ne (default common)\n"
+      "  --disabled                  create the account disabled\n"
+      "  --password-status N         0 normal, 1 must be changed, 2 may not be changed\n"
+      "  --password-min-days N  --password-max-days N  --max-sessions N\n"
+      "  --inactive-days N           apply the inactivity policy after N days\n"
+      "  --login-period [DATE..DATE/]HH:MM[:SS]-HH:MM[:SS][/DAYS]   (repeatable)\n"
+      "                              when the account may log in: an optional date\n"
+      "                              range (YYYY-MM-DD, either end may be empty), a\n"
+      "                              time range, optional days (mon,tue or mon-fri)\n"
+      "\n"
+      "Where the service is (a login remembers --ior or --url for later commands):\n"
+      "  --ior DIR                   DIR holds <Interface>.ior files (\"IOR:...\"), as\n"
+      "                              sm_emulator --ior-dir writes them; DIR and its files\n"
+      "                              must be yours (or root's) and writable by no one else\n"
+      "  --insecure-ior              use such a directory all the same\n"
+      "  --url URL                   corbaloc:iiop:1.2@HOST:PORT, or\n"
+      "                              corbaname::HOST:PORT#CONTEXT; smctl adds\n"
+      "                              /<Interface> (for corbaname: to the name). Account\n"
+      "                              names are wide strings: they need GIOP 1.2, which a\n"
+      "                              corbaloc address without \"1.2@\" does not use\n"
+      "  -ORBInitRef IFACE=URL, -ORBDefaultInitRef URL and the ORB's other -ORB\n"
+      "  options (-ORBConnectTimeout MS, -ORBRequestTimeout MS override --timeout)\n"
+      "  --timeout SECONDS           how long to wait for the service, to connect and\n"
+      "                              for each answer (default 30)\n"
+      "\n"
+      "Output:\n"
+      "  -o, --output table|json|wide\n"
+      "                              tables (long cells cut with '…'), JSON, or tables\n"
+      "                              with every cell whole; --json and --wide are short\n"
+      "                              for -o json and -o wide. JSON errors come as\n"
+      "                              {\"error\": ...}; the sentence still goes to stderr\n"
+      "  --no-headers                tables without their header row\n"
+      "  -q, --quiet                 no confirmations or warnings, only data and errors\n"
+      "\n"
+      "Other options:\n"
+      "  --session NAME              keep several sessions apart (default \"default\")\n"
+      "  --context NAME              settings from the config file's [NAME]\n"
+      "  --password-file FILE        read passwords from FILE, one per line\n"
+      "  --password-fd N             read passwords from descriptor N, one per line\n"
+      "  -h, --help  --version\n"
+      "\n"
+      "Environment: SMCTL_URL (the service when no --ior, --url or -ORB reference is\n"
+      "given and no session names one), SMCTL_SESSION (the default --session),\n"
+      "SMCTL_TIMEOUT (the default --timeout), SMCTL_CONTEXT (the default --context),\n"
+      "SMCTL_CONFIG (the config file).\n"
+      "\n"
+      "Contexts: --context NAME takes ior, url, session and timeout from the section\n"
+      "[NAME] of the config file ($XDG_CONFIG_HOME/smctl/config or\n"
+      "~/.config/smctl/config; \"context = NAME\" before the first section picks one\n"
+      "without --context). The command line and the environment come first. The\n"
+      "file must be yours and writable by no one else.\n"
+      "\n"
+      "Passwords are read from the terminal without echo unless --password-file or\n"
+      "--password-fd is given; they are never taken from the command line. An empty\n"
+      "line, end of input (Ctrl-D) or a line over 1024 bytes at the prompt ends the\n"
+      "command without sending anything.\n"
+      "\n"
+      "The session (the token) is kept in $XDG_RUNTIME_DIR/sm_stub/NAME.session, or\n"
+      "without XDG_RUNTIME_DIR in /tmp/sm_stub-UID/NAME.session: a directory of\n"
+      "yours with mode 0700 and a file with mode 0600; smctl refuses to use them\n"
+      "otherwise. Neither the token nor a password is ever printed.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  success\n"
+      "  1  a local problem: not logged in, an unsafe or unreadable session or IOR\n"
+      "     file, an unreadable password\n"
+      "  2  usage error: the command line is wrong\n"
+      "  3  the service refused: it answered with one of the contract's exceptions\n"
+      "     (printed as a sentence: \"no such user: alice\")\n"
+      "  4  the service could not be reached, did not answer in time, or failed\n"
+      "     (a CORBA system exception)\n"
+      "  5  check-access: an access was denied, or its object does not exist\n";
+  return out;
+}
+
+std::string command_help(const std::string &command) {
+  const Command_Info *c = find_command(command);
+  if (!c) return "";
+  std::string out = "usage: smctl [options] " + std::string(c->synopsis) + "\n\n" + c->summary + ".\n";
+  if (*c->details) out += "\n" + std::string(c->details) + "\n";
+  if (command == "user create")
+    out += "\nAccount options: see smctl help (--full-name, --description, --type, --disabled,\n"
+           "--password-status, --password-min-days, --password-max-days, --max-sessions,\n"
+           "--inactive-days, --login-period).\n";
+  if (*c->examples) {
+    out += "\nExamples:\n";
+    std::string ex = c->examples;
+    std::size_t start = 0;
+    while (start < ex.size()) {
+      const std::size_t nl = ex.find('\n', start);
+      out += "  " + ex.substr(start, nl == std::string::npos ? std::string::npos : nl - start) + "\n";
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+  }
+  out += "\nCommon options: -o table|json|wide, --no-headers, --quiet, --ior DIR, --url URL,\n"
+         "--session NAME, --timeout SECONDS (smctl help shows them all).\n";
+  return out;
+}
+
+std::string help_for(const Options &o) {
+  if (o.words.empty()) return general_help();
+  const std::string name = resolve_command(o.words);
+  return command_help(name);
+}
+
+std::string manual_page(const std::string &version) {
+  // roff of the help text: each line as it is, backslashes and leading
+  // dots and quotes escaped.
+  std::string out = ".TH SMCTL 1 \"\" \"smctl " + version + "\" \"User Commands\"\n.SH NAME\nsmctl \\- " +
+                    "command-line client of the security-management service\n.SH DESCRIPTION\n.nf\n";
+  std::string text = general_help();
+  for (const Command_Info &c : commands) text += "\n" + command_help(c.name);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    std::string esc;
+    for (char ch : line) esc += ch == '\\' ? std::string("\\e") : std::string(1, ch);
+    if (!esc.empty() && (esc[0] == '.' || esc[0] == '\'')) esc = "\\&" + esc;
+    out += esc + "\n";
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  out += ".fi\n";
+  return out;
+}
+
+std::string completion_script(const std::string &shell) {
+  const std::string words = joined(first_words(), " ");
+  std::string subs;
+  for (const std::string &w : first_words()) {
+    const std::vector<std::string> s = sub_commands(w);
+    if (!s.empty()) subs += "    " + w + ") words=\"" + joined(s, " ") + "\" ;;\n";
+  }
+  std::string opts;
+  for (const Option_Rule &r : option_table)
+    if (std::strcmp(r.name, "--man") != 0) opts += std::string(opts.empty() ? "" : " ") + r.name;
+  if (shell == "bash")
+    return "# bash completion for smctl: source <(smctl completion bash)\n"
+           "_smctl() {\n"
+           "  local cur=${COMP_WORDS[COMP_CWORD]} words=\"" + words + "\"\n"
+           "  if [[ $cur == -* ]]; then\n"
+           "    COMPREPLY=($(compgen -W \"" + opts + "\" -- \"$cur\"))\n"
+           "    return\n"
+           "  fi\n"
+           "  local i first=\"\"\n"
+           "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
+           "    [[ ${COMP_WORDS[i]} == -* ]] && continue\n"
+           "    first=${COMP_WORDS[i]}; break\n"
+           "  done\n"
+           "  if [[ -n $first ]]; then\n"
+           "    case $first in\n" + subs +
+           "    completion) words=\"bash zsh\" ;;\n"
+           "    *) words=\"\" ;;\n"
+           "    esac\n"
+           "  fi\n"
+           "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
+           "}\n"
+           "complete -F _smctl smctl\n";
+  if (shell == "zsh")
+    return "#compdef smctl\n"
+           "# zsh completion for smctl: source <(smctl completion zsh)\n"
+           "autoload -U bashcompinit && bashcompinit\n" +
+           completion_script("bash").substr(completion_script("bash").find('\n') + 1);
+  return "";
 }
 
 }  // namespace smctl

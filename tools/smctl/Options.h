@@ -1,5 +1,6 @@
 // smctl's command line: the command, its arguments and the options, which
-// may stand anywhere after the program name ("--" ends them).
+// may stand anywhere after the program name ("--" ends them), with the
+// defaults some of them take from the environment.
 #ifndef SMCTL_OPTIONS_H
 #define SMCTL_OPTIONS_H
 
@@ -9,30 +10,45 @@
 
 namespace smctl {
 
+enum class Output { Table, Json, Wide };
+
 struct Options {
   std::vector<std::string> words;  // the command (and sub-command) and its arguments
-  bool help = false;
+  bool help = false;               // --help / -h, or the command "help"
   bool version = false;
-  bool json = false;
+  bool man = false;                // --man: the manual page as roff (for the build)
 
-  // where the service is
+  // output
+  Output output = Output::Table;
+  bool json = false;        // output == Json
+  bool no_headers = false;  // tables without their header row
+  bool quiet = false;       // no confirmation lines, no warnings; data and errors only
+  bool progress = false;    // set by main: stderr is a terminal and not --quiet
+
+  // where the service is, and how long to wait for it
   std::optional<std::string> ior_dir;
   std::optional<std::string> url;
+  bool url_from_environment = false;  // url came from SMCTL_URL
+  bool insecure_ior = false;
   std::vector<std::string> orb_args;  // -ORB options with their values, in order
   bool orb_references = false;        // -ORBInitRef or -ORBDefaultInitRef among them
+  long timeout_seconds = 30;          // --timeout, SMCTL_TIMEOUT
+  std::string context;                // --context, SMCTL_CONTEXT, the config's default
 
   std::string session = "default";
   std::optional<std::string> password_file;
   std::optional<int> password_fd;
 
-  std::optional<std::string> user;  // login, check-access
+  std::optional<std::string> user;  // login, check-access, sessions end
   bool forget = false;              // logout
 
-  // user create
+  // user create / user edit
   std::optional<std::string> full_name, description, type;
   bool disabled = false;
   std::optional<long> password_status, password_min_days, password_max_days, max_sessions, inactive_days;
   std::vector<std::string> login_periods;
+  bool any_time = false;       // user edit: no login periods
+  bool must_change = false;    // user reset-password
 
   // check-access
   bool all = false;
@@ -42,16 +58,47 @@ struct Options {
   std::vector<std::string> given;
 };
 
+// Settings come, each from the first that gives it: the command line, the
+// environment (SMCTL_URL, SMCTL_SESSION, SMCTL_TIMEOUT), the named context
+// of the config file. The config file is $SMCTL_CONFIG, else
+// $XDG_CONFIG_HOME/smctl/config, else ~/.config/smctl/config:
+//
+//   context = lab            # the context used without --context
+//   [lab]
+//   ior = /run/sm/ior        # or: url = corbaloc:iiop:1.2@HOST:PORT
+//   session = lab
+//   timeout = 10
+//
+// It must be the user's and writable by no one else, since it says where
+// passwords go.
+//
 // Throws Failure (usage) for a malformed command line. A --password option
 // is refused without showing its value; unknown options are named without
 // any value given with them.
 Options parse_command_line(int argc, char **argv);
 
-// The command's name as --help lists it ("user create"), after checking that
-// every option given belongs to it. Throws Failure (usage).
+// Does the command line ask for JSON (--json, -o json)? Known before the
+// rest is checked, so that a usage error comes in the form asked for.
+bool wants_json(int argc, char **argv);
+
+// The command's name as the help lists it ("user create"), after checking
+// that every option given belongs to it. Throws Failure (usage).
 std::string check_command(const Options &o);
 
-extern const char help_text[];
+// The general help, one command's help ("" if there is no such command),
+// and the manual page.
+std::string general_help();
+// The help for the command line's words: general, or that command's.
+std::string help_for(const Options &o);
+std::string command_help(const std::string &command);
+std::string manual_page(const std::string &version);
+// Shell completion scripts: "bash" or "zsh"; "" for another shell.
+std::string completion_script(const std::string &shell);
+
+// The strict number rule of every numeric value smctl takes: decimal
+// digits, no sign but a leading '-' where negatives are allowed, no
+// leading zeros, no spaces, within [low, high]. False otherwise.
+bool strict_number(const std::string &text, long low, long high, long &out);
 
 }  // namespace smctl
 

@@ -14,21 +14,6 @@
 namespace smctl {
 namespace {
 
-// Longest password accepted from any source.
-constexpr std::size_t max_password_bytes = 4096;
-
-// Secrets to keep out of the output, in every form they could appear in.
-std::vector<Secret> &registry() {
-  static std::vector<Secret> r;
-  return r;
-}
-
-void add_to_registry(const unsigned char *data, std::size_t size) {
-  // Very short values would hide ordinary text without protecting much.
-  if (size < 3) return;
-  registry().emplace_back(data, size);
-}
-
 // ---- the terminal's echo, restored even if a signal ends the process ----
 int echo_fd = -1;
 struct termios echo_saved;
@@ -110,7 +95,8 @@ bool read_line(int fd, Secret &out, const std::string &what) {
     if (c == '\n') break;
     if (out.size() >= max_password_bytes) {
       out.wipe();
-      local_error("the " + what + " is longer than " + std::to_string(max_password_bytes) + " bytes");
+      local_error("the " + what + " is longer than " + std::to_string(max_password_bytes) +
+                  " bytes; nothing was sent");
     }
     out.push_back(c);
   }
@@ -163,7 +149,7 @@ void Secret::wipe() {
   bytes_.shrink_to_fit();
 }
 
-// ---- redaction ----
+// ---- hexadecimal ----
 
 std::string hex_of(const unsigned char *data, std::size_t size) {
   static const char digits[] = "0123456789abcdef";
@@ -194,27 +180,6 @@ bool bytes_of_hex(const std::string &hex, Secret &out) {
   return true;
 }
 
-void remember_secret(const Secret &s) { add_to_registry(s.data(), s.size()); }
-
-void remember_token(const Secret &token) {
-  add_to_registry(token.data(), token.size());
-  std::string hex = hex_of(token.data(), token.size());
-  add_to_registry(reinterpret_cast<const unsigned char *>(hex.data()), hex.size());
-  for (char &c : hex)
-    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-  add_to_registry(reinterpret_cast<const unsigned char *>(hex.data()), hex.size());
-  wipe_bytes(&hex[0], hex.size());
-}
-
-std::string redact(std::string text) {
-  for (const Secret &s : registry()) {
-    const std::string needle(reinterpret_cast<const char *>(s.data()), s.size());
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at))
-      text.replace(at, needle.size(), "[hidden]");
-  }
-  return text;
-}
-
 // ---- Password_Reader ----
 
 Password_Reader::~Password_Reader() {
@@ -226,22 +191,25 @@ Secret Password_Reader::from_terminal(const std::string &prompt) {
   if (fd < 0)
     usage_error("no terminal to read the password from: name a file with --password-file FILE "
                 "or a descriptor with --password-fd N");
+  // Closed last, after the echo is back on.
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
   Secret s;
-  {
-    // Echo goes off before the prompt appears, so nothing typed after the
-    // prompt is shown.
-    Echo_Off quiet(fd);
-    write_all(fd, prompt);
-    try {
-      read_line(fd, s, "password");
-    } catch (...) {
-      write_all(fd, "\n");
-      ::close(fd);
-      throw;
-    }
+  // Echo goes off before the prompt appears, so nothing typed after the
+  // prompt is shown.
+  Echo_Off quiet(fd);
+  write_all(fd, prompt);
+  try {
+    // End of input (Ctrl-D) or nothing typed: no password to send.
+    if (!read_line(fd, s, "password")) local_error("no password given (end of input); nothing was sent");
+    if (s.empty()) local_error("no password given (an empty line); nothing was sent");
+  } catch (...) {
     write_all(fd, "\n");
+    throw;
   }
-  ::close(fd);
+  write_all(fd, "\n");
   return s;
 }
 
@@ -277,13 +245,12 @@ Secret Password_Reader::from_lines(const std::string &what) {
     local_error(where + " ends before the " + what + " (one password per line, " + std::to_string(lines_read_ + 1) +
                 (lines_read_ == 0 ? " line needed)" : " lines needed)"));
   ++lines_read_;
+  if (s.empty()) local_error("the " + what + " in " + where + " is an empty line; nothing was sent");
   return s;
 }
 
 Secret Password_Reader::read(const std::string &what) {
-  Secret s = source_.file || source_.fd ? from_lines(what) : from_terminal(prompt_of(what));
-  remember_secret(s);
-  return s;
+  return source_.file || source_.fd ? from_lines(what) : from_terminal(prompt_of(what));
 }
 
 Secret Password_Reader::read_new(const std::string &what) {
@@ -291,7 +258,6 @@ Secret Password_Reader::read_new(const std::string &what) {
   Secret first = from_terminal(prompt_of(what));
   Secret second = from_terminal("Repeat the " + what + ": ");
   if (!(first == second)) local_error("the two entries of the " + what + " differ; nothing was changed");
-  remember_secret(first);
   return first;
 }
 

@@ -38,13 +38,6 @@ private:
 // Overwrites `n` bytes in a way the compiler keeps.
 void wipe_bytes(void *p, std::size_t n);
 
-// Registers a secret so that redact() removes it from any text before it is
-// printed; a token is registered in its raw and hexadecimal forms.
-void remember_secret(const Secret &s);
-void remember_token(const Secret &token);
-// `text` with every registered secret replaced by "[hidden]".
-std::string redact(std::string text);
-
 // Lower-case hexadecimal of the bytes, and back (false for malformed hex).
 std::string hex_of(const unsigned char *data, std::size_t size);
 bool bytes_of_hex(const std::string &hex, Secret &out);
@@ -52,6 +45,9 @@ bool bytes_of_hex(const std::string &hex, Secret &out);
 // Where passwords come from: the terminal unless a file or a descriptor is
 // named. From a file or descriptor, each password is one line, in the
 // order the command asks for them.
+// Longest password accepted from any source, in bytes.
+constexpr std::size_t max_password_bytes = 1024;
+
 struct Password_Source {
   std::optional<std::string> file;
   std::optional<int> fd;
@@ -65,7 +61,8 @@ public:
   Password_Reader &operator=(const Password_Reader &) = delete;
 
   // One password; `what` names it in prompts and errors ("password for
-  // alice"). Throws Failure.
+  // alice"). Throws Failure, without anything having been sent, for end of
+  // input, an empty line or one longer than max_password_bytes.
   Secret read(const std::string &what);
   // A new password: on the terminal it is asked twice and must match.
   Secret read_new(const std::string &what);

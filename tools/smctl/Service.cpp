@@ -1,8 +1,13 @@
 #include "Service.h"
 
 #include "Failure.h"
+#include "Text.h"
+
+#include "orb/object/IIOP_Profile.h"
+#include "orb/object/Stub.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <strings.h>
@@ -18,13 +23,41 @@ bool starts_nocase(const std::string &s, const char *prefix) {
   return ::strncasecmp(s.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
-std::string read_ior_file(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) local_error("cannot read " + path + ": " + std::strerror(errno));
+std::string octal_mode(mode_t m) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04o", static_cast<unsigned>(m & 07777));
+  return buf;
+}
+
+// Who may have written it: empty if only the user or root, else why not.
+std::string foreign_writer(const struct stat &st) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0)
+    return "belongs to uid " + std::to_string(st.st_uid) + ", neither you nor root";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return "can be written by others (mode " + octal_mode(st.st_mode) + ")";
+  return "";
+}
+
+const char insecure_hint[] =
+    ": a reference planted there would receive the passwords smctl sends. Fix the owner or mode, "
+    "or give --insecure-ior to use it all the same";
+
+std::string read_ior_file(const std::string &path, bool insecure, bool quiet) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (insecure ? 0 : O_NOFOLLOW));
+  if (fd < 0)
+    local_error("cannot read " + path + ": " + std::strerror(errno) +
+                (errno == ELOOP ? " (a symbolic link; --insecure-ior follows it)" : ""));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     local_error(path + " is not a regular file");
+  }
+  if (const std::string why = foreign_writer(st); !why.empty()) {
+    if (!insecure) {
+      ::close(fd);
+      local_error("the IOR file " + path + " " + why + insecure_hint);
+    }
+    if (!quiet) std::fprintf(stderr, "smctl: warning: using %s, which %s (--insecure-ior)\n", path.c_str(), why.c_str());
   }
   std::string text;
   char buf[4096];
@@ -100,14 +133,40 @@ void check_url(const std::string &url) {
                 "corbaloc:iiop:1.2@127.0.0.1:2809); smctl adds /<Interface> itself");
 }
 
+namespace {
+std::string latest_interface_name, latest_timeout;
+
+bool loopback(const std::string &host) {
+  std::string h = host;
+  for (char &c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return h == "localhost" || h.rfind("127.", 0) == 0 || h == "::1" || h == "[::1]" || h == "localhost.localdomain";
+}
+}  // namespace
+
+std::string latest_interface() { return latest_interface_name; }
+std::string latest_timeout_text() { return latest_timeout; }
+
 void Service::locate(Locator where) { where_ = std::move(where); }
 
-Service::Service(const std::vector<std::string> &orb_args) {
+Service::Service(const std::vector<std::string> &orb_args, long timeout_seconds) {
   std::vector<std::string> args = {"smctl"};
-  bool connect_timeout = false;
-  for (const std::string &a : orb_args) connect_timeout = connect_timeout || ::strcasecmp(a.c_str(), "-ORBConnectTimeout") == 0;
-  // An address that answers nothing should not hold the command for long.
-  if (!connect_timeout) args.insert(args.end(), {"-ORBConnectTimeout", "10000"});
+  std::string connect_ms, request_ms;
+  for (std::size_t i = 0; i + 1 < orb_args.size(); i += 2) {
+    if (::strcasecmp(orb_args[i].c_str(), "-ORBConnectTimeout") == 0) connect_ms = orb_args[i + 1];
+    if (::strcasecmp(orb_args[i].c_str(), "-ORBRequestTimeout") == 0) request_ms = orb_args[i + 1];
+  }
+  // An address that answers nothing, or a service that accepts and never
+  // answers, must not hold the command: both time-outs are set, since the
+  // request time-out does not bound connecting.
+  const std::string default_ms = std::to_string(timeout_seconds * 1000);
+  if (connect_ms.empty()) args.insert(args.end(), {"-ORBConnectTimeout", default_ms});
+  if (request_ms.empty()) args.insert(args.end(), {"-ORBRequestTimeout", default_ms});
+  timeout_text_ = request_ms.empty() && connect_ms.empty()
+                      ? "no answer from the service within " + std::to_string(timeout_seconds) + " s"
+                      : "no answer from the service within the time-out (-ORBConnectTimeout " +
+                            (connect_ms.empty() ? default_ms : connect_ms) + " ms, -ORBRequestTimeout " +
+                            (request_ms.empty() ? default_ms : request_ms) + " ms)";
+  latest_timeout = timeout_text_;
   args.insert(args.end(), orb_args.begin(), orb_args.end());
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(&a[0]);
@@ -116,10 +175,63 @@ Service::Service(const std::vector<std::string> &orb_args) {
   try {
     orb_ = CORBA::ORB_init(argc, argv.data());
   } catch (const CORBA::BAD_PARAM &) {
-    usage_error("an -ORB option is unknown or its value is malformed (the ORB takes -ORBInitRef Name=URL, "
+    // Which one: each is tried alone.
+    std::string culprit;
+    for (std::size_t i = 0; i + 1 < orb_args.size() && culprit.empty(); i += 2) {
+      std::vector<std::string> one = {"smctl", orb_args[i], orb_args[i + 1], "-ORBId", "smctl-check"};
+      std::vector<char *> v;
+      for (std::string &a : one) v.push_back(&a[0]);
+      v.push_back(nullptr);
+      int n = static_cast<int>(one.size());
+      try {
+        CORBA::ORB_var probe = CORBA::ORB_init(n, v.data());
+        probe->destroy();
+      } catch (const CORBA::Exception &) {
+        culprit = orb_args[i];
+      }
+    }
+    usage_error((culprit.empty() ? std::string("an -ORB option") : "the option " + culprit) +
+                " is unknown or its value is malformed (the ORB takes -ORBInitRef Name=URL, "
                 "-ORBDefaultInitRef URL, -ORBConnectTimeout MS, -ORBRequestTimeout MS, -ORBMaxForwards N, "
                 "-ORBMaxMessageSize BYTES, -ORBId ID)");
   }
+}
+
+void Service::check_ior_dir() {
+  if (ior_dir_checked_) return;
+  ior_dir_checked_ = true;
+  struct stat st {};
+  if (::stat(where_.value.c_str(), &st) != 0) local_error("cannot read --ior " + where_.value + ": " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) local_error("--ior " + where_.value + " is not a directory");
+  if (const std::string why = foreign_writer(st); !why.empty()) {
+    if (!insecure_ior_) local_error("the IOR directory " + where_.value + " " + why + insecure_hint);
+    if (!quiet_)
+      std::fprintf(stderr, "smctl: warning: using the IOR directory %s, which %s (--insecure-ior)\n",
+                   where_.value.c_str(), why.c_str());
+  }
+}
+
+void Service::warn_if_not_loopback(const char *interface_name) {
+  if (warned_clear_ || quiet_) return;
+  CORBA::Object_ptr obj = nullptr;
+  if (std::strcmp(interface_name, "ProductSessionManager") == 0) obj = sessions();
+  else if (std::strcmp(interface_name, "ProductUserManager") == 0) obj = users();
+  else return;
+  std::string remote;
+  try {
+    if (!obj->is_evaluated()) CORBA::Object::tao_object_initialize(obj);
+    const TAO_Stub *stub = obj->_stubobj();
+    if (!stub) return;
+    for (const auto &p : stub->profiles_in_use())
+      for (const TAO_IIOP_Endpoint &ep : p->endpoints)
+        if (!loopback(ep.host) && remote.empty()) remote = ep.host + ":" + std::to_string(ep.port);
+  } catch (const CORBA::Exception &) {
+    return;  // the call itself will report the reference
+  }
+  if (remote.empty()) return;
+  warned_clear_ = true;
+  std::fprintf(stderr, "smctl: warning: the password goes to %s unencrypted (plain IIOP, not this machine)\n",
+               for_terminal(remote).c_str());
 }
 
 Service::~Service() {
@@ -127,6 +239,7 @@ Service::~Service() {
   users_ = Norvsm::ProductUserManager::_nil();
   groups_ = Norvsm::ProductUserGroupManager::_nil();
   access_ = Norvsm::AccessManager::_nil();
+  domain_ = Norvsm::ProductDomainManager::_nil();
   try {
     if (!CORBA::is_nil(orb_.in())) orb_->destroy();
   } catch (const CORBA::Exception &) {
@@ -135,11 +248,13 @@ Service::~Service() {
 }
 
 CORBA::Object_ptr Service::object(const char *interface_name) {
+  latest_interface_name = interface_name;
   CORBA::Object_var obj;
   switch (where_.kind) {
     case Locator::Kind::Ior_Dir: {
+      check_ior_dir();
       const std::string path = where_.value + "/" + interface_name + ".ior";
-      const std::string ior = read_ior_file(path);
+      const std::string ior = read_ior_file(path, insecure_ior_, quiet_);
       try {
         obj = orb_->string_to_object(ior.c_str());
       } catch (const CORBA::BAD_PARAM &) {
@@ -177,6 +292,7 @@ CORBA::Object_ptr Service::object(const char *interface_name) {
 // Unchecked: the service answers for its own objects, and a wrong one
 // shows in the first call; narrowing would cost a request per interface.
 Norvsm::ProductSessionManager_ptr Service::sessions() {
+  latest_interface_name = "ProductSessionManager";
   if (CORBA::is_nil(sessions_.in())) {
     CORBA::Object_var o = object("ProductSessionManager");
     sessions_ = Norvsm::ProductSessionManager::_unchecked_narrow(o.in());
@@ -185,6 +301,7 @@ Norvsm::ProductSessionManager_ptr Service::sessions() {
 }
 
 Norvsm::ProductUserManager_ptr Service::users() {
+  latest_interface_name = "ProductUserManager";
   if (CORBA::is_nil(users_.in())) {
     CORBA::Object_var o = object("ProductUserManager");
     users_ = Norvsm::ProductUserManager::_unchecked_narrow(o.in());
@@ -193,6 +310,7 @@ Norvsm::ProductUserManager_ptr Service::users() {
 }
 
 Norvsm::ProductUserGroupManager_ptr Service::groups() {
+  latest_interface_name = "ProductUserGroupManager";
   if (CORBA::is_nil(groups_.in())) {
     CORBA::Object_var o = object("ProductUserGroupManager");
     groups_ = Norvsm::ProductUserGroupManager::_unchecked_narrow(o.in());
@@ -201,11 +319,21 @@ Norvsm::ProductUserGroupManager_ptr Service::groups() {
 }
 
 Norvsm::AccessManager_ptr Service::access() {
+  latest_interface_name = "AccessManager";
   if (CORBA::is_nil(access_.in())) {
     CORBA::Object_var o = object("AccessManager");
     access_ = Norvsm::AccessManager::_unchecked_narrow(o.in());
   }
   return access_.in();
+}
+
+Norvsm::ProductDomainManager_ptr Service::domain() {
+  latest_interface_name = "ProductDomainManager";
+  if (CORBA::is_nil(domain_.in())) {
+    CORBA::Object_var o = object("ProductDomainManager");
+    domain_ = Norvsm::ProductDomainManager::_unchecked_narrow(o.in());
+  }
+  return domain_.in();
 }
 
 }  // namespace smctl

@@ -2,7 +2,9 @@
 //
 // One of three ways, for every interface alike:
 //   --ior DIR   DIR holds <Interface>.ior files, each one "IOR:..." (what
-//               sm-emulator --ior-dir writes);
+//               sm_emulator --ior-dir writes; the directory and
+//               its files must be the user's or root's and writable by no
+//               one else);
 //   --url URL   corbaloc:... or corbaname:... naming the service without the
 //               interface; "/<Interface>" is appended (for corbaname: to the
 //               name after '#', or "#<Interface>" if there is none), so
@@ -40,8 +42,16 @@ public:
   // `orb_args` are the -ORB options and their values, in order; a bad one
   // is a usage error. locate() says where the service is before the first
   // proxy is asked for.
-  explicit Service(const std::vector<std::string> &orb_args);
+  // `timeout_seconds` bounds connecting and each request unless the -ORB
+  // options set -ORBConnectTimeout / -ORBRequestTimeout themselves.
+  Service(const std::vector<std::string> &orb_args, long timeout_seconds);
   void locate(Locator where);
+  // --insecure-ior: use an IOR directory that fails the ownership checks
+  // (with a warning on stderr unless `quiet`).
+  void allow_insecure_ior(bool insecure, bool quiet) {
+    insecure_ior_ = insecure;
+    quiet_ = quiet;
+  }
   ~Service();
   Service(const Service &) = delete;
   Service &operator=(const Service &) = delete;
@@ -50,19 +60,43 @@ public:
   Norvsm::ProductUserManager_ptr users();
   Norvsm::ProductUserGroupManager_ptr groups();
   Norvsm::AccessManager_ptr access();
+  Norvsm::ProductDomainManager_ptr domain();
+
+  // Warns on stderr (unless quiet) when the interface's reference names a
+  // host that is not this machine's loopback: a password sent there
+  // travels in clear.
+  void warn_if_not_loopback(const char *interface_name);
+
+  // "no answer from the service within 30 s", for time-outs.
+  const std::string &timeout_text() const { return timeout_text_; }
+  // The interface of the latest proxy asked for, for messages.
 
   const Locator &where() const { return where_; }
 
 private:
   CORBA::Object_ptr object(const char *interface_name);
 
+  void check_ior_dir();
+
   CORBA::ORB_var orb_;
   Locator where_;
+  bool insecure_ior_ = false;
+  bool quiet_ = false;
+  bool ior_dir_checked_ = false;
+  std::string timeout_text_;
+  bool warned_clear_ = false;
   Norvsm::ProductSessionManager_var sessions_;
   Norvsm::ProductUserManager_var users_;
   Norvsm::ProductUserGroupManager_var groups_;
   Norvsm::AccessManager_var access_;
+  Norvsm::ProductDomainManager_var domain_;
 };
+
+// Of the Service most recently used, for messages about a failure that
+// escapes a command (and with it the Service): the interface last asked
+// for and what its time-out means.
+std::string latest_interface();
+std::string latest_timeout_text();
 
 }  // namespace smctl
 

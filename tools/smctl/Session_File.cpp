@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,7 +222,6 @@ std::optional<Session_Data> Session_Store::load() {
   if (!(have_magic && have_user && have_locator && have_token))
     local_error("the session file " + path() + " is not one that smctl wrote: it is not used; "
                 "remove it (smctl logout --forget) and log in again");
-  remember_token(data.token);
   return data;
 }
 
@@ -263,6 +263,24 @@ bool Session_Store::remove() {
   if (::unlinkat(dfd, file.c_str(), 0) == 0) return true;
   if (errno == ENOENT) return false;
   local_error("cannot remove the session file " + path() + ": " + std::strerror(errno));
+}
+
+Session_Store::Lock::~Lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the flock
+}
+
+Session_Store::Lock Session_Store::lock() {
+  const int dfd = directory(true);
+  const std::string file = name_ + ".lock";
+  const int fd = ::openat(dfd, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) local_error("cannot open the lock file " + dir_path_ + "/" + file + ": " + std::strerror(errno));
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    const int saved = errno;
+    ::close(fd);
+    local_error("cannot lock " + dir_path_ + "/" + file + ": " + std::strerror(saved));
+  }
+  return Lock(fd);
 }
 
 }  // namespace smctl

@@ -47,6 +47,23 @@ public:
   // Removes the file; false if there was none.
   bool remove();
 
+  // Holds <dir>/<name>.lock exclusively (flock) until the returned value
+  // is dropped, so that logins under one session name take turns: each
+  // one ends the session the one before it saved, and none is orphaned.
+  class Lock {
+  public:
+    explicit Lock(int fd) : fd_(fd) {}
+    ~Lock();
+    Lock(Lock &&o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    Lock &operator=(Lock &&) = delete;
+
+  private:
+    int fd_;
+  };
+  Lock lock();
+
 private:
   int directory(bool create);
 

@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 namespace smctl {
@@ -59,7 +60,67 @@ std::size_t decode_one(const std::string &s, std::size_t i, std::uint32_t &cp) {
 
 const char hex_digits[] = "0123456789abcdef";
 
+bool in_ranges(std::uint32_t cp, const std::uint32_t (*ranges)[2], std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (cp >= ranges[i][0] && cp <= ranges[i][1]) return true;
+  return false;
+}
+
+// Invisible characters that change how text around them reads: format
+// characters (bidirectional overrides and isolates, zero-width ones, the
+// byte-order mark, soft hyphen, tags) and the line and paragraph separators.
+const std::uint32_t format_ranges[][2] = {
+    {0x00AD, 0x00AD}, {0x061C, 0x061C}, {0x180E, 0x180E}, {0x200B, 0x200F}, {0x2028, 0x202E},
+    {0x2060, 0x2064}, {0x2066, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0x110BD, 0x110BD},
+    {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+// Characters that take no column of their own (combining marks, variation
+// selectors).
+const std::uint32_t zero_width_ranges[][2] = {
+    {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x0610, 0x061A}, {0x064B, 0x065F},
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF},
+    {0x20D0, 0x20FF}, {0x302A, 0x302F}, {0x3099, 0x309A}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F},
+    {0xE0100, 0xE01EF},
+};
+
+// Characters a terminal shows two columns wide (East Asian wide and
+// full-width forms, emoji).
+const std::uint32_t wide_ranges[][2] = {
+    {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},   {0x23F0, 0x23F0},
+    {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},   {0x2648, 0x2653},   {0x267F, 0x267F},
+    {0x2693, 0x2693},   {0x26A1, 0x26A1},   {0x26AA, 0x26AB},   {0x26BD, 0x26BE},   {0x26C4, 0x26C5},
+    {0x26CE, 0x26CE},   {0x26D4, 0x26D4},   {0x26EA, 0x26EA},   {0x26F2, 0x26F5},   {0x26FA, 0x26FD},
+    {0x2705, 0x2705},   {0x270A, 0x270B},   {0x2728, 0x2728},   {0x274C, 0x274C},   {0x2753, 0x2755},
+    {0x2757, 0x2757},   {0x2795, 0x2797},   {0x27B0, 0x27B0},   {0x27BF, 0x27BF},   {0x2B1B, 0x2B1C},
+    {0x2B50, 0x2B50},   {0x2B55, 0x2B55},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+    {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+    {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x16FE0, 0x16FE4},
+    {0x17000, 0x18CFF}, {0x1B000, 0x1B2FF}, {0x1F004, 0x1F004}, {0x1F0CF, 0x1F0CF}, {0x1F18E, 0x1F18E},
+    {0x1F191, 0x1F19A}, {0x1F200, 0x1F251}, {0x1F300, 0x1F64F}, {0x1F680, 0x1F6FF}, {0x1F7E0, 0x1F7EB},
+    {0x1F90C, 0x1F9FF}, {0x1FA70, 0x1FAFF}, {0x20000, 0x3FFFD},
+};
+
+template <std::size_t N>
+bool in(std::uint32_t cp, const std::uint32_t (&ranges)[N][2]) {
+  return in_ranges(cp, ranges, N);
+}
+
+// Columns of one character as shown by for_terminal (escapes are ASCII).
+std::size_t columns_of(std::uint32_t cp) {
+  if (in(cp, zero_width_ranges)) return 0;
+  if (in(cp, wide_ranges)) return 2;
+  return 1;
+}
+
+Table_Style style;
+
 }  // namespace
+
+void set_table_style(const Table_Style &s) { style = s; }
+const Table_Style &table_style() { return style; }
+
+bool is_format_char(std::uint32_t cp) { return in(cp, format_ranges); }
 
 std::string utf8_of(const CORBA::WChar *w) {
   std::string out;
@@ -121,6 +182,10 @@ std::string for_terminal(const std::string &s) {
       out += "\\x";
       out += hex_digits[(cp >> 4) & 0xF];
       out += hex_digits[cp & 0xF];
+    } else if (is_format_char(cp)) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, cp > 0xFFFF ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(cp));
+      out += buf;
     } else {
       out.append(s, i, n);
     }
@@ -131,9 +196,35 @@ std::string for_terminal(const std::string &s) {
 
 std::size_t text_width(const std::string &s) {
   std::size_t w = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++w;
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t cp = 0;
+    const std::size_t n = decode_one(s, i, cp);
+    if (n == 0) {
+      ++w;
+      ++i;
+      continue;
+    }
+    w += columns_of(cp);
+    i += n;
+  }
   return w;
+}
+
+std::string cut_to_width(const std::string &s, std::size_t max) {
+  if (max == 0 || text_width(s) <= max) return s;
+  std::string out;
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t cp = 0;
+    std::size_t n = decode_one(s, i, cp);
+    if (n == 0) n = 1, cp = '?';
+    const std::size_t cw = columns_of(cp);
+    if (w + cw > max - 1) break;
+    out.append(s, i, n);
+    w += cw;
+    i += n;
+  }
+  return out + "\xE2\x80\xA6";  // U+2026
 }
 
 // ---- JSON ----
@@ -257,10 +348,10 @@ std::string Json::text() const {
 std::string table(const std::vector<std::string> &header,
                   const std::vector<std::vector<std::string>> &rows) {
   std::vector<std::vector<std::string>> cells;
-  cells.push_back(header);
+  if (!style.no_headers) cells.push_back(header);
   for (const auto &r : rows) {
     std::vector<std::string> shown;
-    for (const std::string &c : r) shown.push_back(for_terminal(c));
+    for (const std::string &c : r) shown.push_back(cut_to_width(for_terminal(c), style.wide ? 0 : style.max_cell));
     cells.push_back(std::move(shown));
   }
   std::vector<std::size_t> width(header.size(), 0);
@@ -297,9 +388,19 @@ std::string local_time(std::int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm {};
   if (!localtime_r(&t, &tm)) return std::to_string(seconds);
-  char buf[32];
-  if (std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm) == 0) return std::to_string(seconds);
+  char buf[64];
+  if (std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %Z", &tm) == 0) return std::to_string(seconds);
   return buf;
+}
+
+Json iso_time(std::int64_t seconds) {
+  if (seconds == 0) return Json();
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm {};
+  if (!gmtime_r(&t, &tm)) return Json::number(seconds);
+  char buf[32];
+  if (std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm) == 0) return Json::number(seconds);
+  return Json::string(buf);
 }
 
 std::string yes_no(bool b) { return b ? "yes" : "no"; }

@@ -27,11 +27,17 @@ bool wide_of(const std::string &utf8, std::basic_string<CORBA::WChar> &out);
 
 // `s` (valid UTF-8) for a terminal: control characters (C0, DEL, C1) are
 // shown as \xNN, so that nothing the service sends can move the cursor,
-// retitle the window or the like.
+// retitle the window or the like; format characters (bidirectional
+// overrides, zero-width characters, the byte-order mark) as \uNNNN, so
+// that a name cannot pass for another.
 std::string for_terminal(const std::string &s);
+bool is_format_char(std::uint32_t cp);
 
-// Number of characters of valid UTF-8 `s` (for column widths).
+// Columns valid UTF-8 `s` takes on a terminal: two for wide East Asian
+// characters and emoji, none for combining marks.
 std::size_t text_width(const std::string &s);
+// `s` cut to at most `max` columns, ending in an ellipsis when cut; 0: whole.
+std::string cut_to_width(const std::string &s, std::size_t max);
 
 // ---- JSON values, written pretty-printed ----
 class Json {
@@ -70,17 +76,29 @@ private:
 std::string json_quote(const std::string &utf8);
 
 // ---- tables ----
-// Columns aligned by characters, separated by two spaces; the header row
-// first (upper case by convention); the last column is not padded.
-// Cells are passed through for_terminal.
+// How tables are drawn, for the whole run (-o wide, --no-headers).
+struct Table_Style {
+  bool no_headers = false;
+  bool wide = false;           // cells whole
+  std::size_t max_cell = 40;   // else cut to this many columns
+};
+void set_table_style(const Table_Style &s);
+const Table_Style &table_style();
+
+// Columns aligned by display width, separated by two spaces; the header
+// row first (upper case by convention) unless no_headers; the last column
+// is not padded. Cells are passed through for_terminal and cut to
+// max_cell columns unless wide.
 std::string table(const std::vector<std::string> &header,
                   const std::vector<std::vector<std::string>> &rows);
 
 // "key   value" lines, keys aligned.
 std::string pairs(const std::vector<std::pair<std::string, std::string>> &rows);
 
-// Seconds since the epoch as local "YYYY-MM-DD HH:MM:SS"; 0 as "-".
+// Seconds since the epoch as local "YYYY-MM-DD HH:MM:SS ZONE"; 0 as "-".
 std::string local_time(std::int64_t seconds);
+// The same as ISO 8601 in UTC ("2026-01-02T03:04:05Z"); 0 as null.
+Json iso_time(std::int64_t seconds);
 
 std::string yes_no(bool b);
 

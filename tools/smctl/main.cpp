@@ -1,5 +1,5 @@
 // smctl: a command-line client of the security-management service on the
-// sm_stub binding. smctl --help lists the commands, the options and the
+// sm_stub binding. smctl help lists the commands, the options and the
 // exit codes; Service.h says how the service is found and Session_File.h
 // where the session is kept.
 #include "Commands.h"
@@ -7,6 +7,7 @@
 #include "Failure.h"
 #include "Options.h"
 #include "Secrets.h"
+#include "Service.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <new>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #ifndef SMCTL_VERSION
 #define SMCTL_VERSION "unknown"
@@ -23,10 +25,9 @@ namespace {
 
 using namespace smctl;
 
-// Everything smctl prints passes here: no registered secret gets through.
+// Writes the text as it is: nothing smctl prints is made from a secret.
 bool emit(std::FILE *to, const std::string &text) {
-  const std::string safe = redact(text);
-  const bool ok = std::fwrite(safe.data(), 1, safe.size(), to) == safe.size();
+  const bool ok = std::fwrite(text.data(), 1, text.size(), to) == text.size();
   return std::fflush(to) == 0 && ok;
 }
 
@@ -39,19 +40,9 @@ int report(const Failure &f, bool json) {
       detail = Json::object()
                    .set("kind", Json::string(f.code == exit_usage ? "usage" : "local"))
                    .set("message", Json::string(f.message));
-    emit(stdout, Json::object().set("error", std::move(detail)).set("exit_code", Json::number(f.code)).text() + "\n");
+    emit(stdout, Json::object().set("error", std::move(detail)).set("exitCode", Json::number(f.code)).text() + "\n");
   }
   return f.code;
-}
-
-// --json is known before the rest of the command line is checked, so that
-// a usage error is reported in the form the caller asked for.
-bool wants_json(int argc, char **argv) {
-  for (int i = 1; i < argc && argv[i]; ++i) {
-    if (std::strcmp(argv[i], "--") == 0) break;
-    if (std::strcmp(argv[i], "--json") == 0) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -62,18 +53,27 @@ int main(int argc, char **argv) {
   ::setrlimit(RLIMIT_CORE, &no_core);
   const bool json = wants_json(argc, argv);
   try {
-    const Options options = parse_command_line(argc, argv);
-    if (options.help) return emit(stdout, help_text) ? exit_ok : exit_local;
+    Options options = parse_command_line(argc, argv);
+    if (options.man) return emit(stdout, manual_page(SMCTL_VERSION)) ? exit_ok : exit_local;
     if (options.version) return emit(stdout, "smctl " SMCTL_VERSION "\n") ? exit_ok : exit_local;
+    if (options.help) return emit(stdout, help_for(options)) ? exit_ok : exit_local;
     const std::string command = check_command(options);
+    Table_Style style;
+    style.no_headers = options.no_headers;
+    style.wide = options.output == Output::Wide;
+    set_table_style(style);
+    options.progress = !options.quiet && ::isatty(2);
     const Result result = run_command(command, options);
-    return emit(stdout, options.json ? result.json.text() + "\n" : result.text) ? exit_ok : exit_local;
+    const std::string out = options.json ? result.json.text() + "\n"
+                            : options.quiet && result.confirmation ? std::string()
+                                                                   : result.text;
+    return emit(stdout, out) ? result.exit_code : exit_local;
   } catch (const Failure &f) {
     return report(f, json);
   } catch (const CORBA::UserException &e) {
     return report(refusal(e), json);
   } catch (const CORBA::SystemException &e) {
-    return report(system_failure(e, service_description()), json);
+    return report(system_failure(e, service_description(), latest_interface(), latest_timeout_text()), json);
   } catch (const CORBA::Exception &e) {
     return report(Failure{exit_service, std::string("the request failed: ") + e._name(), Json()}, json);
   } catch (const std::bad_alloc &) {
