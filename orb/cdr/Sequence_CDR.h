@@ -4,11 +4,12 @@
 // the element type's own `cdr << e` / `cdr >> e`, and are read into a
 // buffer that grows with what was decoded.
 //
-// Reading never trusts the length: it must fit the bytes left in the
-// stream at TAO::CDR_Min_Size<T> bytes per element before anything is
-// allocated, so a hostile length costs at most a small multiple of the
-// message. Elements are read into a new sequence that replaces the target
-// only on success: after a failure the target is unchanged.
+// Reading never trusts the length: it must fit the bytes the stream can
+// still yield at TAO::CDR_Min_Size<T> bytes per element before anything is
+// allocated, and the buffer grows with the elements actually decoded, so a
+// hostile length costs at most a small multiple of the message. Elements
+// are read into a buffer that replaces the target's only on success: after
+// a failure the target is unchanged.
 #ifndef SM_ORB_CDR_SEQUENCE_CDR_H
 #define SM_ORB_CDR_SEQUENCE_CDR_H
 
@@ -57,11 +58,15 @@ template <typename C> struct CDR_Min_Size<unbounded_basic_string_sequence<C>> {
 };
 
 namespace details {
+// How many more bytes the stream can still yield. Every length check and
+// every growth bound of the decoders below asks this, and only this.
+inline size_t bytes_available(const TAO_InputCDR &cdr) { return cdr.length(); }
+
 // Reads a sequence length and checks that `length` elements of at least
-// `min_size` bytes fit in what is left of the stream.
+// `min_size` bytes fit in what the stream can still yield.
 inline bool read_sequence_length(TAO_InputCDR &cdr, CORBA::ULong &length, size_t min_size) {
   if (!cdr.read_ulong(length)) return false;
-  if (std::uint64_t(length) * min_size > cdr.length()) {
+  if (std::uint64_t(length) * min_size > bytes_available(cdr)) {
     cdr.error(CDR_Error::Marshal, Minor::CDR_LENGTH_TOO_LARGE);
     return false;
   }
@@ -113,48 +118,68 @@ template <typename T> bool read_elements(TAO_InputCDR &cdr, T *b, CORBA::ULong n
   else static_assert(is_basic<T>, "basic element types only");
 }
 
-// Elements that are not basic types are decoded into a buffer that grows
-// with what was actually decoded (doubling from a small start), so memory
-// follows the bytes really read rather than the claimed length.
+// Elements that are not basic types are decoded into a buffer of the
+// decoder's own that grows with what was actually decoded: it starts small
+// and doubles, never beyond the claimed count nor beyond what the bytes
+// still available could hold at `min_size` bytes an element, so memory
+// follows the bytes really read rather than the claimed length. Growing
+// moves the elements decoded so far; the target takes the buffer whole
+// once every element has been read.
 constexpr CORBA::ULong FIRST_CHUNK = 64;
 
-inline CORBA::ULong next_capacity(CORBA::ULong have, CORBA::ULong want) {
-  return have >= want / 2 ? want : have * 2;
+// The capacity after `have` decoded elements of `want`, when `affordable`
+// more would fit in the bytes available.
+inline CORBA::ULong next_capacity(CORBA::ULong have, CORBA::ULong want, size_t affordable) {
+  std::uint64_t c = have < FIRST_CHUNK / 2 ? FIRST_CHUNK : std::uint64_t(have) * 2;
+  c = std::min<std::uint64_t>(c, have + std::max<std::uint64_t>(affordable, 1));
+  return CORBA::ULong(std::min<std::uint64_t>(c, want));
 }
 
-template <typename T> void grow_to(unbounded_value_sequence<T> &s, CORBA::ULong new_max) {
-  unbounded_value_sequence<T> bigger(new_max);
-  bigger.length(s.length());
-  for (CORBA::ULong i = 0; i < s.length(); ++i) bigger[i] = std::move(s[i]);
-  s.swap(bigger);
-}
+// A buffer from Seq::allocbuf, freed with Seq::freebuf unless released.
+template <typename Seq> struct Owned_Buffer {
+  typedef typename Seq::value_type E;
+  E *p = nullptr;
+  Owned_Buffer() = default;
+  explicit Owned_Buffer(CORBA::ULong n) : p(Seq::allocbuf(n)) {}
+  Owned_Buffer(const Owned_Buffer &) = delete;
+  Owned_Buffer &operator=(const Owned_Buffer &) = delete;
+  ~Owned_Buffer() { Seq::freebuf(p); }
+  E *release() noexcept { return std::exchange(p, nullptr); }
+};
 
-template <typename C> void grow_to(unbounded_basic_string_sequence<C> &s, CORBA::ULong new_max) {
-  unbounded_basic_string_sequence<C> bigger(new_max);
-  bigger.length(s.length());
-  for (CORBA::ULong i = 0; i < s.length(); ++i) bigger[i] = s[i]._retn();
-  s.swap(bigger);
-}
+// One element into its slot of a fresh buffer (default-valued on entry).
+template <typename T> bool read_element(TAO_InputCDR &cdr, T &e) { return static_cast<bool>(cdr >> e); }
 
-template <typename T> bool read_element(TAO_InputCDR &cdr, unbounded_value_sequence<T> &s, CORBA::ULong i) {
-  return cdr >> s[i];
-}
-
-template <typename C>
-bool read_element(TAO_InputCDR &cdr, unbounded_basic_string_sequence<C> &s, CORBA::ULong i) {
-  C *e = nullptr;
-  if (!(cdr >> e)) return false;
-  s[i] = e;  // adopts
+template <typename C> bool read_element(TAO_InputCDR &cdr, C *&e) {
+  C *s = nullptr;
+  if (!(cdr >> s)) return false;
+  String_Traits<C>::free(e);
+  e = s;  // adopts
   return true;
 }
 
-// Reads n elements one by one into tmp (empty on entry).
-template <typename Seq> bool read_growing(TAO_InputCDR &cdr, Seq &tmp, CORBA::ULong n) {
+// Reads n elements into a buffer of its own; on success the target adopts it.
+template <typename Seq> bool read_growing(TAO_InputCDR &cdr, Seq &target, CORBA::ULong n, size_t min_size) {
+  typedef typename Seq::value_type E;
+  Owned_Buffer<Seq> buf;
+  CORBA::ULong cap = 0;
   for (CORBA::ULong i = 0; i < n; ++i) {
-    if (i == tmp.maximum()) grow_to(tmp, next_capacity(i, n));
-    tmp.length(i + 1);
-    if (!read_element(cdr, tmp, i)) return false;
+    if (i == cap) {
+      const CORBA::ULong bigger_cap = next_capacity(i, n, bytes_available(cdr) / min_size);
+      Owned_Buffer<Seq> bigger(bigger_cap);
+      // The buffer is private until the end, so a move that throws part-way
+      // only loses what is thrown away anyway. String elements swap, so each
+      // string has one owner.
+      if constexpr (std::is_pointer_v<E>)
+        std::swap_ranges(buf.p, buf.p + i, bigger.p);
+      else
+        std::move(buf.p, buf.p + i, bigger.p);
+      std::swap(buf.p, bigger.p);
+      cap = bigger_cap;
+    }
+    if (!read_element(cdr, buf.p[i])) return false;
   }
+  target.replace(cap, n, buf.release(), true);
   return true;
 }
 
@@ -172,15 +197,15 @@ bool demarshal_sequence(TAO_InputCDR &cdr, unbounded_value_sequence<T> &target) 
   CORBA::ULong n = 0;
   if (!details::read_sequence_length(cdr, n, CDR_Min_Size<T>::value)) return false;
   bool ok = true;
-  if constexpr (details::is_basic<T>) {
+  if (n == 0) {
+    unbounded_value_sequence<T>().swap(target);  // no buffer for nothing
+  } else if constexpr (details::is_basic<T>) {
     unbounded_value_sequence<T> tmp(n);
     tmp.length(n);
-    ok = n == 0 || details::read_elements(cdr, tmp.get_buffer(), n);
+    ok = details::read_elements(cdr, tmp.get_buffer(), n);
     if (ok) target.swap(tmp);
   } else {
-    unbounded_value_sequence<T> tmp(std::min(n, details::FIRST_CHUNK));
-    ok = details::read_growing(cdr, tmp, n);
-    if (ok) target.swap(tmp);
+    ok = details::read_growing(cdr, target, n, CDR_Min_Size<T>::value);
   }
   if (!ok && cdr.error() == CDR_Error::None) cdr.error(CDR_Error::Marshal, Minor::CDR_TRUNCATED);
   return ok;
@@ -201,10 +226,11 @@ bool demarshal_sequence(TAO_InputCDR &cdr, unbounded_basic_string_sequence<CharT
   CORBA::ULong n = 0;
   const size_t min_size = std::is_same_v<CharT, char> ? 5 : 4;
   if (!details::read_sequence_length(cdr, n, min_size)) return false;
-  unbounded_basic_string_sequence<CharT> tmp(std::min(n, details::FIRST_CHUNK));
-  if (!details::read_growing(cdr, tmp, n)) return false;
-  target.swap(tmp);
-  return true;
+  if (n == 0) {
+    unbounded_basic_string_sequence<CharT>().swap(target);
+    return true;
+  }
+  return details::read_growing(cdr, target, n, min_size);
 }
 
 }  // namespace TAO

@@ -5,8 +5,9 @@
 // and a release flag (whether it owns its buffer). Buffers come from
 // allocbuf and go back through freebuf. Growing past the maximum, or growing
 // a buffer the sequence does not own, moves the contents into a new owned
-// buffer. Every assignment copies into a temporary first and swaps, so a
-// failed allocation leaves the target as it was.
+// buffer (moving the elements when the old buffer is owned). Every
+// assignment copies into a temporary first and swaps, so a failed
+// allocation leaves the target as it was.
 #ifndef SM_ORB_CORE_SEQUENCE_T_H
 #define SM_ORB_CORE_SEQUENCE_T_H
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace TAO {
@@ -82,7 +84,13 @@ template <typename T> class unbounded_value_sequence {
     if (new_length > maximum_ || buffer_ == nullptr || (new_length > length_ && !release_)) {
       const CORBA::ULong new_max = std::max(new_length, maximum_);
       unbounded_value_sequence tmp(new_max);
-      std::copy(buffer_, buffer_ + std::min(length_, new_length), tmp.buffer_);
+      T *const keep_end = buffer_ + std::min(length_, new_length);
+      // An owned buffer's elements move when that cannot fail half-way;
+      // a borrowed buffer stays the caller's, so its elements are copied.
+      if (release_ && std::is_nothrow_move_assignable_v<T>)
+        std::move(buffer_, keep_end, tmp.buffer_);
+      else
+        std::copy(buffer_, keep_end, tmp.buffer_);
       tmp.length_ = new_length;
       swap(tmp);
       return;
@@ -149,7 +157,7 @@ template <typename CharT> class string_sequence_element {
   string_sequence_element(const string_sequence_element &) = default;
 
   string_sequence_element &operator=(const CharT *p) {
-    CharT *n = s_traits::dup(p);
+    CharT *n = s_traits::copy(p);
     store(n);
     return *this;
   }
@@ -213,7 +221,7 @@ template <typename CharT> class unbounded_basic_string_sequence {
     }
     unbounded_basic_string_sequence tmp(rhs.maximum_);
     for (CORBA::ULong i = 0; i < rhs.length_; ++i) {
-      CharT *d = s_traits::dup(rhs.buffer_[i]);
+      CharT *d = s_traits::copy(rhs.buffer_[i]);
       s_traits::free(tmp.buffer_[i]);
       tmp.buffer_[i] = d;
     }
@@ -252,7 +260,7 @@ template <typename CharT> class unbounded_basic_string_sequence {
       unbounded_basic_string_sequence tmp(std::max(new_length, maximum_));
       const CORBA::ULong keep = std::min(length_, new_length);
       for (CORBA::ULong i = 0; i < keep; ++i) {
-        CharT *d = release_ ? buffer_[i] : s_traits::dup(buffer_[i]);
+        CharT *d = release_ ? buffer_[i] : s_traits::copy(buffer_[i]);
         if (release_) buffer_[i] = nullptr;  // moved into tmp
         s_traits::free(tmp.buffer_[i]);
         tmp.buffer_[i] = d;
@@ -303,21 +311,15 @@ template <typename CharT> class unbounded_basic_string_sequence {
     std::swap(release_, rhs.release_);
   }
 
-  // n empty strings. The element count is kept in a slot before the first
-  // element so that freebuf can free every string.
+  // n empty strings (the shared one, so this allocates only the array). The
+  // element count is kept in a slot before the first element so that
+  // freebuf can free every string.
   static CharT **allocbuf(CORBA::ULong n) {
     static_assert(sizeof(std::size_t) <= sizeof(CharT *), "count slot");
     void *mem = ::operator new(sizeof(CharT *) * (std::size_t(n) + 1));
     new (mem) std::size_t(n);
     CharT **buf = reinterpret_cast<CharT **>(static_cast<char *>(mem) + sizeof(CharT *));
-    std::size_t i = 0;
-    try {
-      for (; i < n; ++i) new (buf + i) CharT *(s_traits::empty());
-    } catch (...) {
-      for (std::size_t j = 0; j < i; ++j) s_traits::free(buf[j]);
-      ::operator delete(mem);
-      throw;
-    }
+    for (std::size_t i = 0; i < n; ++i) new (buf + i) CharT *(s_traits::empty());
     return buf;
   }
   static void freebuf(CharT **buf) noexcept {

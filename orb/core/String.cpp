@@ -3,6 +3,11 @@
 #include <cstring>
 #include <cwchar>
 
+namespace TAO {
+const char shared_empty_string[1] = {0};
+const CORBA::WChar shared_empty_wstring[1] = {0};
+}  // namespace TAO
+
 namespace CORBA {
 
 char *string_alloc(ULong len) {
@@ -19,7 +24,9 @@ char *string_dup(const char *s) {
   return d;
 }
 
-void string_free(char *s) { delete[] s; }
+void string_free(char *s) {
+  if (s != TAO::shared_empty_string) delete[] s;
+}
 
 WChar *wstring_alloc(ULong len) {
   WChar *s = new WChar[std::size_t(len) + 1];
@@ -35,6 +42,8 @@ WChar *wstring_dup(const WChar *s) {
   return d;
 }
 
-void wstring_free(WChar *s) { delete[] s; }
+void wstring_free(WChar *s) {
+  if (s != TAO::shared_empty_wstring) delete[] s;
+}
 
 }  // namespace CORBA

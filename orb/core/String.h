@@ -4,6 +4,11 @@
 // Every string the runtime hands out is allocated with string_alloc (new[])
 // and freed with string_free (delete[]), the same allocator ACE's CDR
 // streams use when they read a string, so the two may be mixed.
+//
+// The one exception is the shared empty string: string members and new
+// string sequence elements point to it until they are written, so a record
+// costs no allocation before it is filled. string_free and wstring_free
+// ignore it; it is read-only, and must never be released with delete[].
 #ifndef SM_ORB_CORE_STRING_H
 #define SM_ORB_CORE_STRING_H
 
@@ -24,6 +29,10 @@ void wstring_free(WChar *s);
 }  // namespace CORBA
 
 namespace TAO {
+// The shared empty strings (see above).
+extern const char shared_empty_string[1];
+extern const CORBA::WChar shared_empty_wstring[1];
+
 template <typename CharT> class String_var;
 template <typename CharT> class String_out;
 template <typename CharT> class String_Manager_T;
@@ -39,8 +48,10 @@ template <> struct String_Traits<char> {
   static char *dup(const char *s) { return CORBA::string_dup(s); }
   static void free(char *s) { CORBA::string_free(s); }
   static char *alloc(CORBA::ULong len) { return CORBA::string_alloc(len); }
-  // A fresh empty string.
-  static char *empty() { return CORBA::string_alloc(0); }
+  // The shared empty string: free to take, free to free, never to write.
+  static char *empty() noexcept { return const_cast<char *>(shared_empty_string); }
+  // A copy of s that shares the empty string (null stays null).
+  static char *copy(const char *s) { return s != nullptr && *s == 0 ? empty() : dup(s); }
 };
 
 template <> struct String_Traits<CORBA::WChar> {
@@ -51,7 +62,8 @@ template <> struct String_Traits<CORBA::WChar> {
   static CORBA::WChar *dup(const CORBA::WChar *s) { return CORBA::wstring_dup(s); }
   static void free(CORBA::WChar *s) { CORBA::wstring_free(s); }
   static CORBA::WChar *alloc(CORBA::ULong len) { return CORBA::wstring_alloc(len); }
-  static CORBA::WChar *empty() { return CORBA::wstring_alloc(0); }
+  static CORBA::WChar *empty() noexcept { return const_cast<CORBA::WChar *>(shared_empty_wstring); }
+  static CORBA::WChar *copy(const CORBA::WChar *s) { return s != nullptr && *s == 0 ? empty() : dup(s); }
 };
 
 // Owns one string (or null). A CharT* is adopted, a const CharT* copied.
@@ -120,13 +132,15 @@ template <typename CharT> class String_var {
 };
 
 // Holder of a string member of a record or exception: owns its string and is
-// "" unless explicitly emptied through out() or _retn().
+// "" unless explicitly emptied through out() or _retn(). An empty value is
+// the shared empty string, so default construction and copying "" allocate
+// nothing.
 template <typename CharT> class String_Manager_T {
  public:
   typedef CharT character_type;
   typedef String_Traits<CharT> s_traits;
 
-  String_Manager_T() : ptr_(s_traits::empty()) {}
+  String_Manager_T() noexcept : ptr_(s_traits::empty()) {}
   String_Manager_T(const String_Manager_T &s) : ptr_(dup_or_empty(s.ptr_)) {}
   String_Manager_T(const CharT *s) : ptr_(dup_or_empty(s)) {}
   String_Manager_T(String_Manager_T &&s) noexcept : ptr_(s.ptr_) { s.ptr_ = nullptr; }
@@ -180,7 +194,7 @@ template <typename CharT> class String_Manager_T {
   void swap(String_Manager_T &o) noexcept { std::swap(ptr_, o.ptr_); }
 
  private:
-  static CharT *dup_or_empty(const CharT *s) { return s ? s_traits::dup(s) : s_traits::empty(); }
+  static CharT *dup_or_empty(const CharT *s) { return s == nullptr ? s_traits::empty() : s_traits::copy(s); }
   CharT *ptr_;
 };
 

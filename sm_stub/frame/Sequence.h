@@ -1,8 +1,9 @@
 // What every sequence class of the module shares. A sequence typedef S of
 // element E is a class deriving from Sequence<S, Base>, where Base is the
-// runtime's sequence template for E; it adds no data. The four constructors
-// and the copy semantics are the base's; this adds the one virtual function
-// (the destructor) and the Any destructor.
+// runtime's sequence template for E; it adds no data and no virtual
+// function. The four constructors, copying, moving and destruction are the
+// base's (declaring none here keeps the base's moves, so a record holding a
+// sequence moves cheaply too); this adds the Any destructor.
 //
 // Header-only: the sibling libraries use it too.
 #ifndef SM_STUB_FRAME_SEQUENCE_H
@@ -28,9 +29,6 @@ class Sequence : public Base {
   Sequence(CORBA::ULong max, CORBA::ULong length, typename Base::value_type *buffer,
            CORBA::Boolean release = false)
       : Base(max, length, buffer, release) {}
-  Sequence(const Sequence &) = default;
-  Sequence &operator=(const Sequence &) = default;
-  virtual ~Sequence() = default;
 
   static void _tao_any_destructor(void *p) { delete static_cast<S *>(p); }
 };

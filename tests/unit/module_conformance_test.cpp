@@ -83,6 +83,9 @@ constexpr bool variable_record_ok() {
   static_assert(value_type_ok<R>());
   static_assert(!std::is_polymorphic_v<R>, "a record has no virtual function");
   static_assert(!std::is_trivially_destructible_v<R>, "a variable-size record owns its members");
+  static_assert(std::is_nothrow_move_constructible_v<R> && std::is_nothrow_move_assignable_v<R> &&
+                    std::is_nothrow_default_constructible_v<R>,
+                "moves without copying, and a default one allocates nothing that could fail");
   static_assert(std::is_same_v<typename R::_var_type, TAO_Var_Var_T<R>> &&
                     std::is_same_v<typename R::_out_type, TAO_Out_T<R>>,
                 "variable-size holders");
@@ -106,9 +109,10 @@ constexpr bool sequence_ok() {
   static_assert(value_type_ok<S>());
   static_assert(std::is_base_of_v<Base, S> && std::is_convertible_v<S *, Base *>,
                 "derives publicly from the runtime's template for its element");
-  static_assert(std::has_virtual_destructor_v<S>, "the one virtual function is the destructor");
-  static_assert(sizeof(S) == sizeof(Base) + (std::is_polymorphic_v<Base> ? 0 : sizeof(void *)),
-                "adds no data of its own");
+  static_assert(!std::is_polymorphic_v<S> && sizeof(S) == sizeof(Base),
+                "adds no data and no virtual function of its own");
+  static_assert(std::is_nothrow_move_constructible_v<S> && std::is_nothrow_move_assignable_v<S>,
+                "moves without copying, so records holding it move too");
   typedef typename Base::value_type E;
   static_assert(std::is_constructible_v<S, CORBA::ULong> &&
                     std::is_constructible_v<S, CORBA::ULong, CORBA::ULong, E *, CORBA::Boolean>,

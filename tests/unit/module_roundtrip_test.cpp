@@ -3,6 +3,7 @@
 // ASCII (and beyond the BMP for wide strings), negative numbers, both
 // boolean values, nested and empty sequences.
 #include "round_trip.h"
+#include "unit/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +300,45 @@ TEST(ModuleExceptions, EveryExceptionRoundTripsThroughCdrAndMarshalledAny) {
       EXCEPTION_CASE(SM_OPRSET_TYPE_ERR),
       EXCEPTION_CASE(SM_OPRSET_LAYER_ERR),
   });
+}
+
+// Decoding a list of accounts allocates what the accounts hold (their
+// strings, each non-empty sequence's buffer) and, for the list itself, one
+// buffer per doubling: no temporaries per element, no copies on growth.
+TEST(ModuleTypes, DecodingAccountsAllocatesOnlyWhatTheyHold) {
+  const struct {
+    const char *name;
+    UserAccount account;
+    std::size_t held;  // allocations one decoded account owns
+  } cases[] = {
+      // four strings, the login durations, the one non-empty WeekDays
+      {"every member set", account(), 6},
+      // four strings (each read from the wire into a buffer of its own)
+      {"default account", UserAccount(), 4},
+  };
+  for (const auto &c : cases) {
+    for (CORBA::ULong n : {1u, 100u, 5000u}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(n) + " accounts");
+      UserAccountSeq accounts;
+      accounts.length(n);
+      for (CORBA::ULong i = 0; i < n; ++i) accounts[i] = c.account;
+      TAO_OutputCDR out;
+      ASSERT_TRUE(out << accounts);
+      TAO_InputCDR in(out);
+      UserAccountSeq back;
+      std::size_t allocations = 0;
+      {
+        allocation_counter::Counting counting;
+        ASSERT_TRUE(in >> back);
+        allocations = counting.allocations();
+      }
+      ASSERT_EQ(n, back.length());
+      EXPECT_EQ(encoded(accounts), encoded(back));
+      if (allocation_counter::counted()) {
+        EXPECT_LE(allocations, c.held * n + 32) << "32: at most one list buffer per doubling";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // hostile lengths that must fail before anything is allocated.
 #include "orb/cdr/Sequence_CDR.h"
 #include "orb/core/Minor_Codes.h"
+#include "unit/allocation_counter.h"
 #include "unit/orb_cdr_test_bytes.h"
+#include "unit/tracked_element.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,59 @@ TEST(OrbCdrSequence, LongRecordAndStringSequencesRoundTrip) {
     ASSERT_EQ(std::to_string(i), pts2[i].label.in());
     ASSERT_EQ(std::to_string(i * 7), static_cast<const char *>(names2[i]));
   }
+}
+
+// Decoding grows its own buffer by doubling: elements decoded so far move
+// into the bigger one, none is copied, and the result has no slack.
+TEST(OrbCdrSequence, DecodingMovesElementsAndEndsAtTheExactLength) {
+  using orb_test::Tracked;
+  for (CORBA::ULong n : {1u, 64u, 65u, 1000u, 4096u}) {
+    SCOPED_TRACE(n);
+    TAO::unbounded_value_sequence<Tracked> s;
+    s.length(n);
+    for (CORBA::ULong i = 0; i < n; ++i) {
+      s[i].value = CORBA::Long(i);
+      s[i].text = std::to_string(i).c_str();
+    }
+    TAO_OutputCDR out;
+    ASSERT_TRUE(TAO::marshal_sequence(out, s));
+    TAO_InputCDR in(out);
+    TAO::unbounded_value_sequence<Tracked> back;
+    Tracked::reset();
+    ASSERT_TRUE(TAO::demarshal_sequence(in, back));
+    EXPECT_EQ(0, Tracked::copies);
+    EXPECT_LT(Tracked::moves, int(2 * n)) << "doubling moves each element less than twice on average";
+    EXPECT_EQ(n, back.length());
+    EXPECT_EQ(n, back.maximum());
+    EXPECT_TRUE(back.release());
+    EXPECT_EQ(CORBA::Long(n - 1), back[n - 1].value);
+    EXPECT_EQ(std::to_string(n - 1), back[n - 1].text.in());
+  }
+}
+
+// An empty sequence on the wire empties the target and allocates nothing.
+TEST(OrbCdrSequence, EmptySequencesReplaceTheTargetWithoutAllocating) {
+  TAO_OutputCDR out;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(out.write_ulong(0));
+  TAO_InputCDR in(out);
+  auto numbers = seq_of<CORBA::ULong>({1, 2});
+  auto points = seq_of<Point>({Point{1, "one"}});
+  TAO::unbounded_string_sequence names;
+  names.length(2);
+  TAO::unbounded_wstring_sequence wide;
+  wide.length(1);
+  allocation_counter::Counting counting;
+  ASSERT_TRUE(TAO::demarshal_sequence(in, numbers));
+  ASSERT_TRUE(TAO::demarshal_sequence(in, points));
+  ASSERT_TRUE(TAO::demarshal_sequence(in, names));
+  ASSERT_TRUE(TAO::demarshal_sequence(in, wide));
+  if (allocation_counter::counted()) {
+    EXPECT_EQ(0u, counting.allocations());
+  }
+  EXPECT_EQ(0u, numbers.length());
+  EXPECT_EQ(0u, points.length());
+  EXPECT_EQ(0u, names.length());
+  EXPECT_EQ(0u, wide.length());
 }
 
 TEST(OrbCdrSequence, NullStringElementIsRefused) {

@@ -4,6 +4,7 @@
 #include "orb/core/Sequence_T.h"
 #include "orb/core/String.h"
 #include "orb/core/VarOut_T.h"
+#include "unit/tracked_element.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,34 @@ TEST(OrbCoreSequence, GrowingABorrowedBufferMovesToAnOwnedOne) {
   EXPECT_EQ(7, s[0]);
   EXPECT_EQ(0, s[1]);
   EXPECT_EQ(8, user[1]) << "the caller's buffer is untouched";
+}
+
+TEST(OrbCoreSequence, GrowingMovesOwnedElementsAndCopiesBorrowedOnes) {
+  using orb_test::Tracked;
+  typedef TAO::unbounded_value_sequence<Tracked> Seq;
+  Seq owned;
+  owned.length(3);
+  owned[2].value = 2;
+  owned[2].text = "two";
+  Tracked::reset();
+  owned.length(1000);  // beyond the maximum: a new buffer
+  EXPECT_EQ(0, Tracked::copies);
+  EXPECT_EQ(3, Tracked::moves);
+  EXPECT_EQ(2, owned[2].value);
+  EXPECT_STREQ("two", owned[2].text.in());
+  EXPECT_STREQ("", owned[999].text.in());
+
+  Tracked *mine = Seq::allocbuf(2);
+  mine[1].text = "mine";
+  {
+    Seq borrowed(2, 2, mine, false);
+    Tracked::reset();
+    borrowed.length(3);
+    EXPECT_EQ(2, Tracked::copies) << "the caller keeps its elements";
+    EXPECT_STREQ("mine", borrowed[1].text.in());
+  }
+  EXPECT_STREQ("mine", mine[1].text.in());
+  Seq::freebuf(mine);
 }
 
 TEST(OrbCoreSequence, CopiesAreDeepAndAssignmentSwaps) {

@@ -1,7 +1,9 @@
 // Ownership rules of the string holders: who frees, who copies, who nulls.
 // Run under ASan, a wrong rule shows as a leak or a double free.
 #include "orb/core/Sequence_T.h"
+#include "orb/cdr/CDR.h"
 #include "orb/core/String.h"
+#include "unit/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,54 @@ TEST(OrbCoreString, ManagerIsNeverNullUnlessEmptiedOnPurpose) {
 
   TAO::WString_Manager w;
   EXPECT_EQ(0, std::wcscmp(L"", w.in()));
+}
+
+// Unwritten members and new string elements share one empty string: they
+// cost nothing, read and marshal as "", and every way out of the holder
+// (_retn, inout, adoption by a String_var, string_free) stays safe with it.
+TEST(OrbCoreString, EmptyValuesAllocateNothingUntilWritten) {
+  TAO_OutputCDR out;
+  {
+    allocation_counter::Counting counting;
+    TAO::String_Manager m;
+    TAO::WString_Manager w;
+    TAO::String_Manager copy(m);
+    copy = "";
+    TAO::String_Manager from_null(static_cast<const char *>(nullptr));
+    TAO::unbounded_string_sequence names;
+    names.length(100);
+    names[3] = "";
+    if (allocation_counter::counted()) {
+      EXPECT_EQ(1u, counting.allocations()) << "only the sequence's array";
+    }
+    EXPECT_STREQ("", m.in());
+    EXPECT_EQ(0, std::wcscmp(L"", w.in()));
+    EXPECT_STREQ("", copy.in());
+    EXPECT_STREQ("", from_null.in());
+    EXPECT_STREQ("", names[99]);
+    ASSERT_TRUE(out << m);
+    ASSERT_TRUE(out << copy);
+  }
+  TAO_InputCDR in(out);
+  for (int i = 0; i < 2; ++i) {
+    CORBA::String_var back;
+    ASSERT_TRUE(in >> back);
+    EXPECT_STREQ("", back.in()) << "marshalled as the empty string";
+  }
+
+  TAO::String_Manager given;
+  CORBA::String_var adopted(given._retn());
+  EXPECT_STREQ("", adopted.in());
+  TAO::WString_Manager freed;
+  CORBA::wstring_free(freed._retn());
+  TAO::String_Manager written;
+  CORBA::string_free(written.inout());
+  written.inout() = CORBA::string_dup("written");
+  EXPECT_STREQ("written", written.in());
+  TAO::unbounded_string_sequence names(2);
+  names.length(2);
+  CORBA::string_free(names[0]._retn());
+  names[1] = CORBA::string_dup("x");
 }
 
 TEST(OrbCoreString, SequenceElementsCopyConstAndAdoptNonConst) {

@@ -1,13 +1,11 @@
 // Every sibling type through CDR and through an Any in marshalled form, and
 // the edge cases of the record, sequence and enumeration families.
 #include "round_trip.h"
+#include "unit/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -190,36 +188,6 @@ TEST(EnumFamily, ValuesTravelUncheckedAndFailuresChangeNothing) {
   EXPECT_FALSE(any >>= wrong);
 }
 
-// Largest single allocation made while `tracking` is set.
-std::atomic<bool> tracking{false};
-std::atomic<std::size_t> largest{0};
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__)
-// A replacement of the global allocation functions on malloc, which GCC's
-// pairing check cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void *operator new(std::size_t n) {
-  if (tracking.load(std::memory_order_relaxed)) {
-    std::size_t l = largest.load();
-    while (n > l && !largest.compare_exchange_weak(l, n)) {
-    }
-  }
-  if (void *p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void *operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#define SM_TRACKS_ALLOCATIONS 1
-#endif
-
-namespace {
-
 TEST(SequenceFamily, HostileLengthsAllocateNoMoreThanTheMessage) {
   struct Hostile {
     const char *name;
@@ -236,18 +204,17 @@ TEST(SequenceFamily, HostileLengthsAllocateNoMoreThanTheMessage) {
     for (std::size_t i = 0; i < h.body / 4; ++i) out.write_ulong(0);
     TAO_InputCDR in(out);
     UserNameSeq target = seq_of<UserNameSeq, UserName>({user(L"keep")});
-    largest = 0;
-    tracking = true;
+    allocation_counter::Counting counting;
     const bool ok = static_cast<bool>(in >> target);
-    tracking = false;
+    const std::size_t largest = counting.largest();
     EXPECT_FALSE(ok);
     ASSERT_EQ(target.length(), 1u);
     EXPECT_EQ(std::wstring(target[0].name.in()), L"keep");
-#ifdef SM_TRACKS_ALLOCATIONS
     // A UserName is a pointer in memory; allocating for the claimed count
     // would take claimed * sizeof(UserName) at once.
-    EXPECT_LT(largest.load(), 8 * (h.body + 64)) << "largest single allocation";
-#endif
+    if (allocation_counter::counted()) {
+      EXPECT_LT(largest, 8 * (h.body + 64)) << "largest single allocation";
+    }
   }
 }
 
