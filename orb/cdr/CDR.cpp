@@ -178,6 +178,17 @@ void TAO_InputCDR::codesets(ACE_Char_Codeset_Translator *char_tr,
   wchar_translator(wchar_tr ? wchar_tr : default_wchar_translator());
 }
 
+void TAO_InputCDR::rebind(const char *buf, size_t size, int byte_order, ACE_CDR::Octet major,
+                          ACE_CDR::Octet minor) {
+  start_.base(const_cast<char *>(buf), size, ACE_Message_Block::DONT_DELETE);
+  start_.wr_ptr(size);
+  reset_byte_order(byte_order);
+  set_version(major, minor);
+  good_bit_ = true;
+  error_ = TAO::CDR_Error::None;
+  error_minor_ = 0;
+}
+
 TAO::CDR_Error TAO_InputCDR::error() const { return reported(error_, good_bit()); }
 
 CORBA::ULong TAO_InputCDR::error_minor() const { return error_minor_; }
