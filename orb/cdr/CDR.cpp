@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -39,16 +40,87 @@ class Output_Failer : public ACE_Char_Codeset_Translator {
 // ACE skips alignment padding without writing it. Buffers from this
 // allocator start zeroed, so padding never carries stale heap bytes (which
 // may hold an earlier token or password) onto the wire.
+//
+// A request stream gives its large blocks back after every request; the
+// largest few wait here for the next large request instead of being freed,
+// so that a client sending large arguments one after the other does not
+// map and fault in fresh pages for each. Each block carries its size in a
+// header in front of it (free() is told only the address).
 class Zeroing_Allocator : public ACE_New_Allocator {
  public:
   void *malloc(size_t nbytes) override {
-    void *p = ACE_New_Allocator::malloc(nbytes);
-    if (p != nullptr) std::memset(p, 0, nbytes);
-    return p;
+    if (nbytes >= POOLED_BYTES) {
+      if (char *p = take(nbytes)) {
+        std::memset(p, 0, nbytes);
+        return p;
+      }
+    }
+    char *raw = static_cast<char *>(ACE_New_Allocator::malloc(nbytes + HEADER));
+    if (raw == nullptr) return nullptr;
+    *reinterpret_cast<size_t *>(raw) = nbytes;
+    std::memset(raw + HEADER, 0, nbytes);
+    return raw + HEADER;
   }
   void *calloc(size_t nbytes, char initial_value) override {
-    return ACE_New_Allocator::calloc(nbytes, initial_value);
+    char *p = static_cast<char *>(malloc(nbytes));
+    if (p != nullptr && initial_value != '\0') std::memset(p, initial_value, nbytes);
+    return p;
   }
+  void *calloc(size_t n_elem, size_t elem_size, char initial_value) override {
+    return calloc(n_elem * elem_size, initial_value);
+  }
+  void free(void *ptr) override {
+    if (ptr == nullptr) return;
+    char *p = static_cast<char *>(ptr);
+    if (size_of(p) >= POOLED_BYTES && keep(p)) return;
+    ACE_New_Allocator::free(p - HEADER);
+  }
+
+ private:
+  static constexpr size_t HEADER = 16;  // keeps blocks 16-aligned
+  static constexpr size_t POOLED_BYTES = size_t(1) << 20;
+  static constexpr size_t POOL_BLOCKS = 2;
+  static constexpr size_t POOL_LIMIT = size_t(64) << 20;  // largest block kept
+
+  static size_t size_of(const char *p) { return *reinterpret_cast<const size_t *>(p - HEADER); }
+
+  // A pooled block of at least n bytes, or null.
+  char *take(size_t n) {
+    std::lock_guard<std::mutex> g(lock_);
+    for (char *&slot : pool_) {
+      if (slot != nullptr && size_of(slot) >= n) {
+        char *p = slot;
+        slot = nullptr;
+        return p;
+      }
+    }
+    return nullptr;
+  }
+  // True if p now waits in the pool (it fills a free slot or replaces a
+  // smaller block, which is freed).
+  bool keep(char *p) {
+    if (size_of(p) > POOL_LIMIT) return false;
+    char *doomed = nullptr;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      char **smallest = nullptr;
+      for (char *&slot : pool_) {
+        if (slot == nullptr) {
+          slot = p;
+          return true;
+        }
+        if (smallest == nullptr || size_of(slot) < size_of(*smallest)) smallest = &slot;
+      }
+      if (size_of(*smallest) >= size_of(p)) return false;
+      doomed = *smallest;
+      *smallest = p;
+    }
+    ACE_New_Allocator::free(doomed - HEADER);
+    return true;
+  }
+
+  std::mutex lock_;
+  char *pool_[POOL_BLOCKS] = {};
 };
 
 ACE_Allocator *zeroing_allocator() {
@@ -176,6 +248,17 @@ void TAO_InputCDR::codesets(ACE_Char_Codeset_Translator *char_tr,
                             ACE_WChar_Codeset_Translator *wchar_tr) {
   char_translator(char_tr);
   wchar_translator(wchar_tr ? wchar_tr : default_wchar_translator());
+}
+
+void TAO_InputCDR::rebind(const char *buf, size_t size, int byte_order, ACE_CDR::Octet major,
+                          ACE_CDR::Octet minor) {
+  start_.base(const_cast<char *>(buf), size, ACE_Message_Block::DONT_DELETE);
+  start_.wr_ptr(size);
+  reset_byte_order(byte_order);
+  set_version(major, minor);
+  good_bit_ = true;
+  error_ = TAO::CDR_Error::None;
+  error_minor_ = 0;
 }
 
 TAO::CDR_Error TAO_InputCDR::error() const { return reported(error_, good_bit()); }

@@ -89,6 +89,13 @@ class TAO_InputCDR : public ACE_InputCDR {
 
   void codesets(ACE_Char_Codeset_Translator *char_tr, ACE_WChar_Codeset_Translator *wchar_tr);
 
+  // Points a stream made over a caller's buffer at another such buffer
+  // (8-aligned, kept alive by the caller), read from its start with a clean
+  // state; the translators and ORB core stay. Nothing is allocated, so a
+  // stream kept by its owner serves message after message.
+  void rebind(const char *buf, size_t size, int byte_order, ACE_CDR::Octet major,
+              ACE_CDR::Octet minor);
+
   TAO::CDR_Error error() const;
   CORBA::ULong error_minor() const;
   void error(TAO::CDR_Error e, CORBA::ULong minor = 0);

@@ -5,19 +5,11 @@
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Basic_Types.h"
 #include "orb/object/IOR.h"
+#include "orb/transport/Endpoint.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
-
-struct TAO_IIOP_Endpoint {
-  std::string host;
-  CORBA::UShort port = 0;
-
-  bool operator==(const TAO_IIOP_Endpoint &o) const {
-    return port == o.port && host == o.host;
-  }
-};
 
 // TAG_SSL_SEC_TRANS: the SSLIOP "SSL" structure, an encapsulation of three
 // unsigned shorts. The options are Security::AssociationOptions bits; the

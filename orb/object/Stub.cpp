@@ -67,6 +67,11 @@ TAO_Stub::Profiles TAO_Stub::profiles_in_use() const {
   return forward_ ? *forward_ : *base_;
 }
 
+std::shared_ptr<const TAO_Stub::Profiles> TAO_Stub::shared_profiles_in_use() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return forward_ ? forward_ : base_;
+}
+
 std::shared_ptr<const TAO_IIOP_Profile> TAO_Stub::profile_in_use() const {
   std::lock_guard<std::mutex> g(lock_);
   return forward_ ? forward_->front() : base_->front();

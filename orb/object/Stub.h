@@ -53,6 +53,8 @@ class TAO_Stub {
   // The profiles to try, in order: the forward target's if a forward is set,
   // else the base ones. Never empty.
   Profiles profiles_in_use() const;
+  // The same list, shared rather than copied (it never changes once made).
+  std::shared_ptr<const Profiles> shared_profiles_in_use() const;
   // The first of profiles_in_use().
   std::shared_ptr<const TAO_IIOP_Profile> profile_in_use() const;
 

@@ -4,7 +4,7 @@
 #include "orb/object/Object_URL.h"
 #include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Table.h"
-#include "orb/transport/Connection_Cache.h"
+#include "orb/giop/Channel_Cache.h"
 
 #include <cctype>
 #include <cstring>
@@ -43,7 +43,7 @@ std::string escape_key(const char *id) {
 }  // namespace
 
 TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &params)
-    : orb_id_(orb_id), params_(params), cache_(new TAO_Connection_Cache(this)) {}
+    : orb_id_(orb_id), params_(params), cache_(new TAO_Channel_Cache) {}
 
 TAO_ORB_Core::~TAO_ORB_Core() = default;
 
@@ -53,7 +53,7 @@ void TAO_ORB_Core::_decr_refcnt() {
   if (refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
-TAO_Connection_Cache &TAO_ORB_Core::connection_cache() { return *cache_; }
+TAO_Channel_Cache &TAO_ORB_Core::channel_cache() { return *cache_; }
 
 void TAO_ORB_Core::shutdown() {
   destroyed_.store(true, std::memory_order_release);

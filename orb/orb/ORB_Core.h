@@ -16,7 +16,7 @@
 #include <mutex>
 #include <string>
 
-class TAO_Connection_Cache;
+class TAO_Channel_Cache;
 
 struct TAO_ORB_Parameters {
   ACE_Time_Value connect_timeout = ACE_Time_Value::zero;  // zero: none
@@ -46,7 +46,7 @@ class TAO_ORB_Core {
 
   const std::string &orb_id() const { return orb_id_; }
   const TAO_ORB_Parameters &params() const { return params_; }
-  TAO_Connection_Cache &connection_cache();
+  TAO_Channel_Cache &channel_cache();
 
   // True after ORB::shutdown or ORB::destroy: invocations must not start.
   bool is_destroyed() const { return destroyed_.load(std::memory_order_acquire); }
@@ -78,7 +78,7 @@ class TAO_ORB_Core {
   std::atomic<bool> destroyed_{false};
   std::mutex lock_;
   CORBA::ORB_ptr orb_ = nullptr;
-  std::unique_ptr<TAO_Connection_Cache> cache_;
+  std::unique_ptr<TAO_Channel_Cache> cache_;
 };
 
 #endif

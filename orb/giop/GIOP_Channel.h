@@ -1,0 +1,147 @@
+// One connection's GIOP conversation: the transport it runs on, and the
+// state GIOP keeps per connection - request ids, the code sets agreed for
+// it (sent to the server once, with its first request), and the buffers
+// its messages are written and read in, reused from call to call.
+//
+// A call goes: begin_request (headers written), the arguments marshalled
+// into request_stream(), send_request; then read_reply, which hands back the
+// reply header and reply_body(), a stream ready to decode (byte order, GIOP
+// version, translators and ORB core set; fragments already dealt with), and
+// end_reply once the body is decoded.
+//
+// A channel is used by one call at a time (the channel cache hands it to one
+// caller). A failure that leaves the conversation out of step (any transport
+// or framing error) means the channel must be discarded, not reused.
+#ifndef SM_ORB_GIOP_GIOP_CHANNEL_H
+#define SM_ORB_GIOP_GIOP_CHANNEL_H
+
+#include "orb/cdr/CDR.h"
+#include "orb/cdr/Codeset.h"
+#include "orb/core/Basic_Types.h"
+#include "orb/giop/GIOP_Message_Buffer.h"
+#include "orb/giop/GIOP_Reply_Header.h"
+#include "orb/giop/GIOP_Service_Context.h"
+#include "orb/transport/Transport.h"
+
+#include <memory>
+#include <vector>
+
+class TAO_ORB_Core;
+
+// What a channel is fixed to by its first request: the GIOP version and the
+// code sets agreed with the server (a server keeps the code sets of a
+// connection's first request for all later ones). References that would
+// agree differently never share a channel.
+struct TAO_Channel_Class {
+  CORBA::Octet giop_minor = 0;
+  CORBA::ULong tcs_c = 0;
+  CORBA::ULong tcs_w = 0;
+  bool operator==(const TAO_Channel_Class &o) const {
+    return giop_minor == o.giop_minor && tcs_c == o.tcs_c && tcs_w == o.tcs_w;
+  }
+};
+
+class TAO_GIOP_Channel {
+ public:
+  typedef TAO_Transport::Clock Clock;
+
+  // What the server is asked: the target's object key and the operation.
+  struct Request {
+    const char *object_key = nullptr;  // raw bytes
+    size_t object_key_len = 0;
+    const char *operation = nullptr;
+    size_t operation_len = 0;
+    bool response_expected = true;
+  };
+
+  enum class Send_Status {
+    OK,
+    TOO_LARGE,   // beyond the message size limit; nothing was sent
+    NOT_SENT,    // the connection failed before any byte of the request left
+    BROKEN,      // it failed after part of the request had gone out
+    TIMED_OUT    // the deadline passed before the request went out whole
+  };
+
+  enum class Reply_Kind {
+    REPLY,            // reply_header() and reply_body() are valid
+    CLOSE_CONNECTION  // the server closed without processing the request
+  };
+
+  TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport, CORBA::Octet giop_minor,
+                   const TAO_Negotiated_Codesets &codesets);
+  ~TAO_GIOP_Channel();
+  TAO_GIOP_Channel(const TAO_GIOP_Channel &) = delete;
+  TAO_GIOP_Channel &operator=(const TAO_GIOP_Channel &) = delete;
+
+  TAO_Transport &transport() { return *transport_; }
+  const TAO_IIOP_Endpoint &endpoint() const { return transport_->endpoint(); }
+  const TAO_Channel_Class &channel_class() const { return class_; }
+  CORBA::Octet giop_minor() const { return class_.giop_minor; }
+
+  // ---- request ----
+
+  // Writes the message and request headers of the next request (with a new
+  // request id). False if writing failed: request_stream() tells why.
+  bool begin_request(const Request &r);
+  // Where the arguments go. Call begin_body() before the first one.
+  TAO_OutputCDR &request_stream() { return *out_; }
+  // GIOP 1.2 starts a request body on an 8-byte boundary (only when there
+  // is a body).
+  bool begin_body();
+  CORBA::ULong request_id() const { return request_id_; }
+
+  // Sends the request written. `max_message_size` 0 means no limit.
+  Send_Status send_request(size_t max_message_size, const Clock::time_point *deadline);
+
+  // ---- reply ----
+
+  // Reads the reply to the request sent. Raises COMM_FAILURE, TIMEOUT or
+  // MARSHAL (with the named minor codes) when no reply to this request can
+  // be read; the channel must then be discarded.
+  Reply_Kind read_reply(size_t max_message_size, const Clock::time_point *deadline,
+                        TAO_ORB_Core *core);
+  const TAO::GIOP::Reply_Header &reply_header() const { return reply_header_; }
+  TAO_InputCDR &reply_body() { return *body_; }
+  // After the body is decoded: false (and reply_body().error() set) when it
+  // did not end where a GIOP 1.1 fragmented reply must end.
+  bool end_reply();
+
+  // ---- life in the cache ----
+
+  // False until the channel has carried a complete call; a reused channel
+  // may have been closed by the server while idle.
+  bool reused() const { return reused_; }
+  // Called by the cache when the channel comes back after a complete call:
+  // releases storage a huge message left behind.
+  void idle();
+  // True when the channel may carry a request after having been idle.
+  bool usable_after_idle();
+
+ private:
+  class Reader;
+
+  std::unique_ptr<TAO_Transport> transport_;
+  TAO_Channel_Class class_;
+  TAO_Negotiated_Codesets codesets_;
+  TAO::GIOP::Service_Context_List codeset_context_;  // until sent once
+  bool codeset_context_sent_ = false;
+  bool codeset_context_in_request_ = false;
+  CORBA::ULong next_request_id_ = 1;
+  CORBA::ULong request_id_ = 0;
+  bool body_started_ = false;
+  bool reused_ = false;
+
+  std::unique_ptr<TAO_OutputCDR> out_;
+  std::vector<TAO_Byte_Span> spans_;
+
+  std::unique_ptr<Reader> reader_;
+  TAO::GIOP::Message_Buffer reply_buffer_;
+  TAO::GIOP::Message_Buffer spare_buffer_;
+  TAO::GIOP::Reply_Header reply_header_;
+  TAO_InputCDR reply_cdr_;
+  TAO_InputCDR spare_cdr_;
+  TAO_InputCDR *body_ = nullptr;
+  bool check_trailing_ = false;
+};
+
+#endif

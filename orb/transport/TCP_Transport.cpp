@@ -1,0 +1,189 @@
+#include "orb/transport/TCP_Transport.h"
+
+#include "orb/core/Minor_Codes.h"
+
+#include <ace/INET_Addr.h>
+#include <ace/SOCK_Connector.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace {
+
+typedef TAO_Transport::Clock Clock;
+
+// Milliseconds until the deadline, rounded up; -1 for none; 0 when passed.
+int poll_timeout(const Clock::time_point *deadline) {
+  if (deadline == nullptr) return -1;
+  const auto left = *deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
+  return ms > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ms);
+}
+
+// Waits until the socket is ready for `events`. False when the deadline
+// passed first.
+bool wait_ready(ACE_HANDLE h, short events, const Clock::time_point *deadline) {
+  for (;;) {
+    const int timeout = poll_timeout(deadline);
+    if (timeout == 0) return false;
+    pollfd p{h, events, 0};
+    const int r = ::poll(&p, 1, timeout);
+    if (r > 0) return true;  // ready, or an error the next call reports
+    if (r < 0 && errno != EINTR) return true;
+  }
+}
+
+TAO_Transport::IO_Status from_errno(int e) {
+  return (e == EPIPE || e == ECONNRESET) ? TAO_Transport::IO_Status::CLOSED
+                                         : TAO_Transport::IO_Status::FAILED;
+}
+
+constexpr size_t MAX_IOV = 64;
+
+}  // namespace
+
+TAO_TCP_Transport::TAO_TCP_Transport(const TAO_IIOP_Endpoint &endpoint, ACE_SOCK_Stream &stream)
+    : TAO_Transport(endpoint), handle_(stream.get_handle()) {
+  stream.set_handle(ACE_INVALID_HANDLE);
+}
+
+TAO_TCP_Transport::~TAO_TCP_Transport() { close(); }
+
+TAO_Transport::IO_Status TAO_TCP_Transport::send(const TAO_Byte_Span *spans, size_t n,
+                                                 const Clock::time_point *deadline,
+                                                 size_t &sent) {
+  sent = 0;
+  const ACE_HANDLE h = handle_.load();
+  if (h == ACE_INVALID_HANDLE) return IO_Status::FAILED;
+  const int flags = MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0);
+  size_t first = 0;      // the span being written
+  size_t offset = 0;     // bytes of it already written
+  while (first < n) {
+    iovec iov[MAX_IOV];
+    size_t count = 0;
+    for (size_t i = first; i < n && count < MAX_IOV; ++i) {
+      const size_t skip = i == first ? offset : 0;
+      if (spans[i].size == skip) continue;
+      iov[count].iov_base = const_cast<char *>(spans[i].data + skip);
+      iov[count].iov_len = spans[i].size - skip;
+      ++count;
+    }
+    if (count == 0) break;
+    msghdr msg{};
+    msg.msg_iov = iov;
+    msg.msg_iovlen = count;
+    const ssize_t r = ::sendmsg(h, &msg, flags);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (!wait_ready(h, POLLOUT, deadline)) return IO_Status::TIMED_OUT;
+        continue;
+      }
+      return from_errno(errno);
+    }
+    size_t left = static_cast<size_t>(r);
+    sent += left;
+    while (first < n && left >= spans[first].size - offset) {
+      left -= spans[first].size - offset;
+      ++first;
+      offset = 0;
+    }
+    offset += left;
+  }
+  return IO_Status::OK;
+}
+
+TAO_Transport::IO_Status TAO_TCP_Transport::recv_some(char *buf, size_t n,
+                                                      const Clock::time_point *deadline,
+                                                      size_t &got) {
+  got = 0;
+  const ACE_HANDLE h = handle_.load();
+  if (h == ACE_INVALID_HANDLE) return IO_Status::FAILED;
+  if (n == 0) return IO_Status::OK;
+  const int flags = deadline ? MSG_DONTWAIT : 0;
+  for (;;) {
+    const ssize_t r = ::recv(h, buf, n, flags);
+    if (r > 0) {
+      got = static_cast<size_t>(r);
+      return IO_Status::OK;
+    }
+    if (r == 0) return IO_Status::CLOSED;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!wait_ready(h, POLLIN, deadline)) return IO_Status::TIMED_OUT;
+      continue;
+    }
+    return from_errno(errno);
+  }
+}
+
+bool TAO_TCP_Transport::idle_alive() {
+  const ACE_HANDLE h = handle_.load();
+  if (h == ACE_INVALID_HANDLE) return false;
+  pollfd p{h, POLLIN, 0};
+  int r;
+  do {
+    r = ::poll(&p, 1, 0);
+  } while (r < 0 && errno == EINTR);
+  return r == 0;
+}
+
+void TAO_TCP_Transport::shutdown() {
+  const ACE_HANDLE h = handle_.load();
+  if (h != ACE_INVALID_HANDLE) ::shutdown(h, SHUT_RDWR);
+}
+
+void TAO_TCP_Transport::close() {
+  const ACE_HANDLE h = handle_.exchange(ACE_INVALID_HANDLE);
+  if (h != ACE_INVALID_HANDLE) ::close(h);
+}
+
+bool TAO_TCP_Transport::is_open() const { return handle_.load() != ACE_INVALID_HANDLE; }
+
+std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
+                                                          const ACE_Time_Value *timeout,
+                                                          CORBA::ULong &failure_minor) {
+  std::string host = endpoint.host;
+  // IPv6 literals may come bracketed, as in URLs.
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+
+  ACE_INET_Addr addr;
+  if (host.empty() || endpoint.port == 0 ||
+      addr.set(endpoint.port, host.c_str(), 1, AF_UNSPEC) != 0) {
+    failure_minor = TAO::Minor::HOST_NOT_FOUND;
+    return nullptr;
+  }
+
+  // ACE reads a zero time-out as "do not wait"; ours means "no time-out".
+  const ACE_Time_Value *wait =
+      (timeout != nullptr && *timeout != ACE_Time_Value::zero) ? timeout : nullptr;
+  ACE_SOCK_Connector connector;
+  failure_minor = TAO::Minor::CONNECT_FAILED;
+  do {
+    ACE_SOCK_Stream stream;
+    if (connector.connect(stream, addr, wait) == 0) {
+      const int one = 1;
+      stream.set_option(IPPROTO_TCP, TCP_NODELAY, const_cast<int *>(&one), sizeof one);
+      // Children the program starts must not inherit the socket (it would
+      // keep the connection open after we close it).
+      const int fd_flags = ::fcntl(stream.get_handle(), F_GETFD);
+      if (fd_flags >= 0) ::fcntl(stream.get_handle(), F_SETFD, fd_flags | FD_CLOEXEC);
+      return std::unique_ptr<TAO_Transport>(new TAO_TCP_Transport(endpoint, stream));
+    }
+    failure_minor = (errno == ETIME || errno == ETIMEDOUT || errno == EWOULDBLOCK)
+                        ? TAO::Minor::CONNECT_TIMEOUT
+                        : TAO::Minor::CONNECT_FAILED;
+    stream.close();
+  } while (addr.next());
+  return nullptr;
+}

@@ -1,0 +1,85 @@
+// A connected byte stream to one endpoint, and what makes one: the runtime's
+// only view of the network. A transport moves bytes and knows nothing of
+// what they mean; TCP is one implementation, TLS may be another.
+//
+// A transport is used by one thread at a time, except shutdown(), which any
+// thread may call to wake one blocked in send or receive.
+#ifndef SM_ORB_TRANSPORT_TRANSPORT_H
+#define SM_ORB_TRANSPORT_TRANSPORT_H
+
+#include "orb/core/Basic_Types.h"
+#include "orb/transport/Endpoint.h"
+
+#include <ace/Time_Value.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+// One piece of a gathered write.
+struct TAO_Byte_Span {
+  const char *data;
+  size_t size;
+};
+
+class TAO_Transport {
+ public:
+  typedef std::chrono::steady_clock Clock;
+
+  enum class IO_Status {
+    OK,
+    CLOSED,    // the peer closed the connection (or reset it)
+    FAILED,    // another error
+    TIMED_OUT  // the deadline passed
+  };
+
+  virtual ~TAO_Transport();
+
+  const TAO_IIOP_Endpoint &endpoint() const { return endpoint_; }
+
+  // Writes every byte of the n spans, in order (never raising SIGPIPE).
+  // `sent` tells how many went out; `deadline` (null: none) bounds the
+  // whole write.
+  virtual IO_Status send(const TAO_Byte_Span *spans, size_t n, const Clock::time_point *deadline,
+                         size_t &sent) = 0;
+
+  // Reads what is available, at least one byte and at most n, waiting
+  // until the deadline for the first one.
+  virtual IO_Status recv_some(char *buf, size_t n, const Clock::time_point *deadline,
+                              size_t &got) = 0;
+
+  // Reads exactly n bytes.
+  IO_Status recv_exact(char *buf, size_t n, const Clock::time_point *deadline);
+
+  // An idle connection is still usable when nothing is readable on it: a
+  // readable idle connection has seen end of stream, a reset, or bytes
+  // nobody asked for, so it must not carry a request.
+  virtual bool idle_alive() = 0;
+
+  // Ends the connection for both sides and wakes a thread blocked on it;
+  // the transport stays open (failing every call) until close().
+  virtual void shutdown() = 0;
+  virtual void close() = 0;
+  virtual bool is_open() const = 0;
+
+ protected:
+  explicit TAO_Transport(const TAO_IIOP_Endpoint &endpoint) : endpoint_(endpoint) {}
+
+ private:
+  TAO_IIOP_Endpoint endpoint_;
+};
+
+// Makes transports of one kind.
+class TAO_Connector {
+ public:
+  virtual ~TAO_Connector();
+
+  // Connects to the endpoint. `timeout` bounds each attempt; null or zero
+  // means none. On failure returns null and sets failure_minor to
+  // TAO::Minor::HOST_NOT_FOUND, CONNECT_TIMEOUT or CONNECT_FAILED.
+  virtual std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
+                                                 const ACE_Time_Value *timeout,
+                                                 CORBA::ULong &failure_minor) = 0;
+};
+
+#endif
