@@ -297,13 +297,12 @@ TEST(Tls, OptionsReachTheOrbAndBadFilesAreNamed) {
 }
 
 // The symptom of a runtime whose calls do not go over TLS yet: a reference
-// with a TLS address only is "no usable profile" (INV_OBJREF), or the call
-// has no address to go to (TRANSIENT), and the login ends with exit 4 or,
-// for an IOR file, 1.
+// with a TLS address only has no usable profile (INV_OBJREF), which smctl
+// reports for an IOR file with exit 1, for a URL with exit 4.
 bool tls_not_wired(const Outcome &r) {
   return (r.exit_code == 1 && r.err.find("holds a reference without an IIOP address") != std::string::npos) ||
-         (r.exit_code == 4 && (r.err.find("CORBA::INV_OBJREF") != std::string::npos ||
-                               r.err.find("no usable profile") != std::string::npos));
+         (r.exit_code == 4 && r.err.find("CORBA::INV_OBJREF, the object reference has no IIOP profile we can use") !=
+                                  std::string::npos);
 }
 
 TEST(Tls, LoginOverTlsToTheEmulator) {
@@ -322,6 +321,16 @@ TEST(Tls, LoginOverTlsToTheEmulator) {
   const Outcome stranger = admin.run({"--ca", cert("other-ca.pem"), "whoami"});
   EXPECT_EQ(stranger.exit_code, 4) << stranger.err;
   EXPECT_EQ(admin.run({"--ca", cert("ca.pem"), "logout"}).exit_code, 0);
+  // omniORB's URL form, with the CA from the environment; later commands
+  // take TLS from the URL the login kept.
+  Run_Setup env;
+  env.extra_env = {"SMCTL_CA=" + cert("ca.pem")};
+  const std::string url = "corbaloc:ssliop:127.0.0.1:" + std::to_string(emu.port());
+  const Outcome by_url = admin.run({"--url", url, "login", "--password-file",
+                                    admin.password_file(emu.admin_password() + "\n")}, env);
+  ASSERT_EQ(by_url.exit_code, 0) << by_url.err;
+  EXPECT_EQ(admin.run({"whoami"}, env).exit_code, 0);
+  EXPECT_EQ(admin.run({"logout"}, env).exit_code, 0);
 }
 
 }  // namespace

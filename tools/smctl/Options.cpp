@@ -33,7 +33,8 @@ const Command_Info commands[] = {
      "session in the session file. An earlier session under the same --session name is ended.",
      "--user --password-file --password-fd",
      "smctl --ior /run/sm/ior login --user admin\n"
-     "smctl --url corbaloc:iiop:1.2@sm.example:2809 login --password-file ~/.sm-pw"},
+     "smctl --url corbaloc:iiop:1.2@127.0.0.1:2809 login --password-file ~/.sm-pw\n"
+     "smctl --url corbaloc:ssliop:sm.example:2810 --ca /etc/sm/ca.pem login"},
     {"logout", "logout [--forget]", "end the session and remove the session file",
      "--forget removes the file even when the service cannot be told; it still tries to end\n"
      "the session first.",
@@ -623,7 +624,7 @@ std::string command_help(const std::string &command) {
     }
   }
   out += "\nCommon options: -o table|json|wide, --no-headers, --quiet, --ior DIR, --url URL,\n"
-         "--session NAME, --timeout SECONDS (smctl help shows them all).\n";
+         "--session NAME, --timeout SECONDS, --ca FILE|DIR, --insecure (smctl help shows them all).\n";
   return out;
 }
 
