@@ -187,9 +187,6 @@ std::vector<std::string> orb_arguments(const Options &o, const std::string &save
     if ((key.st_mode & (S_IRWXG | S_IRWXO)) != 0)
       local_error("the key file " + for_terminal(*o.key) + " can be read by others (mode " + octal_mode(key.st_mode) +
                   "): a private key must be yours alone (chmod 600 " + for_terminal(*o.key) + ")");
-    if (key.st_uid != ::geteuid())
-      local_error("the key file " + for_terminal(*o.key) + " belongs to uid " + std::to_string(key.st_uid) +
-                  ", not to you: a private key must be yours alone");
     args.insert(args.end(), {"-ORBSSLCertFile", *o.cert, "-ORBSSLKeyFile", *o.key});
     tls = true;
   }
