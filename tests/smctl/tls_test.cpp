@@ -263,25 +263,28 @@ TEST(Tls, OptionsReachTheOrbAndBadFilesAreNamed) {
     std::vector<std::string> args;
     std::vector<std::string> env;
     int exit_code;
-    std::string err;  // the start of stderr
+    std::string err;    // the start of stderr
+    std::string names;  // a file stderr names besides, if any
   };
   const Case cases[] = {
-      {"key readable by others", {"--cert", cert("client.pem"), "--key", files.file("open.key")}, {}, 1, exposed},
+      {"key readable by others", {"--cert", cert("client.pem"), "--key", files.file("open.key")}, {}, 1, exposed, ""},
       {"the same from the environment", {}, {"SMCTL_CERT=" + cert("client.pem"), "SMCTL_KEY=" + files.file("open.key")},
-       1, exposed},
-      {"the same from a context", {"--context", "open"}, {config}, 1, exposed},
-      {"the command line first", {"--context", "open", "--key", cert("client.key")}, {config}, 4, "smctl: cannot reach"},
-      {"a certificate without its key", {"--context", "half"}, {config}, 2, "smctl: --cert needs its --key"},
-      {"a key without its certificate", {"--key", cert("client.key")}, {}, 2, "smctl: --key needs its --cert"},
+       1, exposed, ""},
+      {"the same from a context", {"--context", "open"}, {config}, 1, exposed, ""},
+      {"the command line first", {"--context", "open", "--key", cert("client.key")}, {config}, 4, "smctl: cannot reach", ""},
+      {"a certificate without its key", {"--context", "half"}, {config}, 2, "smctl: --cert needs its --key", ""},
+      {"a key without its certificate", {"--key", cert("client.key")}, {}, 2, "smctl: --key needs its --cert", ""},
       {"no such CA file", {"--ca", files.file("none.pem")}, {}, 1,
-       "smctl: cannot read --ca " + files.file("none.pem") + ": No such file or directory"},
-      {"a CA file that holds none", {"--ca", files.file("junk.pem")}, {}, 1, unusable},
-      {"a key of another certificate", {"--cert", cert("client.pem"), "--key", cert("server.key")}, {}, 1, unusable},
+       "smctl: cannot read --ca " + files.file("none.pem") + ": No such file or directory", ""},
+      // Read by the ORB, as what it was given for.
+      {"a CA file that holds none", {"--ca", files.file("junk.pem")}, {}, 1, unusable, "CAs of " + files.file("junk.pem")},
+      {"a key of another certificate", {"--cert", cert("client.pem"), "--key", cert("server.key")}, {}, 1, unusable,
+       "key " + cert("server.key")},
       {"a certificate file that holds none", {"--cert", files.file("junk.pem"), "--key", cert("client.key")}, {}, 1,
-       unusable},
-      {"a CA directory", {"--ca", cert("")}, {}, 4, "smctl: cannot reach"},
-      {"a CA file", {"--ca", cert("ca.pem")}, {}, 4, "smctl: cannot reach"},
-      {"an empty --ca", {"--ca="}, {}, 2, "smctl: --ca needs a file name"},
+       unusable, "certificate " + files.file("junk.pem")},
+      {"a CA directory", {"--ca", cert("")}, {}, 4, "smctl: cannot reach", ""},
+      {"a CA file", {"--ca", cert("ca.pem")}, {}, 4, "smctl: cannot reach", ""},
+      {"an empty --ca", {"--ca="}, {}, 2, "smctl: --ca needs a file name", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,6 +296,9 @@ TEST(Tls, OptionsReachTheOrbAndBadFilesAreNamed) {
     const Outcome r = smctl(args, setup);
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
     EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    if (!c.names.empty()) {
+      EXPECT_NE(r.err.find(c.names), std::string::npos) << r.err;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Stub.h"
 #include "orb/orb/ORB_Core.h"
+#include "orb/transport/SSL_Transport.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -244,10 +245,22 @@ Service::Service(const std::vector<std::string> &orb_args, long timeout_seconds)
   try {
     orb_ = CORBA::ORB_init(argc, argv.data());
   } catch (const CORBA::INITIALIZE &e) {
-    // The TLS settings: files the ORB could not use.
+    // The TLS settings: files the ORB could not use. Which and why is
+    // told by the same check, made again here where its text can be shown.
+    TAO_SSL_Config config;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      const char *a = args[i].c_str();
+      if (::strcasecmp(a, "-ORBSSLCAFile") == 0) config.ca_file = args[i + 1];
+      else if (::strcasecmp(a, "-ORBSSLCADir") == 0) config.ca_dir = args[i + 1];
+      else if (::strcasecmp(a, "-ORBSSLCertFile") == 0) config.cert_file = args[i + 1];
+      else if (::strcasecmp(a, "-ORBSSLKeyFile") == 0) config.key_file = args[i + 1];
+    }
+    TAO_SSL_Failure failure;
+    const bool made = TAO_SSL_Context::create(config, failure) != nullptr;
     const char *why = TAO::minor_code_text(e.minor(), e._rep_id());
+    const std::string reason = !made && !failure.text.empty() ? failure.text : why ? why : "";
     local_error(std::string("the TLS settings (--ca, --cert, --key or -ORBSSL options) cannot be used") +
-                (why ? std::string(": ") + why : std::string()));
+                (reason.empty() ? std::string() : ": " + for_terminal(reason)));
   } catch (const CORBA::BAD_PARAM &) {
     // Which one: each is tried alone.
     std::string culprit;
