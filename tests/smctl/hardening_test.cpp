@@ -151,18 +151,25 @@ TEST(Hardening, IorDirectoryOthersCanWriteIsRefused) {
   }
 }
 
-TEST(Hardening, PasswordToAnotherHostIsWarnedAbout) {
-  // 192.0.2.1 is TEST-NET-1: nothing answers there; the warning comes
-  // before the password is read, and the login then fails on its time-out.
+TEST(Hardening, PasswordToAnotherHostNeedsInsecure) {
+  // 192.0.2.1 is TEST-NET-1: nothing answers there. Without --insecure the
+  // login is refused before the password is read; with it, smctl warns
+  // first, and the login then fails on its time-out.
   Temp_Dir runtime;
   Run_Setup setup;
   setup.runtime_dir = runtime.path();
   setup.user = "admin";
   const std::string pw = secret("far");
   write_file(runtime.file("pw"), pw + "\n");
-  const Outcome far = smctl({"--timeout", "1", "--url", "corbaloc:iiop:1.2@192.0.2.1:2809", "login",
-                             "--password-file", runtime.file("pw")},
-                            setup);
+  const std::vector<std::string> far_login = {"--timeout", "1", "--url", "corbaloc:iiop:1.2@192.0.2.1:2809", "login",
+                                              "--password-file", runtime.file("pw")};
+  const Outcome refused = smctl(far_login, setup);
+  EXPECT_EQ(refused.exit_code, 1) << refused.err;
+  EXPECT_EQ(refused.err.rfind("smctl: refused to send the password to 192.0.2.1:2809 unencrypted", 0), 0u)
+      << refused.err;
+  std::vector<std::string> insecure = far_login;
+  insecure.insert(insecure.begin(), "--insecure");
+  const Outcome far = smctl(insecure, setup);
   EXPECT_EQ(far.exit_code, 4) << far.err;
   EXPECT_NE(far.err.find("smctl: warning: the password goes to 192.0.2.1:2809 unencrypted"), std::string::npos)
       << far.err;

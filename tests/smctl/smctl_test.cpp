@@ -312,10 +312,13 @@ std::vector<std::string> leaked_secrets() {
 
 // ---- Emulator ----
 
-Emulator::Emulator() : admin_password_(secret("admin")), server_(SM_EMULATOR) {
+Emulator::Emulator(const std::vector<std::string> &extra_args)
+    : admin_password_(secret("admin")), server_(SM_EMULATOR) {
   write_file(admin_password_file(), admin_password_ + "\n");
   // Cheap hashing: the suite logs in often.
-  server_.start(0, {"--admin-password-file", admin_password_file(), "--pwhash-limits", "min"});
+  std::vector<std::string> args = {"--admin-password-file", admin_password_file(), "--pwhash-limits", "min"};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  server_.start(0, args);
 }
 
 Emulator::~Emulator() { stop(); }

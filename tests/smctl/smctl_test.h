@@ -92,7 +92,9 @@ std::size_t tokens_seen();
 // ---- the emulator ----
 class Emulator {
 public:
-  Emulator();  // starts it with a fresh administrator password
+  // Starts it with a fresh administrator password and the extra options
+  // (for example --tls-cert FILE --tls-key FILE).
+  explicit Emulator(const std::vector<std::string> &extra_args = {});
   ~Emulator();
   Emulator(const Emulator &) = delete;
   Emulator &operator=(const Emulator &) = delete;

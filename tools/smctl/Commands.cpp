@@ -99,6 +99,17 @@ Locator locator_for(const Options &o, const Session_Data *saved) {
   return l;
 }
 
+// The URL a login kept, if any, for what it says about TLS: a glance that
+// leaves any problem of the file to be reported in its turn.
+std::string saved_url(Session_Store &store) {
+  try {
+    if (std::optional<Session_Data> s = store.load())
+      if (s->locator_kind == "url") return s->locator;
+  } catch (const Failure &) {
+  }
+  return "";
+}
+
 Session_Data require_session(Session_Store &store) {
   std::optional<Session_Data> s = store.load();
   if (!s) local_error("not logged in (no session file " + store.path() + "): run smctl login first");
@@ -110,7 +121,8 @@ Session_Data require_session(Session_Store &store) {
 // session, then where the service is.
 struct Logged_In {
   explicit Logged_In(const Options &o)
-      : store(o.session), service(o.orb_args, o.timeout_seconds), session(require_session(store)) {
+      : store(o.session), service(orb_arguments(o, saved_url(store)), o.timeout_seconds),
+        session(require_session(store)) {
     service.allow_insecure_ior(o.insecure_ior, o.quiet);
     service.locate(locator_for(o, &session));
     refusal_context().account = session.user;
@@ -185,11 +197,11 @@ Result login(const Options &o) {
   refusal_context().target = user;
   Session_Store store(o.session);
   store.prepare();
-  Service service(o.orb_args, o.timeout_seconds);
+  Service service(orb_arguments(o), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   service.locate(locator_for(o, nullptr));
   Norvsm::ProductSessionManager_ptr sessions = service.sessions();
-  service.warn_if_not_loopback("ProductSessionManager");
+  service.check_password_route("ProductSessionManager", o.insecure);
 
   Password_Reader reader(password_source(o));
   const Password pw(reader.read("password for " + user));
@@ -250,7 +262,7 @@ Result logout(const Options &o) {
     try {
       if (std::optional<Session_Data> s = store.load()) {
         user = s->user;
-        Service service(o.orb_args, o.timeout_seconds);
+        Service service(orb_arguments(o, s->locator_kind == "url" ? s->locator : ""), o.timeout_seconds);
         service.allow_insecure_ior(o.insecure_ior, true);
         service.locate(locator_for(o, &*s));
         const Token token(s->token);
@@ -272,7 +284,7 @@ Result logout(const Options &o) {
                              " (the service could not be told: the session may still be valid until it ends).\n",
                 Json::object().set("removed", Json::boolean(removed)).set("revoked", Json::boolean(told)));
   }
-  Service service(o.orb_args, o.timeout_seconds);
+  Service service(orb_arguments(o, saved_url(store)), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   Session_Data s = require_session(store);
   service.locate(locator_for(o, &s));
@@ -356,7 +368,7 @@ Result status(const Options &o) {
   } catch (const Failure &) {
     // An unusable session file: the service can still be asked.
   }
-  Service service(o.orb_args, o.timeout_seconds);
+  Service service(orb_arguments(o, saved && saved->locator_kind == "url" ? saved->locator : ""), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   service.locate(locator_for(o, saved ? &*saved : nullptr));
   {
@@ -536,7 +548,7 @@ Result user_create(const Options &o) {
   refusal_context().fields = "--type, --password-status, --password-min-days, --password-max-days, "
                              "--max-sessions, --inactive-days";
   Norvsm::ProductUserManager_ptr manager = li.service.users();
-  li.service.warn_if_not_loopback("ProductUserManager");
+  li.service.check_password_route("ProductUserManager", o.insecure);
   Password_Reader reader(password_source(o));
   const Password pw(reader.read_new("password for the new account " + user));
   const Token token(li.session.token);
@@ -667,7 +679,7 @@ Result user_reset_password(const Options &o) {
   Logged_In li(o);
   refusal_context().target = user;
   Norvsm::ProductUserManager_ptr m = li.service.users();
-  li.service.warn_if_not_loopback("ProductUserManager");
+  li.service.check_password_route("ProductUserManager", o.insecure);
   Password_Reader reader(password_source(o));
   const Password pw(reader.read_new("new password for " + user));
   const Token token(li.session.token);
@@ -686,7 +698,7 @@ Result passwd(const Options &o) {
   Session_Data &s = li.session;
   refusal_context().target = s.user;
   Norvsm::ProductUserManager_ptr manager = li.service.users();
-  li.service.warn_if_not_loopback("ProductUserManager");
+  li.service.check_password_route("ProductUserManager", o.insecure);
   Password_Reader reader(password_source(o));
   const Password old_pw(reader.read("current password for " + s.user));
   const Password new_pw(reader.read_new("new password for " + s.user));
@@ -799,7 +811,7 @@ Result check_access(const Options &o) {
   }
 
   Session_Store store(o.session);
-  Service service(o.orb_args, o.timeout_seconds);
+  Service service(orb_arguments(o, saved_url(store)), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   std::optional<Session_Data> s;
   if (o.user)

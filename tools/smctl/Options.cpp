@@ -33,7 +33,8 @@ const Command_Info commands[] = {
      "session in the session file. An earlier session under the same --session name is ended.",
      "--user --password-file --password-fd",
      "smctl --ior /run/sm/ior login --user admin\n"
-     "smctl --url corbaloc:iiop:1.2@sm.example:2809 login --password-file ~/.sm-pw"},
+     "smctl --url corbaloc:iiop:1.2@127.0.0.1:2809 login --password-file ~/.sm-pw\n"
+     "smctl --url corbaloc:ssliop:sm.example:2810 --ca /etc/sm/ca.pem login"},
     {"logout", "logout [--forget]", "end the session and remove the session file",
      "--forget removes the file even when the service cannot be told; it still tries to end\n"
      "the session first.",
@@ -100,7 +101,7 @@ const Command_Info commands[] = {
 // Options every command takes.
 const char common_options[] =
     "--help --version --man --json --output --wide --no-headers --quiet --ior --url --insecure-ior "
-    "--session --timeout --context";
+    "--session --timeout --context --insecure --ca --cert --key --tls";
 
 struct Option_Rule {
   const char *name;
@@ -118,7 +119,9 @@ const Option_Rule option_table[] = {
     {"--password-status", true}, {"--password-min-days", true}, {"--password-max-days", true},
     {"--max-sessions", true},   {"--inactive-days", true},    {"--login-period", true},
     {"--any-time", false},      {"--must-change", false},     {"--all", false},
-    {"--so-type", true},        {"--context", true},
+    {"--so-type", true},        {"--context", true},          {"--insecure", false},
+    {"--ca", true},             {"--cert", true},             {"--key", true},
+    {"--tls", false},
 };
 
 const Option_Rule *find_option(const std::string &name) {
@@ -288,8 +291,9 @@ void apply_config(Options &o, bool session_set, bool timeout_set) {
       if (chosen.empty()) chosen = value;
       continue;
     }
-    if (key != "ior" && key != "url" && key != "session" && key != "timeout")
-      local_error(where + ": unknown key '" + key + "' (a context takes ior, url, session, timeout)");
+    if (key != "ior" && key != "url" && key != "session" && key != "timeout" && key != "ca" && key != "cert" &&
+        key != "key" && key != "tls")
+      local_error(where + ": unknown key '" + key + "' (a context takes ior, url, session, timeout, ca, cert, key, tls)");
     sections.back().second.push_back({key, value});
   }
   if (chosen.empty()) return;
@@ -308,6 +312,15 @@ void apply_config(Options &o, bool session_set, bool timeout_set) {
       } else if (key == "timeout" && !timeout_set) {
         if (!strict_number(value, 1, 86400, o.timeout_seconds))
           local_error(path + ": timeout of context " + chosen + " takes a whole number of seconds from 1 to 86400");
+      } else if (key == "ca" && !o.ca) {
+        o.ca = value;
+      } else if (key == "cert" && !o.cert) {
+        o.cert = value;
+      } else if (key == "key" && !o.key) {
+        o.key = value;
+      } else if (key == "tls") {
+        if (value != "on" && value != "off") local_error(path + ": tls of context " + chosen + " is on or off");
+        o.tls = o.tls || value == "on";
       }
     }
     o.context = chosen;
@@ -426,6 +439,11 @@ Options parse_command_line(int argc, char **argv) {
     else if (name == "--session") o.session = value, session_set = true;
     else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400), timeout_set = true;
     else if (name == "--context") o.context = value;
+    else if (name == "--insecure") o.insecure = true;
+    else if (name == "--ca") o.ca = value;
+    else if (name == "--cert") o.cert = value;
+    else if (name == "--key") o.key = value;
+    else if (name == "--tls") o.tls = true;
     else if (name == "--password-file") o.password_file = value;
     else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
     else if (name == "--user") o.user = value;
@@ -453,6 +471,12 @@ Options parse_command_line(int argc, char **argv) {
   if (o.ior_dir && o.url) usage_error("--ior and --url both name the service: give one");
   if (o.password_file && o.password_fd) usage_error("--password-file and --password-fd: give one");
   if (o.ior_dir && o.ior_dir->empty()) usage_error("--ior needs a directory");
+  for (auto [option, value] : {std::pair{"--ca", &o.ca}, {"--cert", &o.cert}, {"--key", &o.key}})
+    if (*value && (*value)->empty()) usage_error(std::string(option) + " needs a file name");
+  // The environment's TLS files, where the command line names none.
+  for (auto [variable, value] : {std::pair{"SMCTL_CA", &o.ca}, {"SMCTL_CERT", &o.cert}, {"SMCTL_KEY", &o.key}})
+    if (!*value)
+      if (const std::string v = environment(variable); !v.empty()) *value = v;
   if (!o.ior_dir && !o.url && !o.orb_references)
     if (const std::string u = environment("SMCTL_URL"); !u.empty()) {
       o.url = u;
@@ -514,6 +538,19 @@ std::string general_help() {
       "  options (-ORBConnectTimeout MS, -ORBRequestTimeout MS override --timeout)\n"
       "  --timeout SECONDS           how long to wait for the service, to connect and\n"
       "                              for each answer (default 30)\n"
+      "\n"      "TLS (passwords and tokens encrypted; the service's reference must offer it):\n"
+      "  --ca FILE|DIR               trust these CAs (a PEM file, or a directory as\n"
+      "                              c_rehash makes); default: the system's CA store\n"
+      "  --cert FILE  --key FILE     a client certificate and its key (PEM), for a\n"
+      "                              service that asks for one; the key must be\n"
+      "                              readable by you alone\n"
+      "  --tls                       TLS with the system's CA store\n"
+      "                              TLS is on with any of these, and with a URL of\n"
+      "                              corbaloc:ssliop:HOST:PORT (the server certificate\n"
+      "                              must name HOST)\n"
+      "  --insecure                  send a password in clear to another machine (plain\n"
+      "                              IIOP); without it smctl refuses to. To this\n"
+      "                              machine's loopback a password may go in clear\n"
       "\n"
       "Output:\n"
       "  -o, --output table|json|wide\n"
@@ -534,13 +571,14 @@ std::string general_help() {
       "Environment: SMCTL_URL (the service when no --ior, --url or -ORB reference is\n"
       "given and no session names one), SMCTL_SESSION (the default --session),\n"
       "SMCTL_TIMEOUT (the default --timeout), SMCTL_CONTEXT (the default --context),\n"
-      "SMCTL_CONFIG (the config file).\n"
+      "SMCTL_CA, SMCTL_CERT, SMCTL_KEY (the default --ca, --cert, --key), SMCTL_CONFIG\n"
+      "(the config file).\n"
       "\n"
-      "Contexts: --context NAME takes ior, url, session and timeout from the section\n"
-      "[NAME] of the config file ($XDG_CONFIG_HOME/smctl/config or\n"
-      "~/.config/smctl/config; \"context = NAME\" before the first section picks one\n"
-      "without --context). The command line and the environment come first. The\n"
-      "file must be yours and writable by no one else.\n"
+      "Contexts: --context NAME takes ior, url, session, timeout, ca, cert, key and\n"
+      "tls (on|off) from the section [NAME] of the config file\n"
+      "($XDG_CONFIG_HOME/smctl/config or ~/.config/smctl/config; \"context = NAME\"\n"
+      "before the first section picks one without --context). The command line and\n"
+      "the environment come first. The file must be yours and writable by no one else.\n"
       "\n"
       "Passwords are read from the terminal without echo unless --password-file or\n"
       "--password-fd is given; they are never taken from the command line. An empty\n"
@@ -586,7 +624,7 @@ std::string command_help(const std::string &command) {
     }
   }
   out += "\nCommon options: -o table|json|wide, --no-headers, --quiet, --ior DIR, --url URL,\n"
-         "--session NAME, --timeout SECONDS (smctl help shows them all).\n";
+         "--session NAME, --timeout SECONDS, --ca FILE|DIR, --insecure (smctl help shows them all).\n";
   return out;
 }
 

@@ -30,6 +30,12 @@ struct Options {
   std::optional<std::string> url;
   bool url_from_environment = false;  // url came from SMCTL_URL
   bool insecure_ior = false;
+  bool insecure = false;              // --insecure: a password may go to another host in clear
+  // TLS: --ca FILE|DIR, --cert FILE, --key FILE (SMCTL_CA, SMCTL_CERT,
+  // SMCTL_KEY, the context's ca, cert, key), --tls (the context's tls = on):
+  // the -ORBSSL options they stand for are added by orb_arguments().
+  std::optional<std::string> ca, cert, key;
+  bool tls = false;
   std::vector<std::string> orb_args;  // -ORB options with their values, in order
   bool orb_references = false;        // -ORBInitRef or -ORBDefaultInitRef among them
   long timeout_seconds = 30;          // --timeout, SMCTL_TIMEOUT
@@ -59,7 +65,8 @@ struct Options {
 };
 
 // Settings come, each from the first that gives it: the command line, the
-// environment (SMCTL_URL, SMCTL_SESSION, SMCTL_TIMEOUT), the named context
+// environment (SMCTL_URL, SMCTL_SESSION, SMCTL_TIMEOUT, SMCTL_CA, SMCTL_CERT,
+// SMCTL_KEY), the named context
 // of the config file. The config file is $SMCTL_CONFIG, else
 // $XDG_CONFIG_HOME/smctl/config, else ~/.config/smctl/config:
 //
@@ -68,6 +75,10 @@ struct Options {
 //   ior = /run/sm/ior        # or: url = corbaloc:iiop:1.2@HOST:PORT
 //   session = lab
 //   timeout = 10
+//   ca = /etc/sm/ca.pem     # TLS: trusted CAs (file or directory)
+//   cert = /home/me/sm.pem  # a client certificate and its key, for
+//   key = /home/me/sm.key   # services that ask for one
+//   tls = on                # TLS with the system's CAs when no ca is given
 //
 // It must be the user's and writable by no one else, since it says where
 // passwords go.

@@ -3,8 +3,11 @@
 #include "Failure.h"
 #include "Text.h"
 
+#include "orb/core/Minor_Codes.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Stub.h"
+#include "orb/orb/ORB_Core.h"
+#include "orb/transport/SSL_Transport.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -136,12 +139,79 @@ void check_url(const std::string &url) {
 namespace {
 std::string latest_interface_name, latest_timeout;
 
-bool loopback(const std::string &host) {
+// Does the URL name a TLS address (corbaloc:ssliop:, among its addresses)?
+bool tls_url(const std::string &url) {
+  if (!starts_nocase(url, "corbaloc:")) return false;
+  std::string addresses = url.substr(std::strlen("corbaloc:"));
+  addresses = addresses.substr(0, addresses.find('/'));
+  std::size_t start = 0;
+  for (;;) {
+    if (starts_nocase(addresses.substr(start), "ssliop:")) return true;
+    const std::size_t comma = addresses.find(',', start);
+    if (comma == std::string::npos) return false;
+    start = comma + 1;
+  }
+}
+
+// A file the ORB is to read: its absence or a wrong kind is named here,
+// where the option can be named too.
+struct stat file_of(const std::string &option, const std::string &path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    local_error("cannot read " + option + " " + for_terminal(path) + ": " + std::strerror(errno));
+  return st;
+}
+}  // namespace
+
+bool loopback_host(const std::string &host) {
   std::string h = host;
   for (char &c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return h == "localhost" || h.rfind("127.", 0) == 0 || h == "::1" || h == "[::1]" || h == "localhost.localdomain";
 }
-}  // namespace
+
+std::vector<std::string> orb_arguments(const Options &o, const std::string &saved_url) {
+  std::vector<std::string> args = o.orb_args;
+  if (o.cert.has_value() != o.key.has_value())
+    usage_error(o.cert ? "--cert needs its --key (or SMCTL_KEY, or key in the context)"
+                       : "--key needs its --cert (or SMCTL_CERT, or cert in the context)");
+  bool tls = o.tls;
+  if (o.ca) {
+    const struct stat st = file_of("--ca", *o.ca);
+    args.insert(args.end(), {S_ISDIR(st.st_mode) ? "-ORBSSLCADir" : "-ORBSSLCAFile", *o.ca});
+    tls = true;
+  }
+  if (o.cert) {
+    const struct stat cert = file_of("--cert", *o.cert), key = file_of("--key", *o.key);
+    if (!S_ISREG(cert.st_mode)) local_error("--cert " + for_terminal(*o.cert) + " is not a regular file");
+    if (!S_ISREG(key.st_mode)) local_error("--key " + for_terminal(*o.key) + " is not a regular file");
+    // Whoever can read the key can pass for its owner.
+    if ((key.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+      local_error("the key file " + for_terminal(*o.key) + " can be read by others (mode " + octal_mode(key.st_mode) +
+                  "): a private key must be yours alone (chmod 600 " + for_terminal(*o.key) + ")");
+    args.insert(args.end(), {"-ORBSSLCertFile", *o.cert, "-ORBSSLKeyFile", *o.key});
+    tls = true;
+  }
+  const bool url_given = o.ior_dir || o.url || o.orb_references;
+  if ((o.url && tls_url(*o.url)) || (!url_given && tls_url(saved_url))) tls = true;
+  if (tls && !o.ca && !o.cert) args.insert(args.end(), {"-ORBSSLEnable", "1"});
+  return args;
+}
+
+Password_Route password_route(const TAO_Stub &stub) {
+  Password_Route route;
+  const TAO_ORB_Core *core = stub.orb_core();
+  const bool tls_configured = core && core->params().ssl_enabled;
+  for (const auto &p : stub.profiles_in_use()) {
+    if (p->has_ssl && tls_configured) continue;
+    if (p->has_ssl) route.offers_tls = true;
+    for (const TAO_IIOP_Endpoint &ep : p->endpoints)
+      if (!loopback_host(ep.host) && !route.clear_to_remote) {
+        route.clear_to_remote = true;
+        route.address = ep.host + ":" + std::to_string(ep.port);
+      }
+  }
+  return route;
+}
 
 std::string latest_interface() { return latest_interface_name; }
 std::string latest_timeout_text() { return latest_timeout; }
@@ -174,6 +244,23 @@ Service::Service(const std::vector<std::string> &orb_args, long timeout_seconds)
   int argc = static_cast<int>(args.size());
   try {
     orb_ = CORBA::ORB_init(argc, argv.data());
+  } catch (const CORBA::INITIALIZE &e) {
+    // The TLS settings: files the ORB could not use. Which and why is
+    // told by the same check, made again here where its text can be shown.
+    TAO_SSL_Config config;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      const char *a = args[i].c_str();
+      if (::strcasecmp(a, "-ORBSSLCAFile") == 0) config.ca_file = args[i + 1];
+      else if (::strcasecmp(a, "-ORBSSLCADir") == 0) config.ca_dir = args[i + 1];
+      else if (::strcasecmp(a, "-ORBSSLCertFile") == 0) config.cert_file = args[i + 1];
+      else if (::strcasecmp(a, "-ORBSSLKeyFile") == 0) config.key_file = args[i + 1];
+    }
+    TAO_SSL_Failure failure;
+    const bool made = TAO_SSL_Context::create(config, failure) != nullptr;
+    const char *why = TAO::minor_code_text(e.minor(), e._rep_id());
+    const std::string reason = !made && !failure.text.empty() ? failure.text : why ? why : "";
+    local_error(std::string("the TLS settings (--ca, --cert, --key or -ORBSSL options) cannot be used") +
+                (reason.empty() ? std::string() : ": " + for_terminal(reason)));
   } catch (const CORBA::BAD_PARAM &) {
     // Which one: each is tried alone.
     std::string culprit;
@@ -193,7 +280,7 @@ Service::Service(const std::vector<std::string> &orb_args, long timeout_seconds)
     usage_error((culprit.empty() ? std::string("an -ORB option") : "the option " + culprit) +
                 " is unknown or its value is malformed (the ORB takes -ORBInitRef Name=URL, "
                 "-ORBDefaultInitRef URL, -ORBConnectTimeout MS, -ORBRequestTimeout MS, -ORBMaxForwards N, "
-                "-ORBMaxMessageSize BYTES, -ORBId ID)");
+                "-ORBMaxMessageSize BYTES, -ORBId ID, -ORBSSL... as the ORB's README lists them)");
   }
 }
 
@@ -211,27 +298,32 @@ void Service::check_ior_dir() {
   }
 }
 
-void Service::warn_if_not_loopback(const char *interface_name) {
-  if (warned_clear_ || quiet_) return;
+void Service::check_password_route(const char *interface_name, bool insecure) {
+  if (checked_route_) return;
   CORBA::Object_ptr obj = nullptr;
   if (std::strcmp(interface_name, "ProductSessionManager") == 0) obj = sessions();
   else if (std::strcmp(interface_name, "ProductUserManager") == 0) obj = users();
   else return;
-  std::string remote;
+  Password_Route route;
   try {
     if (!obj->is_evaluated()) CORBA::Object::tao_object_initialize(obj);
     const TAO_Stub *stub = obj->_stubobj();
     if (!stub) return;
-    for (const auto &p : stub->profiles_in_use())
-      for (const TAO_IIOP_Endpoint &ep : p->endpoints)
-        if (!loopback(ep.host) && remote.empty()) remote = ep.host + ":" + std::to_string(ep.port);
+    route = password_route(*stub);
   } catch (const CORBA::Exception &) {
     return;  // the call itself will report the reference
   }
-  if (remote.empty()) return;
-  warned_clear_ = true;
-  std::fprintf(stderr, "smctl: warning: the password goes to %s unencrypted (plain IIOP, not this machine)\n",
-               for_terminal(remote).c_str());
+  if (!route.clear_to_remote) return;
+  checked_route_ = true;
+  const std::string address = for_terminal(route.address);
+  if (!insecure)
+    local_error("refused to send the password to " + address + " unencrypted (plain IIOP, not this machine)" +
+                (route.offers_tls ? ": the service offers TLS, give --ca FILE|DIR (or --tls) to use it"
+                                  : ": use a reference that offers TLS (corbaloc:ssliop:HOST:PORT) with --ca FILE|DIR") +
+                ", or give --insecure to send it in clear all the same");
+  if (!quiet_)
+    std::fprintf(stderr, "smctl: warning: the password goes to %s unencrypted (plain IIOP, not this machine)\n",
+                 address.c_str());
 }
 
 Service::~Service() {

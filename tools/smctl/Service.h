@@ -15,10 +15,14 @@
 #ifndef SMCTL_SERVICE_H
 #define SMCTL_SERVICE_H
 
+#include "Options.h"
+
 #include <sm_stub/sm_stub.h>
 
 #include <string>
 #include <vector>
+
+class TAO_Stub;
 
 namespace smctl {
 
@@ -36,6 +40,27 @@ struct Locator {
 
 // Throws Failure (usage) for a --url that smctl cannot extend per interface.
 void check_url(const std::string &url);
+
+// The -ORB options of a command: those given on its command line, then the
+// -ORBSSL options that --ca (-ORBSSLCAFile or -ORBSSLCADir, by what it
+// names), --cert, --key and --tls stand for. TLS is also switched on
+// (-ORBSSLEnable 1: the system's CA store) for a corbaloc:ssliop: URL, the
+// command's or, with none given, the session's (`saved_url`). Throws
+// Failure: a certificate without its key or a key without its
+// certificate (usage), a file that cannot be read or a key file that
+// others may read (local).
+std::vector<std::string> orb_arguments(const Options &o, const std::string &saved_url = "");
+
+// Where a password would go, from the profiles of its target's reference.
+struct Password_Route {
+  bool clear_to_remote = false;   // a plain IIOP address that is not this machine's loopback
+  std::string address;            // that address (host:port), for messages
+  bool offers_tls = false;        // the reference has a TLS address (but TLS is not configured)
+};
+// TLS configured and the profile offering TLS: that profile's calls go
+// over TLS and its plain addresses are not used.
+Password_Route password_route(const TAO_Stub &stub);
+bool loopback_host(const std::string &host);
 
 class Service {
 public:
@@ -62,10 +87,11 @@ public:
   Norvsm::AccessManager_ptr access();
   Norvsm::ProductDomainManager_ptr domain();
 
-  // Warns on stderr (unless quiet) when the interface's reference names a
-  // host that is not this machine's loopback: a password sent there
-  // travels in clear.
-  void warn_if_not_loopback(const char *interface_name);
+  // Before a password goes to the interface: when its reference would
+  // carry it in clear to a host that is not this machine's loopback,
+  // refuses (Failure, local) unless `insecure`, then only warns on stderr
+  // (unless quiet). Connects to nothing.
+  void check_password_route(const char *interface_name, bool insecure);
 
   // "no answer from the service within 30 s", for time-outs.
   const std::string &timeout_text() const { return timeout_text_; }
@@ -84,7 +110,7 @@ private:
   bool quiet_ = false;
   bool ior_dir_checked_ = false;
   std::string timeout_text_;
-  bool warned_clear_ = false;
+  bool checked_route_ = false;
   Norvsm::ProductSessionManager_var sessions_;
   Norvsm::ProductUserManager_var users_;
   Norvsm::ProductUserGroupManager_var groups_;
