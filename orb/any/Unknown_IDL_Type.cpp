@@ -510,8 +510,13 @@ size_t value_alignment(CORBA::TypeCode_ptr tc, const TAO_OutputCDR &cdr, unsigne
         CORBA::TypeCode_var disc = tc->discriminator_type();
         return value_alignment(disc.in(), cdr, depth + 1);
       }
-      case CORBA::tk_alias:
       case CORBA::tk_array: {
+        // An empty array has no bytes, so no padding before it either.
+        if (tc->length() == 0) return 1;
+        CORBA::TypeCode_var content = tc->content_type();
+        return value_alignment(content.in(), cdr, depth + 1);
+      }
+      case CORBA::tk_alias: {
         CORBA::TypeCode_var content = tc->content_type();
         return value_alignment(content.in(), cdr, depth + 1);
       }

@@ -590,4 +590,31 @@ TEST(AnyCdr, LongDoubleKeepsAllSixteenBytes) {
   }
 }
 
+
+// A value without bytes (an empty array) gets no padding before it either,
+// so what follows the Any in the stream stays where its reader looks.
+TEST(AnyCdr, ValueWithoutBytesIsNotPadded) {
+  static CORBA::TypeCode_ptr const long_double = [] {
+    Input in(std::string("\x19\0\0\0", 4), 1);  // tk_longdouble, little-endian
+    CORBA::TypeCode_ptr tc = nullptr;
+    EXPECT_TRUE(in.cdr >> tc);
+    return tc;
+  }();
+  Static_Sequence empty_array(CORBA::tk_array, &long_double, 0);
+  TAO_OutputCDR src;
+  ASSERT_TRUE(src << static_cast<CORBA::TypeCode_ptr>(&empty_array));
+  Input in(bytes_of(src));
+  CORBA::Any any;
+  ASSERT_TRUE(in.cdr >> any);
+
+  TAO_OutputCDR out;
+  ASSERT_TRUE(out.write_octet(1) && (out << any) && out.write_octet(0x5a));
+  TAO_InputCDR back(out);
+  CORBA::Octet first = 0, after = 0;
+  CORBA::Any read;
+  ASSERT_TRUE(back.read_octet(first) && (back >> read) && back.read_octet(after));
+  EXPECT_EQ(0x5a, after);
+  EXPECT_EQ(0u, back.length());
+}
+
 }  // namespace
