@@ -607,12 +607,14 @@ TEST(AnyCdr, ValueWithoutBytesIsNotPadded) {
   CORBA::Any any;
   ASSERT_TRUE(in.cdr >> any);
 
+  // The TypeCode (20 bytes) starts at 8, so it ends off an 8-byte boundary.
   TAO_OutputCDR out;
-  ASSERT_TRUE(out.write_octet(1) && (out << any) && out.write_octet(0x5a));
+  ASSERT_TRUE(out.write_ulonglong(1) && (out << any) && out.write_octet(0x5a));
   TAO_InputCDR back(out);
-  CORBA::Octet first = 0, after = 0;
+  CORBA::ULongLong first = 0;
+  CORBA::Octet after = 0;
   CORBA::Any read;
-  ASSERT_TRUE(back.read_octet(first) && (back >> read) && back.read_octet(after));
+  ASSERT_TRUE(back.read_ulonglong(first) && (back >> read) && back.read_octet(after));
   EXPECT_EQ(0x5a, after);
   EXPECT_EQ(0u, back.length());
 }
