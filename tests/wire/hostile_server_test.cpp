@@ -23,6 +23,8 @@ namespace {
 constexpr CORBA::LongLong value = 0x0102030405060708;
 // The ORB's message limit in this suite, small enough to exceed cheaply.
 constexpr std::size_t message_limit = 64 * 1024;
+// A fragment's worth: each well under the limit, three together over it.
+constexpr std::size_t over_half_limit = message_limit / 2 + 8;
 
 class Hostile_Server : public Wire_Test {
  protected:
@@ -215,15 +217,10 @@ std::vector<Hostile_Case> hostile_cases() {
        comm(TAO::Minor::BAD_MESSAGE_TYPE), true},
       {"fragments whose total exceeds the message limit", 2, Call::LongLong,
        reply_with([](auto &r) {
-         // Each part is well under the limit; together they are over it.
-         const std::size_t part = message_limit / 2 + 8;
-         return Giop_Builder::join(
-             {first_fragment_1_2(r, part),
-              Giop_Builder::fragment(1, 2, r.request_id, true,
-                                     [part](Cdr_Out &out) { out.write_octets(Bytes(part, 0)); }),
-              Giop_Builder::fragment(1, 2, r.request_id, false, [part](Cdr_Out &out) {
-                out.write_octets(Bytes(part, 0));
-              })});
+         const Body_Writer part = [](Cdr_Out &out) { out.write_octets(Bytes(over_half_limit, 0)); };
+         return Giop_Builder::join({first_fragment_1_2(r, over_half_limit),
+                                    Giop_Builder::fragment(1, 2, r.request_id, true, part),
+                                    Giop_Builder::fragment(1, 2, r.request_id, false, part)});
        }),
        {typeid(CORBA::MARSHAL), COMPLETED_MAYBE, TAO::Minor::MESSAGE_TOO_LARGE}, true},
 
