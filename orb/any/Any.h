@@ -26,6 +26,8 @@
 
 #include <ace/CDR_Stream.h>
 
+template <typename T> class TAO_Objref_Out_T;
+
 // The mapping puts the Any operators of user-defined types in the global
 // namespace. Templates of the runtime (the argument objects' insert
 // policies) write `any <<= value` long before those operators are declared,
@@ -36,6 +38,7 @@ struct TAO_Any_Global_Lookup {};
 
 namespace CORBA {
 
+typedef TAO_Objref_Out_T<Object> Object_out;
 class Any_var;
 class Any_out;
 
@@ -60,10 +63,12 @@ class Any : private ::TAO_Any_Global_Lookup {
   typedef ACE_InputCDR::to_string to_string;
   typedef ACE_InputCDR::to_wstring to_wstring;
 
-  // Extracts any object reference as a plain CORBA::Object; the Any keeps
-  // owning the reference, as with every other extraction.
+  // Extracts any object reference as a plain CORBA::Object. Unlike the
+  // other extractions the caller gets a duplicate and owns it:
+  //   CORBA::Object_var o; if (any >>= CORBA::Any::to_object(o.out())) ...
+  // (the target is nil when the Any holds no object reference).
   struct to_object {
-    explicit to_object(Object_ptr &obj) : ref_(obj) {}
+    explicit to_object(Object_out obj);
     Object_ptr &ref_;
   };
 

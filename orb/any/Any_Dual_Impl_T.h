@@ -25,19 +25,15 @@
 
 namespace TAO {
 
-// What stands at the head of an exception's value in an Any: its own
-// repository id (the standard form), another one, or none (the form of peers
-// that write the members only). Nothing is consumed.
-enum class Exception_Id { Ours, Other, Absent };
-inline Exception_Id exception_id_at(const TAO_InputCDR &cdr, const char *id) {
-  TAO_InputCDR peek(cdr);
-  CORBA::ULong len = 0;
-  if (!peek.read_ulong(len) || len < 5 || len > peek.length()) return Exception_Id::Absent;
-  const char *p = peek.rd_ptr();
-  if (std::memcmp(p, "IDL:", 4) != 0 || p[len - 1] != '\0') return Exception_Id::Absent;
-  const size_t want = std::strlen(id) + 1;
-  return (len == want && std::memcmp(p, id, want) == 0) ? Exception_Id::Ours : Exception_Id::Other;
-}
+// The forms an exception's value takes in an Any: its repository id, then
+// the members (the standard form), or the members only (the form of peers
+// such as omniORB). A value that starts with our own id (whatever its
+// format: IDL:, RMI:, DCE:, LOCAL:, ...) has the first form; one that starts
+// with a string shaped like some other repository id, where no member could
+// begin, is neither and is refused; anything else is taken as members only.
+// `tc` is the exception's TypeCode; nothing is consumed.
+enum class Exception_Form { Id_First, Members_Only, Neither };
+Exception_Form exception_form(const TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc);
 
 namespace details {
 // Exceptions: the repository id, then the members.
@@ -54,20 +50,16 @@ CORBA::Boolean dual_encode(TAO_OutputCDR &cdr, const T &v, std::true_type) {
 template <typename T>
 CORBA::Boolean dual_decode(TAO_InputCDR &cdr, T &v, std::true_type) {
   // The id is compared in place, so a hostile length allocates nothing.
-  // A value that does not start with the id comes from a peer that leaves it
-  // out inside an Any (omniORB does): its members follow directly.
-  const char *expected = v._rep_id();
-  // Another exception's id in that place is refused.
-  switch (TAO::exception_id_at(cdr, expected)) {
-    case TAO::Exception_Id::Ours: {
+  switch (TAO::exception_form(cdr, v._tao_type())) {
+    case TAO::Exception_Form::Id_First: {
       ACE_InputCDR &in = cdr;
       CORBA::ULong len = 0;
       if (!in.read_ulong(len) || !in.skip_bytes(len)) return false;
       break;
     }
-    case TAO::Exception_Id::Absent:
+    case TAO::Exception_Form::Members_Only:
       break;
-    case TAO::Exception_Id::Other:
+    case TAO::Exception_Form::Neither:
       return false;
   }
   try {

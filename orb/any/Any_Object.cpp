@@ -44,6 +44,12 @@ void operator<<=(Any &any, Object_ptr *obj) {
 
 Boolean operator>>=(const Any &any, Object_ptr &obj) { return extract_object(any, obj); }
 
-Boolean Any::operator>>=(to_object obj) const { return extract_object(*this, obj.ref_); }
+Any::to_object::to_object(Object_out obj) : ref_(obj.ptr()) {}
+
+Boolean Any::operator>>=(to_object obj) const {
+  obj.ref_ = Object::_nil();
+  TAO::Any_Impl *impl = this->impl();
+  return impl && impl->to_object(obj.ref_);
+}
 
 }  // namespace CORBA

@@ -11,7 +11,8 @@
 // of recursive types need no counting and the whole graph is freed when the
 // last reference to any of its nodes goes. Basic kinds are the static
 // constants. Indirections may name any TypeCode already read within the same
-// top-level TypeCode (enclosing or earlier). Every count is checked against
+// top-level TypeCode (enclosing or earlier); one naming an enclosing
+// TypeCode (a cycle) must name a kind that can contain itself. Every count is checked against
 // the bytes left before anything is reserved, and nesting is bounded.
 #include "orb/any/Any.h"
 #include "orb/any/Any_Basic_Impl.h"
@@ -53,6 +54,14 @@ CORBA::TCKind base_kind(const CORBA::TypeCode *tc) {
   return tc ? tc->kind() : CORBA::tk_null;
 }
 
+// The kinds through which a type may contain itself (through a sequence of
+// itself, or a value type's members): the only targets of a recursive
+// indirection.
+bool can_recurse(CORBA::ULong k) {
+  return k == CORBA::tk_struct || k == CORBA::tk_union || k == CORBA::tk_value ||
+         k == CORBA::tk_event;
+}
+
 bool valid_discriminator(CORBA::TCKind k) {
   switch (k) {
     case CORBA::tk_short: case CORBA::tk_ushort: case CORBA::tk_long: case CORBA::tk_ulong:
@@ -69,6 +78,7 @@ bool valid_discriminator(CORBA::TCKind k) {
 
 struct Out_Frame {
   const CORBA::TypeCode *tc;
+  CORBA::TCKind kind;
   std::string id;  // matched too: compacted TypeCodes are new objects per query
   size_t position;
 };
@@ -83,8 +93,13 @@ class Writer {
     const size_t here = cdr_.total_length();
     std::string id;
     if (params(tc->kind()) & P_ID) id = tc->id();
+    // Only a type that can contain itself is written as an indirection, and
+    // only to an enclosing TypeCode of the same kind and id: another kind
+    // under the same id (an alias naming a struct of that id) is written in
+    // full.
+    const CORBA::TCKind kind = tc->kind();
     for (const Out_Frame &f : stack_) {
-      if (f.tc == tc || (!id.empty() && f.id == id)) {
+      if (can_recurse(kind) && f.kind == kind && (f.tc == tc || (!id.empty() && f.id == id))) {
         const CORBA::Long offset =
             static_cast<CORBA::Long>(static_cast<long long>(f.position) -
                                      static_cast<long long>(here + 4));
@@ -94,7 +109,7 @@ class Writer {
     if (stack_.size() >= MAX_DEPTH || ++written_ > MAX_WRITTEN)
       return fail(TAO::CDR_Error::Marshal, TAO::Minor::TYPECODE_TOO_DEEP);
     if (!cdr_.write_ulong(tc->kind())) return false;
-    stack_.push_back(Out_Frame{tc, std::move(id), here});
+    stack_.push_back(Out_Frame{tc, kind, std::move(id), here});
     const bool ok = write_params(tc);
     stack_.pop_back();
     return ok;
@@ -104,7 +119,7 @@ class Writer {
   bool write_params_at(const CORBA::TypeCode *tc, size_t position) {
     std::string id;
     if (params(tc->kind()) & P_ID) id = tc->id();
-    stack_.push_back(Out_Frame{tc, std::move(id), position});
+    stack_.push_back(Out_Frame{tc, tc->kind(), std::move(id), position});
     const bool ok = write_params(tc);
     stack_.pop_back();
     return ok;
@@ -461,6 +476,10 @@ class Reader {
       const char *target = cdr_.rd_ptr() - 4 + offset;
       for (const auto &seen : seen_) {
         if (seen.first == target) {
+          // A TypeCode still being read is a cycle: only a kind that can
+          // contain itself may be one.
+          if (!can_recurse(seen.second->kind()) && open(seen.second))
+            return fail(TAO::Minor::BAD_TYPECODE_INDIRECTION);
           out = seen.second;
           return true;
         }
@@ -477,6 +496,19 @@ class Reader {
     Decoded_TypeCode *node = new_node(static_cast<CORBA::TCKind>(kind));
     seen_.emplace_back(at, node);
     out = node;
+    open_.push_back(node);
+    const bool ok = read_node(node, kind, p);
+    open_.pop_back();
+    return ok;
+  }
+
+  bool open(const CORBA::TypeCode *tc) const {
+    for (const CORBA::TypeCode *o : open_)
+      if (o == tc) return true;
+    return false;
+  }
+
+  bool read_node(Decoded_TypeCode *node, CORBA::ULong kind, unsigned p) {
     if (!is_complex(kind)) {
       if (p & P_LENGTH) return cdr_.read_ulong(node->length_) || truncated();
       if (p & P_FIXED)
@@ -615,6 +647,7 @@ class Reader {
   Decoded_Graph *graph_ = nullptr;
   Decoded_TypeCode *nodes_root_ = nullptr;
   std::vector<std::pair<const char *, CORBA::TypeCode_ptr>> seen_;
+  std::vector<const CORBA::TypeCode *> open_;  // the TypeCodes being read, outermost first
   unsigned depth_ = 0;
 };
 

@@ -11,10 +11,12 @@
 #include "orb/object/Encapsulation.h"
 #include "orb/object/Object.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +70,17 @@ class Walker {
   bool copy_ulong(CORBA::ULong &v) {
     if (!in_.read_ulong(v)) return truncated();
     return !out_ || (TAO::pad_zero(*out_, 4) && out_->write_ulong(v));
+  }
+
+  // A long double is carried as its 16 wire bytes (the host's type may hold
+  // fewer), reversed when the two streams' byte orders differ.
+  bool copy_long_double() {
+    CORBA::Octet raw[16];
+    if (in_.align_read_ptr(8) != 0 || !in_.read_octet_array(raw, 16)) return truncated();
+    if (!out_) return true;
+    if (in_.byte_order() != out_->byte_order())
+      for (int k = 0; k < 8; ++k) std::swap(raw[k], raw[15 - k]);
+    return TAO::pad_zero(*out_, 8) && out_->write_octet_array(raw, 16);
   }
 
   bool copy_octets(size_t n) {
@@ -127,21 +140,19 @@ class Walker {
     return !out_ || (TAO::pad_zero(*out_, 4) && (*out_ << s.in()));
   }
 
-  // An exception's value is its repository id, then its members. Some peers
-  // (omniORB among them) leave the id out inside an Any; such a value is
-  // recognised by not starting with the TypeCode's id, and the copy kept
-  // gets the id, so that every exception held here has the one form.
+  // An exception's value is its repository id, then its members, or (from
+  // some peers, omniORB among them) the members only; the copy kept gets the
+  // id, so that every exception held here has the one form.
   bool walk_exception_id(CORBA::TypeCode_ptr tc) {
-    const char *id = tc->id();
-    switch (TAO::exception_id_at(in_, id)) {
-      case TAO::Exception_Id::Ours:
+    switch (TAO::exception_form(in_, tc)) {
+      case TAO::Exception_Form::Id_First:
         return walk_string();
-      case TAO::Exception_Id::Other:
+      case TAO::Exception_Form::Neither:
         return fail(TAO::Minor::BAD_TYPECODE_KIND);
-      case TAO::Exception_Id::Absent:
+      case TAO::Exception_Form::Members_Only:
         break;
     }
-    return !out_ || (TAO::pad_zero(*out_, 4) && (*out_ << id));
+    return !out_ || (TAO::pad_zero(*out_, 4) && (*out_ << tc->id()));
   }
 
   bool walk_wstring() {
@@ -251,8 +262,7 @@ class Walker {
         return copy<CORBA::ULongLong>(&ACE_InputCDR::read_ulonglong,
                                       &ACE_OutputCDR::write_ulonglong, 8);
       case CORBA::tk_longdouble:
-        return copy<ACE_CDR::LongDouble>(&ACE_InputCDR::read_longdouble,
-                                       &ACE_OutputCDR::write_longdouble, 8);
+        return copy_long_double();
       case CORBA::tk_boolean:
         return copy<CORBA::Boolean>(&ACE_InputCDR::read_boolean, &ACE_OutputCDR::write_boolean, 1);
       case CORBA::tk_char:
@@ -325,6 +335,46 @@ class Walker {
   unsigned long steps_left_;
 };
 
+// Whether a value of type tc may begin with a string (so a leading string
+// can be its first member).
+bool may_begin_with_string(CORBA::TypeCode_ptr tc, unsigned depth = 0) {
+  if (!tc || depth > 32) return true;
+  switch (tc->kind()) {
+    case CORBA::tk_string:
+    case CORBA::tk_wstring:
+    case CORBA::tk_objref:  // its type id
+    case CORBA::tk_except:
+      return true;
+    case CORBA::tk_struct: {
+      // A first member without bytes (an empty struct) is not looked past.
+      if (tc->member_count() == 0) return false;
+      CORBA::TypeCode_var mt = tc->member_type(0);
+      return may_begin_with_string(mt.in(), depth + 1);
+    }
+    case CORBA::tk_alias:
+    case CORBA::tk_array: {
+      CORBA::TypeCode_var ct = tc->content_type();
+      return may_begin_with_string(ct.in(), depth + 1);
+    }
+    default:
+      return false;
+  }
+}
+
+// A CORBA string of printable characters shaped "<format>:<rest>", as every
+// form of repository id is.
+bool repository_id_shape(const char *p, CORBA::ULong len) {
+  if (len < 4 || p[len - 1] != '\0') return false;
+  CORBA::ULong colon = 0;
+  for (CORBA::ULong i = 0; i + 1 < len; ++i) {
+    const unsigned char c = static_cast<unsigned char>(p[i]);
+    if (c <= 0x20 || c >= 0x7f) return false;
+    if (c == ':' && colon == 0) colon = i;
+    if (colon == 0 && c != ':' && !std::isalnum(c) && c != '_') return false;
+  }
+  return colon > 0 && colon + 2 < len;
+}
+
 CORBA::TypeCode_ptr unaliased(CORBA::TypeCode_ptr tc, CORBA::TypeCode_var &hold) {
   for (unsigned i = 0; tc && tc->kind() == CORBA::tk_alias; ++i) {
     if (i >= 32) return nullptr;
@@ -337,6 +387,25 @@ CORBA::TypeCode_ptr unaliased(CORBA::TypeCode_ptr tc, CORBA::TypeCode_var &hold)
 }  // namespace
 
 namespace TAO {
+
+Exception_Form exception_form(const TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc) {
+  try {
+    TAO_InputCDR peek(cdr);
+    CORBA::ULong len = 0;
+    if (!peek.read_ulong(len) || len == 0 || len > peek.length())
+      return Exception_Form::Members_Only;
+    const char *p = peek.rd_ptr();
+    const char *id = tc ? tc->id() : "";
+    if (len == std::strlen(id) + 1 && std::memcmp(p, id, len) == 0) return Exception_Form::Id_First;
+    if (!repository_id_shape(p, len) || !tc || tc->member_count() == 0)
+      return Exception_Form::Members_Only;
+    CORBA::TypeCode_var first = tc->member_type(0);
+    return may_begin_with_string(first.in()) ? Exception_Form::Members_Only
+                                             : Exception_Form::Neither;
+  } catch (const CORBA::Exception &) {
+    return Exception_Form::Neither;  // a TypeCode that cannot answer
+  }
+}
 
 bool walk_value(TAO_InputCDR &in, TAO_OutputCDR *out, CORBA::TypeCode_ptr tc) {
   Walker w(in, out);
@@ -441,8 +510,13 @@ size_t value_alignment(CORBA::TypeCode_ptr tc, const TAO_OutputCDR &cdr, unsigne
         CORBA::TypeCode_var disc = tc->discriminator_type();
         return value_alignment(disc.in(), cdr, depth + 1);
       }
-      case CORBA::tk_alias:
       case CORBA::tk_array: {
+        // An empty array has no bytes, so no padding before it either.
+        if (tc->length() == 0) return 1;
+        CORBA::TypeCode_var content = tc->content_type();
+        return value_alignment(content.in(), cdr, depth + 1);
+      }
+      case CORBA::tk_alias: {
         CORBA::TypeCode_var content = tc->content_type();
         return value_alignment(content.in(), cdr, depth + 1);
       }

@@ -440,4 +440,183 @@ TEST(AnyCdr, UserExceptionTravelsWithItsRepositoryId) {
   EXPECT_EQ(nullptr, f);
 }
 
+
+// exception Failure { long reason; } under a repository id of any format.
+class Any_Id_Failure : public CORBA::UserException {
+ public:
+  CORBA::Long reason = 0;
+  static CORBA::TypeCode_ptr current;  // the TypeCode the next instance answers
+  Any_Id_Failure() : CORBA::UserException(current->id(), "Failure") {}
+  static void _tao_any_destructor(void *p) { delete static_cast<Any_Id_Failure *>(p); }
+  void _raise() const override { throw *this; }
+  CORBA::TypeCode_ptr _tao_type() const override { return current; }
+  void _tao_encode(TAO_OutputCDR &cdr) const override {
+    if (!(cdr << _rep_id()) || !cdr.write_long(reason)) throw CORBA::MARSHAL();
+  }
+  void _tao_decode(TAO_InputCDR &cdr) override {
+    if (!cdr.read_long(reason)) throw CORBA::MARSHAL();
+  }
+  CORBA::Exception *_tao_duplicate() const override { return new Any_Id_Failure(*this); }
+};
+CORBA::TypeCode_ptr Any_Id_Failure::current = nullptr;
+
+// Whichever format the id has, the two forms peers write (id then members,
+// members only) read back as the same value, and a value under another
+// exception's id is refused.
+TEST(AnyCdr, ExceptionFormsAreToldApartWhateverTheIdFormat) {
+  static Field const fields[] = {{"reason", &CORBA::_tc_long}};
+  const char *const ids[] = {"IDL:test/Failure:1.0", "RMI:test.Failure:0123456789ABCDEF",
+                             "DCE:700dc518-0110-11ce-ac8f-0800090b5d3e:1", "LOCAL:failure"};
+  for (const char *id : ids) {
+    SCOPED_TRACE(id);
+    Static_Struct tc(CORBA::tk_except, id, "Failure", fields, 1);
+    Any_Id_Failure::current = &tc;
+    Any_Id_Failure value;
+    value.reason = 17;
+    CORBA::Any original;
+    TAO::Any_Dual_Impl_T<Any_Id_Failure>::insert_copy(original, Any_Id_Failure::_tao_any_destructor,
+                                                      &tc, value);
+    const std::string id_first = encode(original);
+    ASSERT_NE(std::string::npos, id_first.find(id));
+
+    TAO_OutputCDR members_only;
+    ASSERT_TRUE(members_only << static_cast<CORBA::TypeCode_ptr>(&tc));
+    ASSERT_TRUE(members_only.write_long(17));
+
+    for (const std::string &wire : {id_first, bytes_of(members_only)}) {
+      Input in(wire);
+      CORBA::Any back;
+      ASSERT_TRUE(in.cdr >> back);
+      EXPECT_EQ(0u, in.cdr.length());  // the value ends where it should
+      EXPECT_EQ(id_first, encode(back));  // re-encoded in the standard form
+      const Any_Id_Failure *f = nullptr;
+      ASSERT_TRUE(TAO::Any_Dual_Impl_T<Any_Id_Failure>::extract(
+          back, Any_Id_Failure::_tao_any_destructor, &tc, f));
+      EXPECT_EQ(17, f->reason);
+    }
+
+    // Another exception's id in its place (same length, one letter changed).
+    std::string forged = id_first;
+    const size_t at = forged.rfind(id);
+    forged[at + std::strlen(id) - 3] ^= 0x01;
+    Input in(forged);
+    CORBA::Any back;
+    EXPECT_FALSE(in.cdr >> back);
+    EXPECT_EQ(TAO::Minor::BAD_TYPECODE_KIND, in.cdr.error_minor());
+  }
+  Any_Id_Failure::current = nullptr;
+}
+
+// typedef Point Alias, under the struct's own id: the struct is not the
+// alias, so it is written in full and the alias does not contain itself.
+TEST(TypeCodeCdr, SameIdOfAnotherKindIsNoRecursion) {
+  Static_Alias alias(CORBA::tk_alias, "IDL:test/Point:1.0", "Point", &_tc_Point);
+  Input in(encode(&alias));
+  CORBA::TypeCode_var back;
+  ASSERT_TRUE(in.cdr >> back.out());
+  ASSERT_EQ(CORBA::tk_alias, back->kind());
+  CORBA::TypeCode_var content = back->content_type();
+  ASSERT_EQ(CORBA::tk_struct, content->kind());
+  EXPECT_EQ(2u, content->member_count());
+  EXPECT_TRUE(back->equal(&alias));
+  EXPECT_EQ(encode(&alias), encode(back.in()));
+
+  // The recursive type still is one.
+  Input node(encode(_tc_Node));
+  CORBA::TypeCode_var node_back;
+  ASSERT_TRUE(node.cdr >> node_back.out());
+  CORBA::TypeCode_var seq = node_back->member_type(1);
+  CORBA::TypeCode_var inner = seq->content_type();
+  EXPECT_EQ(node_back.in(), inner.in());
+}
+
+// A cycle through a kind that cannot contain itself is refused when read;
+// an indirection to an earlier, finished TypeCode of any kind is sharing.
+TEST(TypeCodeCdr, IndirectionIntoAnOpenNonRecursiveKindIsRefused) {
+  auto str = [](const char *s) {
+    const CORBA::ULong n = static_cast<CORBA::ULong>(std::strlen(s) + 1);
+    std::string b(reinterpret_cast<const char *>(&n), 4);
+    b.append(s, n);
+    while (b.size() % 4) b.push_back('\0');
+    return b;
+  };
+  auto ul = [](CORBA::ULong v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+  const char order = static_cast<char>(ACE_CDR::BYTE_ORDER_NATIVE);
+  // alias "IDL:A:1.0" whose content is an indirection to the alias itself
+  std::string body = std::string(1, order) + std::string(3, '\0') + str("IDL:A:1.0") + str("A");
+  body += ul(0xffffffffu);
+  const CORBA::Long back_to_kind = -static_cast<CORBA::Long>(8 + body.size());
+  body += ul(static_cast<CORBA::ULong>(back_to_kind));
+  const std::string self_alias = ul(CORBA::tk_alias) + ul(static_cast<CORBA::ULong>(body.size())) + body;
+  {
+    Input in(self_alias);
+    CORBA::TypeCode_var tc;
+    EXPECT_FALSE(in.cdr >> tc.out());
+    EXPECT_EQ(TAO::Minor::BAD_TYPECODE_INDIRECTION, in.cdr.error_minor());
+  }
+  // The same alias content as a cycle through sequence<alias>: refused too.
+  std::string seq_body = std::string(1, order) + std::string(3, '\0') + ul(0xffffffffu);
+  std::string abody = std::string(1, order) + std::string(3, '\0') + str("IDL:A:1.0") + str("A");
+  const size_t seq_at = 8 + abody.size();  // the sequence's kind, from the alias's
+  const CORBA::Long to_alias = -static_cast<CORBA::Long>(seq_at + 8 + seq_body.size());
+  seq_body += ul(static_cast<CORBA::ULong>(to_alias)) + ul(0);
+  abody += ul(CORBA::tk_sequence) + ul(static_cast<CORBA::ULong>(seq_body.size())) + seq_body;
+  {
+    Input in(ul(CORBA::tk_alias) + ul(static_cast<CORBA::ULong>(abody.size())) + abody);
+    CORBA::TypeCode_var tc;
+    EXPECT_FALSE(in.cdr >> tc.out());
+    EXPECT_EQ(TAO::Minor::BAD_TYPECODE_INDIRECTION, in.cdr.error_minor());
+  }
+}
+
+// A long double passes through an Any as its 16 wire bytes, reversed when
+// the byte orders of the streams differ.
+TEST(AnyCdr, LongDoubleKeepsAllSixteenBytes) {
+  std::string raw;
+  for (int i = 0; i < 16; ++i) raw.push_back(static_cast<char>(0xa1 + i));
+  for (int order : {int(ACE_CDR::BYTE_ORDER_NATIVE), int(!ACE_CDR::BYTE_ORDER_NATIVE)}) {
+    SCOPED_TRACE(order);
+    // tk_longdouble in the stream's byte order, padding, the 16 bytes
+    std::string wire(8, '\0');
+    wire[order == 1 ? 0 : 3] = static_cast<char>(CORBA::tk_longdouble);
+    Input in(wire + raw, order);
+    CORBA::Any any;
+    ASSERT_TRUE(in.cdr >> any);
+    const std::string again = encode(any);
+    ASSERT_EQ(24u, again.size());
+    std::string expected = raw;
+    if (order != ACE_CDR::BYTE_ORDER_NATIVE) expected.assign(raw.rbegin(), raw.rend());
+    EXPECT_EQ(expected, again.substr(8));
+  }
+}
+
+
+// A value without bytes (an empty array) gets no padding before it either,
+// so what follows the Any in the stream stays where its reader looks.
+TEST(AnyCdr, ValueWithoutBytesIsNotPadded) {
+  static CORBA::TypeCode_ptr const long_double = [] {
+    Input in(std::string("\x19\0\0\0", 4), 1);  // tk_longdouble, little-endian
+    CORBA::TypeCode_ptr tc = nullptr;
+    EXPECT_TRUE(in.cdr >> tc);
+    return tc;
+  }();
+  Static_Sequence empty_array(CORBA::tk_array, &long_double, 0);
+  TAO_OutputCDR src;
+  ASSERT_TRUE(src << static_cast<CORBA::TypeCode_ptr>(&empty_array));
+  Input in(bytes_of(src));
+  CORBA::Any any;
+  ASSERT_TRUE(in.cdr >> any);
+
+  // The TypeCode (20 bytes) starts at 8, so it ends off an 8-byte boundary.
+  TAO_OutputCDR out;
+  ASSERT_TRUE(out.write_ulonglong(1) && (out << any) && out.write_octet(0x5a));
+  TAO_InputCDR back(out);
+  CORBA::ULongLong first = 0;
+  CORBA::Octet after = 0;
+  CORBA::Any read;
+  ASSERT_TRUE(back.read_ulonglong(first) && (back >> read) && back.read_octet(after));
+  EXPECT_EQ(0x5a, after);
+  EXPECT_EQ(0u, back.length());
+}
+
 }  // namespace

@@ -127,12 +127,53 @@ TEST(AnyObjref, AnyInterfaceExtractsAsObjectWithoutLeaking) {
       ASSERT_TRUE(any >>= obj);
       EXPECT_EQ(static_cast<CORBA::Object_ptr>(t), obj);
       EXPECT_EQ(1u, t->_refcount_value());  // nothing for the caller to release
-      CORBA::Object_ptr via_helper = nullptr;
-      ASSERT_TRUE(any >>= CORBA::Any::to_object(via_helper));
-      EXPECT_EQ(obj, via_helper);
     }
   }
   EXPECT_EQ(before - 1, Thing::live);  // freed with the Any
+}
+
+// to_object gives the caller a duplicate of its own, so the usual idiom with
+// an Object_var releases exactly once, whichever of the two goes first.
+TEST(AnyObjref, ToObjectTransfersADuplicateTheCallerOwns) {
+  const int before = Thing::live;
+  Thing *t = new Thing(make_ior("IDL:test/Thing:1.0"));
+  CORBA::Object_var kept;
+  {
+    CORBA::Any any;
+    any <<= &t;
+    for (int i = 0; i < 3; ++i) {  // out() releases the previous duplicate
+      ASSERT_TRUE(any >>= CORBA::Any::to_object(kept.out()));
+      EXPECT_EQ(static_cast<CORBA::Object_ptr>(t), kept.in());
+      EXPECT_EQ(2u, t->_refcount_value());
+    }
+    CORBA::Object_ptr plain = nullptr;
+    ASSERT_TRUE(any >>= plain);  // the plain operator still hands out the Any's own
+    EXPECT_EQ(2u, t->_refcount_value());
+  }
+  EXPECT_EQ(before + 1, Thing::live);  // the Any is gone, the caller's count keeps it
+  EXPECT_EQ(1u, kept->_refcount_value());
+  EXPECT_TRUE(kept->_is_a("IDL:omg.org/CORBA/Object:1.0"));
+  kept = CORBA::Object::_nil();
+  EXPECT_EQ(before, Thing::live);
+
+  // The same from a reference read off a stream, and nil for a non-reference.
+  {
+    Thing *u = new Thing(make_ior("IDL:test/Thing:1.0"));
+    CORBA::Any original;
+    original <<= &u;
+    TAO_OutputCDR out;
+    ASSERT_TRUE(out << original);
+    TAO_InputCDR in(out);
+    CORBA::Any read;
+    ASSERT_TRUE(in >> read);
+    ASSERT_TRUE(read >>= CORBA::Any::to_object(kept.out()));
+    ASSERT_FALSE(CORBA::is_nil(kept.in()));
+  }
+  EXPECT_EQ(1u, kept->_refcount_value());
+  CORBA::Any number;
+  number <<= CORBA::Long(7);
+  EXPECT_FALSE(number >>= CORBA::Any::to_object(kept.out()));
+  EXPECT_TRUE(CORBA::is_nil(kept.in()));
 }
 
 TEST(AnyObjref, PlainObjectRoundTripsAndNilIsAValue) {

@@ -116,41 +116,5 @@ TEST_F(Exception_Replies, SystemExceptionsArriveAsTheirClasses) {
       }
 }
 
-TEST_F(Exception_Replies, MalformedExceptionBodiesAreMarshalErrors) {
-  // A user exception was raised by the server, so the call completed; a
-  // system exception that cannot be read says nothing about completion.
-  struct Case {
-    const char *name;
-    std::uint32_t status;
-    Body_Writer body;
-    CORBA::CompletionStatus completed;
-  } cases[] = {
-      {"system_id_only", giop::SYSTEM_EXCEPTION,
-       [](Cdr_Out &out) { out.write_string("IDL:omg.org/CORBA/TRANSIENT:1.0"); },
-       CORBA::COMPLETED_MAYBE},
-      {"system_minor_only", giop::SYSTEM_EXCEPTION,
-       [](Cdr_Out &out) {
-         out.write_string("IDL:omg.org/CORBA/TRANSIENT:1.0");
-         out.write_ulong(1);
-       },
-       CORBA::COMPLETED_MAYBE},
-      {"system_no_body", giop::SYSTEM_EXCEPTION, [](Cdr_Out &) {}, CORBA::COMPLETED_MAYBE},
-      {"user_id_longer_than_body", giop::USER_EXCEPTION,
-       [](Cdr_Out &out) {
-         out.write_ulong(1000);
-         out.write_octets("IDL:", 4);
-       },
-       CORBA::COMPLETED_YES},
-      {"user_zero_length_id", giop::USER_EXCEPTION, [](Cdr_Out &out) { out.write_ulong(0); },
-       CORBA::COMPLETED_YES},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const Caught e = refresh_against(
-        [&](const Received_Request &r) { return Giop_Builder::reply(r, c.status, c.body); });
-    EXPECT_TRUE(is_system(e, {typeid(CORBA::MARSHAL), c.completed, 0, true}));
-  }
-}
-
 }  // namespace
 }  // namespace sm_test

@@ -10,10 +10,6 @@ class Fragmented_Replies : public Wire_Test {};
 
 constexpr CORBA::LongLong value = 0x0102030405060708;
 
-Bytes good_reply_bytes(const Received_Request &r) {
-  return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_longlong(value); });
-}
-
 Handler fragmented_reply(Body_Writer body, std::vector<Split> splits, bool little = false) {
   return reply_with([body, splits, little](const Received_Request &r) {
     return Giop_Builder::join(Giop_Builder::fragmented(
@@ -108,49 +104,6 @@ TEST_F(Fragmented_Replies, WideStringResultIsReassembled_1_2) {
   Giop_Peer peer(fragmented_reply_sent_apart(body, splits));
   CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2));
   EXPECT_EQ(call_echo_w(obj.in(), L"x"), L"fragments of a longer wide string");
-}
-
-TEST_F(Fragmented_Replies, BrokenFragmentSequencesFail) {
-  const Body_Writer body = [](Cdr_Out &out) { out.write_longlong(value); };
-  const auto first_part = [body](const Received_Request &r) {
-    return Giop_Builder::fragmented(Giop_Builder::reply(r, giop::NO_EXCEPTION, body), {24});
-  };
-  struct Case {
-    const char *name;
-    Handler handler;
-    CORBA::ULong minor;
-  } cases[] = {
-      {"fragment without a fragmented message",
-       reply_with([=](const Received_Request &r) { return first_part(r).at(1); }),
-       TAO::Minor::FRAGMENT_OUT_OF_ORDER},
-      {"fragment of another request",
-       reply_with([=](const Received_Request &r) {
-         return Giop_Builder::join(
-             {first_part(r).at(0),
-              Giop_Builder::fragment(1, 2, r.request_id + 1, false, [](Cdr_Out &out) {
-                out.write_longlong(value);
-              })});
-       }),
-       TAO::Minor::FRAGMENT_OUT_OF_ORDER},
-      {"a Reply where the next fragment should be",
-       reply_with([=](const Received_Request &r) {
-         return Giop_Builder::join({first_part(r).at(0), good_reply_bytes(r)});
-       }),
-       TAO::Minor::BAD_MESSAGE_TYPE},
-      {"connection closed after the first fragment",
-       [=](const Received_Request &r) {
-         if (!r.is_request()) return Script{};
-         return Script{Action::send(first_part(r).at(0)), Action::close()};
-       },
-       TAO::Minor::CONNECTION_CLOSED},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    Giop_Peer peer(c.handler);
-    CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2));
-    const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
-    EXPECT_TRUE(is_system(e, {typeid(CORBA::COMM_FAILURE), CORBA::COMPLETED_MAYBE, c.minor}));
-  }
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+// Shared pieces of the fuzz targets: an aligned stream over the input, the
+// bytes of an output stream, and the checks that stop the run on a finding.
+#ifndef SM_TESTS_FUZZ_FUZZ_SUPPORT_H
+#define SM_TESTS_FUZZ_FUZZ_SUPPORT_H
+
+#include <sm_stub/sm_stub.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+// A copy of the input at an 8-aligned address (CDR alignment is relative to
+// the buffer) and a CDR stream over it in the chosen byte order.
+class Input {
+ public:
+  Input(const uint8_t *data, size_t size, int byte_order);
+  TAO_InputCDR &cdr() { return cdr_; }
+
+ private:
+  std::vector<uint64_t> storage_;
+  TAO_InputCDR cdr_;
+};
+
+std::string bytes_of(const TAO_OutputCDR &cdr);
+// Known and left to the CDR layer: a wide string whose first character is
+// U+FEFF or U+FFFE is written without a byte order mark, so reading it again
+// takes that character for one and drops it. True when `bytes` hold those
+// two octets anywhere (the targets then check that a second round trip is
+// stable instead).
+bool may_lose_leading_bom(const std::string &bytes);
+// Prints bytes in hex to stderr (for the report of a finding).
+void dump(const char *what, const std::string &bytes);
+
+// A finding that is not a crash: prints what and aborts, so libFuzzer keeps
+// the input.
+[[noreturn]] void finding(const char *what);
+inline void check(bool ok, const char *what) {
+  if (!ok) finding(what);
+}
+
+}  // namespace fuzz
+
+#endif
