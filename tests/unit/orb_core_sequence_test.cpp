@@ -70,7 +70,8 @@ TEST(OrbCoreSequence, CopiesAreDeepAndAssignmentSwaps) {
   c = a;
   EXPECT_EQ(3u, c.length());
   EXPECT_TRUE(c.release());
-  c = c;
+  const Longs &same = c;  // self-assignment, through a reference
+  c = same;
   EXPECT_EQ(99, c[2]);
 }
 

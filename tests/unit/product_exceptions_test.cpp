@@ -99,7 +99,8 @@ TEST(UserExceptionFrame, RaiseThrowsTheMostDerivedClass) {
 TEST(UserExceptionFrame, CopiesAndSelfAssignmentKeepIdentity) {
   Norvsm::SM_EXCEED_RIGHT a;
   Norvsm::SM_EXCEED_RIGHT b(a);
-  b = b;
+  const Norvsm::SM_EXCEED_RIGHT &same = b;  // self-assignment, through a reference
+  b = same;
   a = b;
   EXPECT_STREQ(a._rep_id(), "IDL:Norvsm/SM_EXCEED_RIGHT:1.0");
   EXPECT_STREQ(b._name(), "SM_EXCEED_RIGHT");

@@ -195,11 +195,23 @@ std::atomic<bool> tracking{false};
 std::atomic<std::size_t> largest{0};
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer replaces the allocation functions itself (GCC says so
+// with __SANITIZE_ADDRESS__, Clang with __has_feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define SM_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SM_UNDER_ASAN 1
+#endif
+#endif
+
+#if !defined(SM_UNDER_ASAN)
 // A replacement of the global allocation functions on malloc, which GCC's
 // pairing check cannot see through.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void *operator new(std::size_t n) {
   if (tracking.load(std::memory_order_relaxed)) {
     std::size_t l = largest.load();
@@ -214,7 +226,9 @@ void operator delete(void *p) noexcept { std::free(p); }
 void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #define SM_TRACKS_ALLOCATIONS 1
 #endif
 
