@@ -34,7 +34,7 @@ class Narrow_Utils {
       if (obj->_is_local()) return T::_duplicate(dynamic_cast<T *>(obj));
 
       if (!obj->is_evaluated()) {
-        IOP::IOR *ior = obj->steal_ior();
+        IOP::IOR *ior = obj->copy_ior();
         if (ior) {
           T *proxy = new (std::nothrow) T(ior, obj->orb_core());
           if (proxy) return proxy;

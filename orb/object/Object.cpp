@@ -97,7 +97,7 @@ Boolean Object::is_evaluated() const {
   return !ior_;
 }
 
-IOP::IOR *Object::steal_ior() {
+IOP::IOR *Object::copy_ior() const {
   std::lock_guard<std::mutex> g(lock_);
   if (ior_) return new IOP::IOR(*ior_);
   if (TAO_Stub *s = stub_.load()) return new IOP::IOR(s->current_ior());
@@ -174,7 +174,7 @@ Boolean Object::_is_equivalent(Object_ptr other) {
   }
   if (a && b) return a->is_equivalent(*b);
   // A reference that cannot be evaluated is equivalent only to the same IOR.
-  std::unique_ptr<IOP::IOR> ia(this->steal_ior()), ib(other->steal_ior());
+  std::unique_ptr<IOP::IOR> ia(this->copy_ior()), ib(other->copy_ior());
   return ia && ib && same_ior(*ia, *ib);
 }
 
@@ -186,7 +186,7 @@ ULong Object::_hash(ULong maximum) {
     s = nullptr;
   }
   if (s) return s->hash(maximum);
-  std::unique_ptr<IOP::IOR> ior(this->steal_ior());
+  std::unique_ptr<IOP::IOR> ior(this->copy_ior());
   const ULong h = ior ? hash_ior(*ior) : 0;
   return maximum == 0xFFFFFFFFu ? h : h % (maximum + 1);
 }

@@ -69,7 +69,7 @@ class Object {
   Boolean is_evaluated() const;
   // A new IOR the caller owns, equal to this object's reference; this object
   // keeps working. Null if the object holds neither an IOR nor a stub.
-  IOP::IOR *steal_ior();
+  IOP::IOR *copy_ior() const;
   TAO_ORB_Core *orb_core() const;
 
   // Builds the stub from the held IOR if not done yet (thread-safe). Raises

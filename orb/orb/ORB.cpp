@@ -222,7 +222,7 @@ Object_ptr ORB::string_to_object(const char *str) {
 
 char *ORB::object_to_string(Object_ptr obj) {
   check_usable();
-  std::unique_ptr<IOP::IOR> ior(obj ? obj->steal_ior() : nullptr);
+  std::unique_ptr<IOP::IOR> ior(obj ? obj->copy_ior() : nullptr);
   const std::string s = TAO::Object_URL::ior_to_string(ior ? *ior : IOP::IOR());
   return CORBA::string_dup(s.c_str());
 }

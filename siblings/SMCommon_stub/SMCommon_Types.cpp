@@ -93,7 +93,8 @@ SM_FRAME_DEFINE_SEQUENCE(Norvsm, AccessInfoSeq, Norvsm::_tc_AuthInfo)
 SM_FRAME_DEFINE_SEQUENCE(Norvsm, AccessPolicySeq, Norvsm::_tc_PolicyPair)
 SM_FRAME_DEFINE_SEQUENCE(Norvsm, AuthInfoSeqSeq, Norvsm::_tc_AuthInfoSeq)
 
-// The sequence template's members for each record element, built here once.
+// The sequence template's members for each record element, built here once
+// (the header declares them extern).
 template class TAO::unbounded_value_sequence<Norvsm::UserName>;
 template class TAO::unbounded_value_sequence<Norvsm::UserGroupName>;
 template class TAO::unbounded_value_sequence<Norvsm::SecuritySession>;

@@ -166,6 +166,20 @@ SM_FRAME_SEQUENCE_CLASS(AuthInfoSeqSeq, TAO::unbounded_value_sequence<AuthInfoSe
 
 }  // namespace Norvsm
 
+// The sequence template's members for the record elements are built once,
+// in the library.
+extern template class TAO::unbounded_value_sequence<Norvsm::UserName>;
+extern template class TAO::unbounded_value_sequence<Norvsm::UserGroupName>;
+extern template class TAO::unbounded_value_sequence<Norvsm::SecuritySession>;
+extern template class TAO::unbounded_value_sequence<Norvsm::LoginRec>;
+extern template class TAO::unbounded_value_sequence<Norvsm::AuthInfo>;
+extern template class TAO::unbounded_value_sequence<Norvsm::PolicyPair>;
+extern template class TAO::unbounded_value_sequence<Norvsm::NEUserTypeInfo>;
+extern template class TAO::unbounded_value_sequence<Norvsm::SecurityObjectRel>;
+extern template class TAO::unbounded_value_sequence<Norvsm::SecurityObject>;
+extern template class TAO::unbounded_value_sequence<Norvsm::SecurityStaticType>;
+extern template class TAO::unbounded_value_sequence<Norvsm::AuthInfoSeq>;
+
 SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, UserType)
 SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, conditionType)
 SM_FRAME_DECLARE_ENUM_OPERATORS(Norvsm, usedPasswordType)

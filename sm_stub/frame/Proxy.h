@@ -145,8 +145,6 @@ inline void ensure_evaluated(CORBA::Object *self) {
   void operator<<=(CORBA::Any &, NS::I **);                        \
   CORBA::Boolean operator>>=(const CORBA::Any &, NS::I *&);
 
-#endif
-
 // Inside the class of interface I: the members every proxy has besides its
 // operations. `_tao_repository_id` is the interface's id.
 #define SM_FRAME_PROXY_MEMBERS(I)                                                 \
@@ -200,3 +198,5 @@ inline void ensure_evaluated(CORBA::Object *self) {
   }                                                                                       \
   const char *NS::I::_interface_repository_id() const { return _tao_repository_id; }      \
   CORBA::Boolean NS::I::marshal(TAO_OutputCDR &cdr) { return cdr << this; }
+
+#endif

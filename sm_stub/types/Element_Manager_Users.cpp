@@ -41,7 +41,8 @@ SM_FRAME_DEFINE_SEQUENCE(Norvsm, EmsUserSeq, Norvsm::_tc_EmsUser_T)
 SM_FRAME_DEFINE_RECORD(Norvsm, UserInfo_T, UserInfo_T_fields)
 SM_FRAME_DEFINE_SEQUENCE(Norvsm, UserInfoSeq, Norvsm::_tc_UserInfo_T)
 
-// The sequence template's members for each record element, built here once.
+// The sequence template's members for each record element, built here once
+// (the header declares them extern).
 template class TAO::unbounded_value_sequence<Norvsm::TimeRange_T>;
 template class TAO::unbounded_value_sequence<Norvsm::Para_T>;
 template class TAO::unbounded_value_sequence<Norvsm::EmsUser_T>;

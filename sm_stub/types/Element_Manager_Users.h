@@ -70,6 +70,13 @@ SM_FRAME_SEQUENCE_CLASS(UserInfoSeq, TAO::unbounded_value_sequence<UserInfo_T>)
 
 }  // namespace Norvsm
 
+// The sequence template's members for the record elements are built once,
+// in the library.
+extern template class TAO::unbounded_value_sequence<Norvsm::TimeRange_T>;
+extern template class TAO::unbounded_value_sequence<Norvsm::Para_T>;
+extern template class TAO::unbounded_value_sequence<Norvsm::EmsUser_T>;
+extern template class TAO::unbounded_value_sequence<Norvsm::UserInfo_T>;
+
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, TimeRange_T)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, TimeRangeSeq)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, NetAddressSeq)

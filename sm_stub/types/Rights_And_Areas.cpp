@@ -39,7 +39,8 @@ SM_FRAME_DEFINE_SEQUENCE(Norvsm, OperationIdSeq, Norvsm::_tc_OperationRightID)
 SM_FRAME_DEFINE_RECORD(Norvsm, Area_T, Area_T_fields)
 SM_FRAME_DEFINE_SEQUENCE(Norvsm, AreaSeq, Norvsm::_tc_Area_T)
 
-// The sequence template's members for each record element, built here once.
+// The sequence template's members for each record element, built here once
+// (the header declares them extern).
 template class TAO::unbounded_value_sequence<Norvsm::AccessRight>;
 template class TAO::unbounded_value_sequence<Norvsm::AreaAccessRight>;
 template class TAO::unbounded_value_sequence<Norvsm::OperationRight>;

@@ -72,6 +72,14 @@ SM_FRAME_SEQUENCE_CLASS(AreaSeq, TAO::unbounded_value_sequence<Area_T>)
 
 }  // namespace Norvsm
 
+// The sequence template's members for the record elements are built once,
+// in the library.
+extern template class TAO::unbounded_value_sequence<Norvsm::AccessRight>;
+extern template class TAO::unbounded_value_sequence<Norvsm::AreaAccessRight>;
+extern template class TAO::unbounded_value_sequence<Norvsm::OperationRight>;
+extern template class TAO::unbounded_value_sequence<Norvsm::OperationRightID>;
+extern template class TAO::unbounded_value_sequence<Norvsm::Area_T>;
+
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AccessRight)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AccessRightSeq)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AreaAccessRight)

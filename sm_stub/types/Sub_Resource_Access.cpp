@@ -19,6 +19,7 @@ SM_FRAME_DEFINE_SEQUENCE(Norvsm, SubResAccInfoSeq, Norvsm::_tc_SubResAccInfo)
 SM_FRAME_DEFINE_RECORD(Norvsm, CopySubResAccInfo, CopySubResAccInfo_fields)
 SM_FRAME_DEFINE_SEQUENCE(Norvsm, CopySubResAccInfoSeq, Norvsm::_tc_CopySubResAccInfo)
 
-// The sequence template's members for each record element, built here once.
+// The sequence template's members for each record element, built here once
+// (the header declares them extern).
 template class TAO::unbounded_value_sequence<Norvsm::SubResAccInfo>;
 template class TAO::unbounded_value_sequence<Norvsm::CopySubResAccInfo>;

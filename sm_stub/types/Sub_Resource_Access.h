@@ -34,6 +34,11 @@ SM_FRAME_SEQUENCE_CLASS(CopySubResAccInfoSeq, TAO::unbounded_value_sequence<Copy
 
 }  // namespace Norvsm
 
+// The sequence template's members for the record elements are built once,
+// in the library.
+extern template class TAO::unbounded_value_sequence<Norvsm::SubResAccInfo>;
+extern template class TAO::unbounded_value_sequence<Norvsm::CopySubResAccInfo>;
+
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SubResAccInfo)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SubResAccInfoSeq)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, CopySubResAccInfo)

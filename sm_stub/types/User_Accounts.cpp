@@ -52,7 +52,8 @@ SM_FRAME_DEFINE_RECORD(Norvsm, UserAndNEUserRel, UserAndNEUserRel_fields)
 SM_FRAME_DEFINE_SEQUENCE(Norvsm, UserAndGroupRelSeq, Norvsm::_tc_UserAndGroupRel)
 SM_FRAME_DEFINE_SEQUENCE(Norvsm, UserAndNEUserRelSeq, Norvsm::_tc_UserAndNEUserRel)
 
-// The sequence template's members for each record element, built here once.
+// The sequence template's members for each record element, built here once
+// (the header declares them extern).
 template class TAO::unbounded_value_sequence<Norvsm::LoginDuration>;
 template class TAO::unbounded_value_sequence<Norvsm::UserAccount>;
 template class TAO::unbounded_value_sequence<Norvsm::UserAndGroupRel>;

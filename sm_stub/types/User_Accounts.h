@@ -80,6 +80,13 @@ SM_FRAME_SEQUENCE_CLASS(UserAndNEUserRelSeq, TAO::unbounded_value_sequence<UserA
 
 }  // namespace Norvsm
 
+// The sequence template's members for the record elements are built once,
+// in the library.
+extern template class TAO::unbounded_value_sequence<Norvsm::LoginDuration>;
+extern template class TAO::unbounded_value_sequence<Norvsm::UserAccount>;
+extern template class TAO::unbounded_value_sequence<Norvsm::UserAndGroupRel>;
+extern template class TAO::unbounded_value_sequence<Norvsm::UserAndNEUserRel>;
+
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, WeekDaySettings)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, LoginDuration)
 SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, LoginDurationSeq)

@@ -193,13 +193,14 @@ TEST_F(Corbaname, ParseGivesTheCorbalocOfTheContextAndTheName) {
 }
 
 TEST_F(Corbaname, AFileMayHoldACorbanameUrl) {
-  char path[] = "/tmp/sm_naming_urlXXXXXX";
-  const int fd = ::mkstemp(path);
-  ASSERT_GE(fd, 0);
+  const char *tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/sm_naming_urlXXXXXX";
+  const int fd = ::mkstemp(path.data());
+  ASSERT_GE(fd, 0) << "cannot create " << path;
   ::close(fd);
   std::ofstream(path) << expand("corbaname::127.0.0.1:{P}#sub/inner") << "\n";
-  EXPECT_EQ(outcome([&] { return object(std::string("file://") + path); }), "ok k-inner");
-  std::remove(path);
+  EXPECT_EQ(outcome([&] { return object("file://" + path); }), "ok k-inner");
+  std::remove(path.c_str());
 }
 
 }  // namespace

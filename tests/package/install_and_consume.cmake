@@ -1,34 +1,100 @@
-# Installs the build tree into a fresh prefix, then configures, builds and
-# runs the outside consumer against it, through find_package and through
-# pkg-config, each also in a session with the emulator when one is given.
+# Installs the build tree into a fresh prefix, checks the installed tree (no
+# absolute path in the exported CMake files, no run path in the installed
+# binaries, none of the runtime's internal headers), then configures, builds
+# and runs the outside consumer against it, through find_package and through
+# pkg-config, from the prefix and from a moved copy of it, each also in a
+# session with the emulator when one is given. The installed libraries have
+# no run path, so the consumers find them through LD_LIBRARY_PATH, as for
+# any library installed outside the loader's directories.
 # Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCXX= -DPKG_CONFIG= [-DEMULATOR=].
+cmake_minimum_required(VERSION 3.16)
+if(NOT CXX OR NOT PKG_CONFIG)
+  message(FATAL_ERROR "the package test needs -DCXX= and -DPKG_CONFIG=")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(rc)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/consumer -B ${WORK_DIR}/build
-                -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "configuring the consumer failed: ${rc}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/build RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "building the consumer failed: ${rc}")
-endif()
-execute_process(COMMAND ${WORK_DIR}/build/consumer RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "the consumer failed: ${rc}")
-endif()
-# With the emulator built (-DEMULATOR=): a real session through the package.
-if(EMULATOR)
-  execute_process(COMMAND bash ${SOURCE_DIR}/with_emulator.sh ${EMULATOR} ${WORK_DIR}/build/consumer
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-  if(rc OR NOT out MATCHES "consumer: ok \\(emulator session\\)")
-    message(FATAL_ERROR "the consumer's session with the emulator failed: ${rc} ${out}")
+
+# ---- the installed tree ----
+function(check_installed_tree prefix)
+  file(GLOB_RECURSE cmake_files ${prefix}/*/cmake/sm_stub/*.cmake)
+  if(NOT cmake_files)
+    message(FATAL_ERROR "no exported CMake files under ${prefix}")
   endif()
-endif()
+  foreach(f ${cmake_files})
+    file(STRINGS ${f} lines)
+    foreach(line ${lines})
+      # An absolute path: a quoted, spaced or parenthesised word that starts
+      # with a slash (the files locate the tree from ${_IMPORT_PREFIX}).
+      if(NOT line MATCHES "^[ \t]*#" AND line MATCHES "(^|[\" (;])/[A-Za-z0-9_.]")
+        message(FATAL_ERROR "absolute path in ${f}:\n${line}")
+      endif()
+    endforeach()
+  endforeach()
+  file(GLOB_RECURSE binaries ${prefix}/*.so ${prefix}/*.so.* ${prefix}/bin/*)
+  foreach(b ${binaries})
+    if(NOT IS_SYMLINK ${b})
+      file(READ_ELF ${b} RPATH rpath RUNPATH runpath CAPTURE_ERROR err)
+      if(rpath OR runpath)
+        message(FATAL_ERROR "${b} carries a run path: '${rpath}${runpath}'")
+      endif()
+    endif()
+  endforeach()
+  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb)
+    file(GLOB found ${prefix}/*/lib${lib}.so.0)
+    if(NOT found)
+      message(FATAL_ERROR "lib${lib}.so.0 is not installed under ${prefix}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE headers RELATIVE ${prefix}/include/sm_stub ${prefix}/include/sm_stub/*)
+  if(NOT "sm_stub/sm_stub.h" IN_LIST headers)
+    message(FATAL_ERROR "sm_stub/sm_stub.h is not installed under ${prefix}/include/sm_stub")
+  endif()
+  foreach(h ${headers})
+    if(h MATCHES "^orb/(giop|transport)/|/ORB_Table\\.h$|\\.cpp$")
+      message(FATAL_ERROR "an internal file is installed: include/sm_stub/${h}")
+    endif()
+  endforeach()
+endfunction()
+check_installed_tree(${WORK_DIR}/prefix)
+
+# ---- the consumer through find_package ----
+# Runs a consumer built against the tree whose library directory is LIBDIR.
+function(run_consumer exe)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${LIBDIR}" ${exe}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc OR NOT out MATCHES "consumer: ok")
+    message(FATAL_ERROR "the consumer ${exe} failed: ${rc} ${out} ${err}")
+  endif()
+  if(EMULATOR)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${LIBDIR}"
+                    bash ${SOURCE_DIR}/with_emulator.sh ${EMULATOR} ${exe}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(rc OR NOT out MATCHES "consumer: ok \\(emulator session\\)")
+      message(FATAL_ERROR "the consumer ${exe}'s session with the emulator failed: ${rc} ${out} ${err}")
+    endif()
+  endif()
+endfunction()
+
+function(consume_with_find_package prefix out_dir)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/consumer -B ${out_dir}
+                  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc)
+    message(FATAL_ERROR "configuring the consumer against ${prefix} failed: ${rc}\n${out}\n${err}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${out_dir}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc)
+    message(FATAL_ERROR "building the consumer against ${prefix} failed: ${rc}\n${out}\n${err}")
+  endif()
+  file(GLOB libdir LIST_DIRECTORIES true ${prefix}/lib*)
+  set(LIBDIR ${libdir})
+  run_consumer(${out_dir}/consumer)
+endfunction()
 
 # The same consumer without CMake: compiled and linked with nothing but what
 # `pkg-config --cflags --libs sm_stub` says, against the installed prefix and
@@ -54,7 +120,7 @@ function(consume_with_pkg_config prefix out_dir)
   # The paths must lead into this very tree, not to another installed copy.
   get_filename_component(libdir ${libdir} REALPATH)
   get_filename_component(real_pc_dir ${pc_dir}/.. REALPATH)
-  if(rc OR NOT libdir STREQUAL real_pc_dir OR NOT EXISTS ${libdir}/libsm_orb.so
+  if(rc OR NOT libdir STREQUAL real_pc_dir OR NOT EXISTS ${libdir}/libsm_stub_orb.so
      OR NOT EXISTS ${includedir}/sm_stub/sm_stub/sm_stub.h)
     message(FATAL_ERROR "sm_stub.pc points elsewhere: libdir '${libdir}', includedir "
                         "'${includedir}' (installed in ${prefix})")
@@ -62,27 +128,20 @@ function(consume_with_pkg_config prefix out_dir)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   file(MAKE_DIRECTORY ${out_dir})
   execute_process(COMMAND ${CXX} -std=c++17 ${SOURCE_DIR}/consumer/main.cpp -o ${out_dir}/consumer
-                  ${flags} -Wl,-rpath,${libdir} RESULT_VARIABLE rc)
+                  ${flags} RESULT_VARIABLE rc)
   if(rc)
     message(FATAL_ERROR "building the consumer with pkg-config's flags failed: ${rc}\n"
                         "flags: ${flags}")
   endif()
-  execute_process(COMMAND ${out_dir}/consumer RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-  if(rc OR NOT out MATCHES "consumer: ok")
-    message(FATAL_ERROR "the consumer built with pkg-config failed: ${rc} ${out}")
-  endif()
-  if(EMULATOR)
-    execute_process(COMMAND bash ${SOURCE_DIR}/with_emulator.sh ${EMULATOR} ${out_dir}/consumer
-                    RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-    if(rc OR NOT out MATCHES "consumer: ok \\(emulator session\\)")
-      message(FATAL_ERROR "the pkg-config consumer's session with the emulator failed: ${rc} ${out}")
-    endif()
-  endif()
+  set(LIBDIR ${libdir})
+  run_consumer(${out_dir}/consumer)
 endfunction()
 
-if(NOT CXX OR NOT PKG_CONFIG)
-  message(FATAL_ERROR "the pkg-config variant needs -DCXX= and -DPKG_CONFIG=")
-endif()
+consume_with_find_package(${WORK_DIR}/prefix ${WORK_DIR}/build)
 consume_with_pkg_config(${WORK_DIR}/prefix ${WORK_DIR}/pkgconfig)
+# The tree moved elsewhere still works, found from its new place.
 file(COPY ${WORK_DIR}/prefix/ DESTINATION ${WORK_DIR}/moved)
+file(REMOVE_RECURSE ${WORK_DIR}/prefix)
+check_installed_tree(${WORK_DIR}/moved)
+consume_with_find_package(${WORK_DIR}/moved ${WORK_DIR}/build-moved)
 consume_with_pkg_config(${WORK_DIR}/moved ${WORK_DIR}/pkgconfig-moved)

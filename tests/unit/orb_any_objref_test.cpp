@@ -47,7 +47,7 @@ CORBA::Boolean operator>>(TAO_InputCDR &cdr, Thing *&t) {
   CORBA::Object_ptr obj = nullptr;
   if (!(cdr >> obj)) return false;
   CORBA::Object_var hold(obj);
-  t = obj ? new Thing(obj->steal_ior()) : nullptr;
+  t = obj ? new Thing(obj->copy_ior()) : nullptr;
   return true;
 }
 

@@ -102,7 +102,7 @@ TEST(OrbCdrUtf16, WritesWideStringsByteExact) {
   // Output streams use the host's order for the length; 1.2 units are always
   // big-endian without a mark, 1.1 units follow the stream's order.
   const bool le = NATIVE == LE;
-  auto u11 = [le](std::uint16_t v) {
+  auto u11 = [&](std::uint16_t v) {
     return le ? Bytes{std::uint8_t(v), std::uint8_t(v >> 8)} : Bytes{std::uint8_t(v >> 8), std::uint8_t(v)};
   };
   const Write_Case cases[] = {

@@ -99,7 +99,8 @@ TEST(OrbCoreSequence, CopiesAreDeepAndAssignmentSwaps) {
   c = a;
   EXPECT_EQ(3u, c.length());
   EXPECT_TRUE(c.release());
-  c = c;
+  const Longs &same = c;  // self-assignment, through a reference
+  c = same;
   EXPECT_EQ(99, c[2]);
 }
 
@@ -230,8 +231,11 @@ TEST(OrbCoreVarOut, FixedRecordHolderWritesInPlace) {
 
 // ---- object reference holders, with a counting reference ----
 
+// Lives on the test's stack: the last release counts a free instead of
+// deleting, so the test sees it happen exactly once.
 struct Counted {
   int refs = 1;
+  int frees = 0;
 };
 
 }  // namespace
@@ -243,7 +247,7 @@ template <> struct Objref_Traits<Counted> {
     return p;
   }
   static void release(Counted *p) {
-    if (p && --p->refs == 0) delete p;
+    if (p && --p->refs == 0) ++p->frees;
   }
   static Counted *nil() { return nullptr; }
   static CORBA::Boolean marshal(const Counted *, TAO_OutputCDR &) { return true; }
@@ -258,28 +262,34 @@ typedef TAO_Objref_Out_T<Counted> Counted_out;
 void give(Counted_out out, Counted *p) { out = TAO::Objref_Traits<Counted>::duplicate(p); }
 
 TEST(OrbCoreObjrefVar, CountsReferencesExactly) {
-  Counted *obj = new Counted;  // refs 1, owned by v
-  Counted_var v(obj);
+  Counted counted;
+  Counted *obj = &counted;  // refs 1, owned by v
   {
-    Counted_var copy(v);
+    Counted_var v(obj);
+    {
+      Counted_var copy(v);
+      EXPECT_EQ(2, obj->refs);
+      Counted_var other;
+      other = v;
+      EXPECT_EQ(3, obj->refs);
+    }
+    EXPECT_EQ(1, obj->refs);
+
+    Counted_var target;
+    give(target.out(), obj);
     EXPECT_EQ(2, obj->refs);
-    Counted_var other;
-    other = v;
-    EXPECT_EQ(3, obj->refs);
+    target.out();  // releases
+    EXPECT_EQ(1, obj->refs);
+
+    Counted *mine = v._retn();
+    EXPECT_EQ(nullptr, v.in());
+    EXPECT_EQ(1, mine->refs);
+    v = mine;  // adopts back; the var's destructor frees it
+    EXPECT_EQ(mine, v.ptr());
+    EXPECT_EQ(0, counted.frees);
   }
-  EXPECT_EQ(1, obj->refs);
-
-  Counted_var target;
-  give(target.out(), obj);
-  EXPECT_EQ(2, obj->refs);
-  target.out();  // releases
-  EXPECT_EQ(1, obj->refs);
-
-  Counted *mine = v._retn();
-  EXPECT_EQ(nullptr, v.in());
-  EXPECT_EQ(1, mine->refs);
-  v = mine;  // adopts back; the var's destructor frees it
-  EXPECT_EQ(mine, v.ptr());
+  EXPECT_EQ(0, counted.refs);
+  EXPECT_EQ(1, counted.frees);
 }
 
 }  // namespace

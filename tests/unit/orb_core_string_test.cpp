@@ -39,7 +39,8 @@ TEST(OrbCoreString, VarAdoptsNonConstAndCopiesConst) {
 
   c = a;  // deep copy
   EXPECT_NE(a.in(), c.in());
-  c = c;  // self-assignment keeps the value
+  const CORBA::String_var &same = c;
+  c = same;  // self-assignment keeps the value
   EXPECT_STREQ("adopted", c.in());
 
   c = CORBA::string_dup("again");

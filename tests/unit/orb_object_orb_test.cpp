@@ -212,9 +212,11 @@ TEST(OrbObjectCorbaloc, ReferenceTriesEveryAddressInOrder) {
 class Temp_File {
  public:
   explicit Temp_File(const std::string &contents) {
-    char name[] = "/tmp/orb_object_urlXXXXXX";
-    const int fd = ::mkstemp(name);
+    const char *tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/orb_object_urlXXXXXX";
+    const int fd = ::mkstemp(name.data());
     path_ = name;
+    EXPECT_GE(fd, 0) << "cannot create " << name;
     if (fd >= 0) {
       EXPECT_EQ(::write(fd, contents.data(), contents.size()),
                 static_cast<ssize_t>(contents.size()));

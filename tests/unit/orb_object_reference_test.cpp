@@ -183,7 +183,7 @@ TEST(OrbObjectProfile, StringRoundTripPerVersion) {
     EXPECT_EQ(p.has_codesets, c.codesets && c.minor > 0);
     if (p.has_codesets) expect_codesets_equal(p.codesets, sample_codesets());
 
-    std::unique_ptr<IOP::IOR> back(obj->steal_ior());
+    std::unique_ptr<IOP::IOR> back(obj->copy_ior());
     EXPECT_EQ(TAO::Object_URL::ior_to_string(*back), s);
   }
 }

@@ -99,7 +99,8 @@ TEST(UserExceptionFrame, RaiseThrowsTheMostDerivedClass) {
 TEST(UserExceptionFrame, CopiesAndSelfAssignmentKeepIdentity) {
   Norvsm::SM_EXCEED_RIGHT a;
   Norvsm::SM_EXCEED_RIGHT b(a);
-  b = b;
+  const Norvsm::SM_EXCEED_RIGHT &same = b;  // self-assignment, through a reference
+  b = same;
   a = b;
   EXPECT_STREQ(a._rep_id(), "IDL:Norvsm/SM_EXCEED_RIGHT:1.0");
   EXPECT_STREQ(b._name(), "SM_EXCEED_RIGHT");
@@ -126,10 +127,20 @@ TEST(UserExceptionFrame, AnyHoldsAndYieldsOnlyTheSameType) {
   EXPECT_EQ(out, held);
 }
 
-TEST(UserExceptionFrame, AnyDestructorIgnoresNull) {
-  Norvsm::SM_EXCEED_RIGHT::_tao_any_destructor(nullptr);
-  Norvsm::SM_INVALID_TOKEN::_tao_any_destructor(nullptr);
-  Norvsm::SM_EXCEED_RIGHT::_tao_any_destructor(new Norvsm::SM_EXCEED_RIGHT);
+// An exception that counts its destruction, to see what the Any's
+// destructor function frees.
+struct Counted_Exceed_Right : Norvsm::SM_EXCEED_RIGHT {
+  explicit Counted_Exceed_Right(int &destroyed) : destroyed_(destroyed) {}
+  ~Counted_Exceed_Right() override { ++destroyed_; }
+  int &destroyed_;
+};
+
+TEST(UserExceptionFrame, AnyDestructorFreesItsObjectAndIgnoresNull) {
+  EXPECT_NO_THROW(Norvsm::SM_EXCEED_RIGHT::_tao_any_destructor(nullptr));
+  EXPECT_NO_THROW(Norvsm::SM_INVALID_TOKEN::_tao_any_destructor(nullptr));
+  int destroyed = 0;
+  Norvsm::SM_EXCEED_RIGHT::_tao_any_destructor(new Counted_Exceed_Right(destroyed));
+  EXPECT_EQ(1, destroyed);
 }
 
 }  // namespace
