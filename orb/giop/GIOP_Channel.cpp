@@ -38,7 +38,7 @@ alignas(8) const char no_bytes[8] = {};
 
 // The channel's reads: whatever the transport has ready, up to the
 // read-ahead size, is taken in one receive and handed out from there.
-class TAO_GIOP_Channel::Reader : public TAO::GIOP::Byte_Source {
+class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
  public:
   explicit Reader(TAO_Transport &t) : transport_(t), buf_(READ_AHEAD_BYTES) {}
 
