@@ -2,7 +2,7 @@
 
 #include "orb/core/SystemException.h"
 #include "orb/object/Corbaname.h"
-#include "orb/object/Encapsulation.h"
+#include "orb/cdr/Encapsulation.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
