@@ -1,7 +1,7 @@
 #include "orb/object/Object_URL.h"
 
 #include "orb/core/SystemException.h"
-#include "orb/object/Corbaname.h"
+#include "orb/naming/Corbaname.h"
 #include "orb/cdr/Encapsulation.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object.h"
