@@ -30,8 +30,8 @@
 #include "orb/object/IOR.h"
 #include "orb/object/Narrow_Utils.h"
 #include "orb/object/Object.h"
-#include "orb/object/Corbaname.h"
-#include "orb/object/Naming_Client.h"
+#include "orb/naming/Corbaname.h"
+#include "orb/naming/Naming_Client.h"
 #include "orb/object/Object_URL.h"
 #include "orb/object/Stub.h"
 

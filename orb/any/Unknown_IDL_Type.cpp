@@ -8,8 +8,7 @@
 #include "orb/any/CDR_Padding.h"
 #include "orb/cdr/CDR.h"
 #include "orb/core/String.h"
-#include "orb/object/Encapsulation.h"
-#include "orb/object/Object.h"
+#include "orb/cdr/Encapsulation.h"
 
 #include <cctype>
 #include <cstdint>
@@ -375,7 +374,12 @@ bool repository_id_shape(const char *p, CORBA::ULong len) {
   return colon > 0 && colon + 2 < len;
 }
 
-CORBA::TypeCode_ptr unaliased(CORBA::TypeCode_ptr tc, CORBA::TypeCode_var &hold) {
+}  // namespace
+
+namespace TAO {
+
+namespace details {
+CORBA::TypeCode_ptr unaliased_type(CORBA::TypeCode_ptr tc, CORBA::TypeCode_var &hold) {
   for (unsigned i = 0; tc && tc->kind() == CORBA::tk_alias; ++i) {
     if (i >= 32) return nullptr;
     hold = tc->content_type();
@@ -383,10 +387,7 @@ CORBA::TypeCode_ptr unaliased(CORBA::TypeCode_ptr tc, CORBA::TypeCode_var &hold)
   }
   return tc;
 }
-
-}  // namespace
-
-namespace TAO {
+}  // namespace details
 
 Exception_Form exception_form(const TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc) {
   try {
@@ -428,7 +429,6 @@ Unknown_IDL_Type::Unknown_IDL_Type(CORBA::TypeCode_ptr tc, const char *bytes, si
   if (length) std::memcpy(reinterpret_cast<char *>(buffer_.get()) + pad, bytes, length);
 }
 
-Unknown_IDL_Type::~Unknown_IDL_Type() { CORBA::release(object_); }
 
 Unknown_IDL_Type *Unknown_IDL_Type::read(TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc) {
   const char *start = cdr.rd_ptr();
@@ -460,22 +460,6 @@ CORBA::Boolean Unknown_IDL_Type::decode_encoded(Value_Decoder decode, void *targ
   } catch (const CORBA::Exception &) {
     return false;
   }
-}
-
-CORBA::Boolean Unknown_IDL_Type::to_object(CORBA::Object_ptr &obj) const {
-  CORBA::TypeCode_var hold;
-  CORBA::TypeCode_ptr tc = unaliased(this->_tao_get_typecode(), hold);
-  if (!tc || tc->kind() != CORBA::tk_objref) return false;
-  std::lock_guard<std::mutex> guard(object_lock_);
-  if (!object_decoded_) {
-    std::unique_ptr<TAO_InputCDR> in = this->stream();
-    CORBA::Object_ptr decoded = nullptr;
-    if (!(*in >> decoded)) return false;
-    object_ = decoded;
-    object_decoded_ = true;
-  }
-  obj = CORBA::Object::_duplicate(object_);
-  return true;
 }
 
 // The alignment of a value's first primitive, so that the padding before it

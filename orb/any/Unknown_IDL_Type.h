@@ -59,6 +59,12 @@ class Unknown_IDL_Type : public Any_Impl {
 // carried (value types); the failing stream records why.
 bool walk_value(TAO_InputCDR &in, TAO_OutputCDR *out, CORBA::TypeCode_ptr tc);
 
+namespace details {
+// tc with its aliases taken off (hold keeps the result alive); null past 32
+// levels of alias.
+CORBA::TypeCode_ptr unaliased_type(CORBA::TypeCode_ptr tc, CORBA::TypeCode_var &hold);
+}  // namespace details
+
 // The alignment of the first primitive of a value of type tc on `cdr`.
 size_t value_alignment(CORBA::TypeCode_ptr tc, const TAO_OutputCDR &cdr, unsigned depth = 0);
 

@@ -8,7 +8,7 @@
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Basic_Types.h"
 #include "orb/giop/GIOP_Channel.h"
-#include "orb/transport/Endpoint.h"
+#include "orb/core/Endpoint.h"
 #include "orb/transport/Transport.h"
 
 #include <ace/Time_Value.h>

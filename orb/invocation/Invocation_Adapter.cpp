@@ -31,7 +31,8 @@
 #include "orb/object/IOR.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
-#include "orb/orb/ORB_Core.h"
+#include "orb/invocation/ORB_Parameters.h"
+#include "orb/object/ORB_Core_Access.h"
 
 #include <cstring>
 #include <memory>
@@ -328,10 +329,10 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   TAO_Stub *const stub = target_->_stubobj();
   if (stub == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   TAO_ORB_Core *const core = stub->orb_core();
-  if (core == nullptr || core->is_destroyed())
+  if (core == nullptr || TAO::orb_core_is_destroyed(core))
     throw CORBA::OBJECT_NOT_EXIST(Minor::ORB_DESTROYED, COMPLETED_NO);
 
-  const Call c{stub,     core,    core->params(), core->channel_cache(),
+  const Call c{stub,     core,    TAO::orb_core_params(core), TAO::orb_core_channel_cache(core),
                args_,    arg_number_, operation_, op_len_,
                type_ == TAO_TWOWAY_INVOCATION, ex_data, ex_count};
   Retry_Policy retry(c.params.max_forwards);

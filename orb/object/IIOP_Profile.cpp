@@ -1,6 +1,6 @@
 #include "orb/object/IIOP_Profile.h"
 
-#include "orb/object/Encapsulation.h"
+#include "orb/cdr/Encapsulation.h"
 
 namespace {
 namespace E = TAO::Encapsulation;

@@ -5,7 +5,7 @@
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Basic_Types.h"
 #include "orb/object/IOR.h"
-#include "orb/transport/Endpoint.h"
+#include "orb/core/Endpoint.h"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "orb/cdr/CDR.h"
 #include "orb/core/Minor_Codes.h"
-#include "orb/object/Encapsulation.h"
+#include "orb/cdr/Encapsulation.h"
 
 namespace E = TAO::Encapsulation;
 

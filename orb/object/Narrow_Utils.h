@@ -9,7 +9,6 @@
 #include "orb/core/Exception.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
-#include "orb/orb/ORB.h"
 
 #include <cerrno>
 #include <new>
@@ -47,7 +46,7 @@ class Narrow_Utils {
       TAO_Stub *stub = obj->_stubobj();
       if (!stub) return nullptr;
       stub->_incr_refcnt();
-      const bool collocated = !CORBA::is_nil(stub->servant_orb_var()) &&
+      const bool collocated = stub->servant_orb_var() != nullptr &&
                               stub->optimize_collocation_objects() &&
                               obj->_is_collocated();
       T *proxy = new (std::nothrow) T(stub, collocated, obj->_servant(), nullptr);

@@ -2,23 +2,13 @@
 
 #include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
-#include "orb/invocation/Argument.h"
-#include "orb/invocation/Invocation_Adapter.h"
 #include "orb/object/Stub.h"
-#include "orb/orb/ORB_Core.h"
+#include "orb/object/ORB_Core_Access.h"
 
 #include <cstring>
 
 namespace {
 const char object_id[] = "IDL:omg.org/CORBA/Object:1.0";
-
-typedef TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, ACE_InputCDR::to_boolean,
-                                          ACE_OutputCDR::from_boolean,
-                                          TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
-    Ret_Boolean;
-typedef TAO::In_UB_String_Argument_T<TAO::String_var<char>,
-                                     TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
-    In_String;
 
 // FNV-1a of a nil or unevaluated reference's IOR, for _hash.
 CORBA::ULong hash_ior(const IOP::IOR &ior) {
@@ -47,14 +37,14 @@ Object::Object(TAO_Stub *stub, Boolean collocated, TAO_Abstract_ServantBase *ser
     : is_collocated_(collocated), servant_(servant), stub_(stub) {}
 
 Object::Object(IOP::IOR *ior, TAO_ORB_Core *orb_core) : ior_(ior), ior_core_(orb_core) {
-  if (ior_core_) ior_core_->_incr_refcnt();
+  if (ior_core_) TAO::orb_core_add_ref(ior_core_);
 }
 
 Object::Object(int) {}
 
 Object::~Object() {
   if (TAO_Stub *s = stub_.load()) s->_decr_refcnt();
-  if (ior_core_) ior_core_->_decr_refcnt();
+  if (ior_core_) TAO::orb_core_remove_ref(ior_core_);
 }
 
 Object_ptr Object::_duplicate(Object_ptr obj) {
@@ -83,7 +73,7 @@ TAO_Stub *Object::_stubobj() const {
   stub_.store(s, std::memory_order_release);
   ior_.reset();
   if (ior_core_) {
-    ior_core_->_decr_refcnt();
+    TAO::orb_core_remove_ref(ior_core_);
     ior_core_ = nullptr;
   }
   return s;
@@ -134,32 +124,6 @@ Boolean Object::write_ior(TAO_OutputCDR &cdr) const {
 Boolean Object::marshal(const Object_ptr obj, TAO_OutputCDR &cdr) {
   if (!obj) return cdr << IOP::IOR();
   return obj->marshal(cdr);
-}
-
-Boolean Object::_is_a(const char *logical_type_id) {
-  if (!logical_type_id) throw BAD_PARAM(TAO::Minor::NULL_STRING, COMPLETED_NO);
-  if (std::strcmp(logical_type_id, object_id) == 0) return true;
-
-  Ret_Boolean result;
-  In_String id(logical_type_id);
-  TAO::Argument *args[] = {&result, &id};
-  TAO::Invocation_Adapter call(this, args, 2, "_is_a", 5, 0);
-  call.invoke(nullptr, 0);
-  return result.retn();
-}
-
-Boolean Object::_non_existent() {
-  try {
-    Ret_Boolean result;
-    TAO::Argument *args[] = {&result};
-    TAO::Invocation_Adapter call(this, args, 1, "_non_existent", 13, 0);
-    call.invoke(nullptr, 0);
-    return result.retn();
-  } catch (const OBJECT_NOT_EXIST &e) {
-    // Our own ORB being gone says nothing about the object.
-    if (e.minor() == TAO::Minor::ORB_DESTROYED) throw;
-    return true;
-  }
 }
 
 Boolean Object::_is_equivalent(Object_ptr other) {

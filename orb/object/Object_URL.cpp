@@ -1,12 +1,11 @@
 #include "orb/object/Object_URL.h"
 
 #include "orb/core/SystemException.h"
-#include "orb/object/Corbaname.h"
-#include "orb/object/Encapsulation.h"
+#include "orb/cdr/Encapsulation.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
-#include "orb/orb/ORB_Core.h"
+#include "orb/object/ORB_Core_Access.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -230,14 +229,14 @@ CORBA::Object_ptr url_to_object(const std::string &url, TAO_ORB_Core *core,
   if (has_scheme(url, "corbaloc:")) {
     Corbaloc loc = split_corbaloc(url);
     if (!loc.rir) return make_object(TAO::Object_URL::parse_corbaloc(url.c_str()), core);
-    if (core) return core->resolve_initial_references(loc.key.c_str());
+    if (core) return TAO::orb_core_resolve_initial_references(core, loc.key.c_str());
     std::unique_ptr<TAO_ORB_Core, void (*)(TAO_ORB_Core *)> dflt(
-        TAO_ORB_Core::default_core_dup(), [](TAO_ORB_Core *c) { c->_decr_refcnt(); });
+        TAO::orb_core_default_dup(), TAO::orb_core_remove_ref);
     if (!dflt) throw CORBA::BAD_INV_ORDER(TAO::Minor::NO_ORB, CORBA::COMPLETED_NO);
-    return dflt->resolve_initial_references(loc.key.c_str());
+    return TAO::orb_core_resolve_initial_references(dflt.get(), loc.key.c_str());
   }
   // corbaname: a naming context by corbaloc, then a name resolved in it.
-  if (has_scheme(url, "corbaname:")) return TAO::Corbaname::string_to_object(url.c_str(), core);
+  if (has_scheme(url, "corbaname:")) return TAO::Object_URL::corbaname_to_object(url.c_str(), core);
   if (allow_file && has_scheme(url, "file://")) {
     // The file holds an IOR:, corbaloc: or corbaname: URL, never another file:// one.
     return url_to_object(read_url_file(url.substr(7)), core, false);

@@ -1,5 +1,5 @@
 // Object URLs: "IOR:<hex>", "corbaloc:...", "corbaname:..." (see
-// orb/object/Corbaname.h) and "file://<path>".
+// orb/naming/Corbaname.h) and "file://<path>".
 //
 // Failures raise BAD_PARAM with the standard minor codes of string_to_object
 // (OMG 7 bad scheme, 8 bad address, 9 bad schema-specific part, 10 other) or,
@@ -32,6 +32,10 @@ class Object_URL {
 
   // "IOR:" and the lower-case hex of the IOR's encapsulation.
   static std::string ior_to_string(const IOP::IOR &ior);
+
+  // The "corbaname:" form of string_to_object: TAO::Corbaname's, defined
+  // with it in orb/naming.
+  static CORBA::Object_ptr corbaname_to_object(const char *url, TAO_ORB_Core *core);
 };
 }  // namespace TAO
 

@@ -1,7 +1,7 @@
 #include "orb/object/Stub.h"
 
 #include "orb/core/SystemException.h"
-#include "orb/orb/ORB_Core.h"
+#include "orb/object/ORB_Core_Access.h"
 
 #include <cctype>
 
@@ -31,15 +31,15 @@ bool same_host(const std::string &a, const std::string &b) {
 TAO_Stub::TAO_Stub(const IOP::IOR &ior, TAO_ORB_Core *orb_core)
     : orb_core_(nullptr), ior_(ior), base_(parse_profiles(ior_)), identity_(base_->front()) {
   if (orb_core) {
-    orb_core->_incr_refcnt();
+    TAO::orb_core_add_ref(orb_core);
     orb_core_ = orb_core;
   } else {
-    orb_core_ = TAO_ORB_Core::default_core_dup();
+    orb_core_ = TAO::orb_core_default_dup();
     if (!orb_core_) throw CORBA::BAD_INV_ORDER(TAO::Minor::NO_ORB, CORBA::COMPLETED_NO);
   }
 }
 
-TAO_Stub::~TAO_Stub() { orb_core_->_decr_refcnt(); }
+TAO_Stub::~TAO_Stub() { TAO::orb_core_remove_ref(orb_core_); }
 
 void TAO_Stub::_incr_refcnt() { refcount_.fetch_add(1, std::memory_order_relaxed); }
 

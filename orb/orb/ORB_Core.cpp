@@ -3,7 +3,6 @@
 #include "orb/core/SystemException.h"
 #include "orb/object/Object_URL.h"
 #include "orb/orb/ORB.h"
-#include "orb/orb/ORB_Table.h"
 #include "orb/giop/Channel_Cache.h"
 
 #include <cctype>
@@ -83,18 +82,4 @@ CORBA::Object_ptr TAO_ORB_Core::resolve_initial_references(const char *id) {
     return TAO::Object_URL::string_to_object(url.c_str(), this);
   }
   throw CORBA::ORB::InvalidName();
-}
-
-TAO_ORB_Core *TAO_ORB_Core::default_core() {
-  TAO_ORB_Table &t = TAO_ORB_Table::instance();
-  std::lock_guard<std::mutex> g(t.lock());
-  return t.newest_live_core();
-}
-
-TAO_ORB_Core *TAO_ORB_Core::default_core_dup() {
-  TAO_ORB_Table &t = TAO_ORB_Table::instance();
-  std::lock_guard<std::mutex> g(t.lock());
-  TAO_ORB_Core *core = t.newest_live_core();
-  if (core) core->_incr_refcnt();
-  return core;
 }

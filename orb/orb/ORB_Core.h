@@ -6,32 +6,14 @@
 #define SM_ORB_ORB_ORB_CORE_H
 
 #include "orb/core/Basic_Types.h"
-#include "orb/transport/SSL_Transport.h"
-
-#include <ace/Time_Value.h>
+#include "orb/invocation/ORB_Parameters.h"
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
 class TAO_Channel_Cache;
-
-struct TAO_ORB_Parameters {
-  ACE_Time_Value connect_timeout = ACE_Time_Value::zero;  // zero: none
-  ACE_Time_Value request_timeout = ACE_Time_Value::zero;  // reply wait; zero: none
-  unsigned max_forwards = 10;
-  size_t max_message_size = size_t(64) << 20;
-  std::map<std::string, std::string> init_refs;  // -ORBInitRef Name=URL
-  std::string default_init_ref;                  // -ORBDefaultInitRef
-  // TLS (-ORBSSL...): configured when any of its options is given.
-  bool ssl_enabled = false;
-  TAO_SSL_Config ssl;
-  bool ssl_only = false;         // -ORBSSLOnly 1: refuse references without TLS
-  bool ssl_allow_plain = false;  // -ORBSSLAllowPlain 1: plain IIOP even to targets requiring TLS
-  std::shared_ptr<const TAO_SSL_Context> ssl_context;  // made by ORB_init from `ssl`
-};
 
 class TAO_ORB_Core {
  public:

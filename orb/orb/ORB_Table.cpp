@@ -33,3 +33,19 @@ TAO_ORB_Core *TAO_ORB_Table::newest_live_core() const {
     if (!it->second->orb_core()->is_destroyed()) return it->second->orb_core();
   return nullptr;
 }
+
+// The default core is the table's newest live one: defined here, so that
+// the table calls the core and never the other way round.
+TAO_ORB_Core *TAO_ORB_Core::default_core() {
+  TAO_ORB_Table &t = TAO_ORB_Table::instance();
+  std::lock_guard<std::mutex> g(t.lock());
+  return t.newest_live_core();
+}
+
+TAO_ORB_Core *TAO_ORB_Core::default_core_dup() {
+  TAO_ORB_Table &t = TAO_ORB_Table::instance();
+  std::lock_guard<std::mutex> g(t.lock());
+  TAO_ORB_Core *core = t.newest_live_core();
+  if (core) core->_incr_refcnt();
+  return core;
+}

@@ -8,7 +8,7 @@
 #define SM_ORB_TRANSPORT_TRANSPORT_H
 
 #include "orb/core/Basic_Types.h"
-#include "orb/transport/Endpoint.h"
+#include "orb/core/Endpoint.h"
 
 #include <ace/Time_Value.h>
 

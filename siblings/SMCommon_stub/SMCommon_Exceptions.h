@@ -2,7 +2,7 @@
 #ifndef SIBLINGS_SMCOMMON_STUB_SMCOMMON_EXCEPTIONS_H
 #define SIBLINGS_SMCOMMON_STUB_SMCOMMON_EXCEPTIONS_H
 
-#include "sm_stub/frame/User_Exception.h"
+#include "orb/mapping/User_Exception.h"
 
 namespace Norvsm {
 

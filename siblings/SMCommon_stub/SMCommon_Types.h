@@ -5,9 +5,9 @@
 #define SIBLINGS_SMCOMMON_STUB_SMCOMMON_TYPES_H
 
 #include "siblings/common_stub/common.h"
-#include "sm_stub/frame/Enum.h"
-#include "sm_stub/frame/Record.h"
-#include "sm_stub/frame/Sequence.h"
+#include "orb/mapping/Enum.h"
+#include "orb/mapping/Record.h"
+#include "orb/mapping/Sequence.h"
 
 namespace Norvsm {
 

@@ -6,7 +6,7 @@
 
 #include "siblings/SMCommon_stub/SMCommon_Exceptions.h"
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
-#include "sm_stub/frame/Proxy.h"
+#include "orb/mapping/Proxy.h"
 
 namespace Norvsm {
 

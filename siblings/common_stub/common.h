@@ -2,7 +2,7 @@
 #ifndef SIBLINGS_COMMON_STUB_COMMON_H
 #define SIBLINGS_COMMON_STUB_COMMON_H
 
-#include "sm_stub/frame/Sequence.h"
+#include "orb/mapping/Sequence.h"
 
 namespace Norvcommon {
 SM_FRAME_SEQUENCE_CLASS(StringSeq, TAO::unbounded_basic_string_sequence<char>)

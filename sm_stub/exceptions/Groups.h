@@ -6,7 +6,7 @@
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "sm_stub/types/Enums.h"
-#include "sm_stub/frame/User_Exception.h"
+#include "orb/mapping/User_Exception.h"
 
 namespace Norvsm {
 

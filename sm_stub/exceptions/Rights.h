@@ -3,7 +3,7 @@
 #define SM_STUB_EXCEPTIONS_RIGHTS_H
 
 #include "orb/any/Any.h"
-#include "sm_stub/frame/User_Exception.h"
+#include "orb/mapping/User_Exception.h"
 
 namespace Norvsm {
 

@@ -5,7 +5,7 @@
 #define SM_STUB_EXCEPTIONS_STATIC_TYPES_H
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
-#include "sm_stub/frame/User_Exception.h"
+#include "orb/mapping/User_Exception.h"
 
 namespace Norvsm {
 

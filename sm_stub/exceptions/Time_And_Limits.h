@@ -4,7 +4,7 @@
 #ifndef SM_STUB_EXCEPTIONS_TIME_AND_LIMITS_H
 #define SM_STUB_EXCEPTIONS_TIME_AND_LIMITS_H
 
-#include "sm_stub/frame/User_Exception.h"
+#include "orb/mapping/User_Exception.h"
 
 namespace Norvsm {
 

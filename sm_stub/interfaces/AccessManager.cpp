@@ -3,7 +3,7 @@
 #include "sm_stub/exceptions/Logins.h"
 #include "sm_stub/exceptions/Rights.h"
 #include "sm_stub/exceptions/Users.h"
-#include "sm_stub/frame/Operation.h"
+#include "orb/mapping/Operation.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, AccessManager)
 SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, AccessManager, _tao_repository_id, sm_frame::object_id)

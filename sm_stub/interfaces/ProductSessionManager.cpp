@@ -2,7 +2,7 @@
 
 #include "sm_stub/exceptions/Logins.h"
 #include "sm_stub/exceptions/Rights.h"
-#include "sm_stub/frame/Operation.h"
+#include "orb/mapping/Operation.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, ProductSessionManager)
 SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductSessionManager, SessionCommon::_tao_repository_id,

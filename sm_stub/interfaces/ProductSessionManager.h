@@ -11,7 +11,7 @@
 #define SM_STUB_INTERFACES_PRODUCTSESSIONMANAGER_H
 
 #include "siblings/SMCommon_stub/SMCommon.h"
-#include "sm_stub/frame/Proxy.h"
+#include "orb/mapping/Proxy.h"
 #include "sm_stub/types/Enums.h"
 #include "sm_stub/types/User_Accounts.h"
 

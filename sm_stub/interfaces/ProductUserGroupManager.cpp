@@ -6,7 +6,7 @@
 #include "sm_stub/exceptions/Rights.h"
 #include "sm_stub/exceptions/Security_Objects.h"
 #include "sm_stub/exceptions/Users.h"
-#include "sm_stub/frame/Operation.h"
+#include "orb/mapping/Operation.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, ProductUserGroupManager)
 SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductUserGroupManager, _tao_repository_id,

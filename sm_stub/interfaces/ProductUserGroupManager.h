@@ -5,7 +5,7 @@
 
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "siblings/common_stub/common.h"
-#include "sm_stub/frame/Proxy.h"
+#include "orb/mapping/Proxy.h"
 #include "sm_stub/types/Sub_Resource_Access.h"
 
 namespace Norvsm {

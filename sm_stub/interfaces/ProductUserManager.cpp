@@ -9,7 +9,7 @@
 #include "sm_stub/exceptions/Static_Types.h"
 #include "sm_stub/exceptions/Time_And_Limits.h"
 #include "sm_stub/exceptions/Users.h"
-#include "sm_stub/frame/Operation.h"
+#include "orb/mapping/Operation.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, ProductUserManager)
 SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductUserManager, _tao_repository_id, sm_frame::object_id)

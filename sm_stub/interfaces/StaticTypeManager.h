@@ -3,7 +3,7 @@
 #define SM_STUB_INTERFACES_STATICTYPEMANAGER_H
 
 #include "siblings/SMCommon_stub/SMCommon.h"
-#include "sm_stub/frame/Proxy.h"
+#include "orb/mapping/Proxy.h"
 
 namespace Norvsm {
 

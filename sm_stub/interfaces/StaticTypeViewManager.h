@@ -4,7 +4,7 @@
 #define SM_STUB_INTERFACES_STATICTYPEVIEWMANAGER_H
 
 #include "siblings/SMCommon_stub/SMCommon.h"
-#include "sm_stub/frame/Proxy.h"
+#include "orb/mapping/Proxy.h"
 
 namespace Norvsm {
 

@@ -4,8 +4,8 @@
 #ifndef SM_STUB_TYPES_ELEMENT_MANAGER_USERS_H
 #define SM_STUB_TYPES_ELEMENT_MANAGER_USERS_H
 
-#include "sm_stub/frame/Record.h"
-#include "sm_stub/frame/Sequence.h"
+#include "orb/mapping/Record.h"
+#include "orb/mapping/Sequence.h"
 
 namespace Norvsm {
 

@@ -4,7 +4,7 @@
 #ifndef SM_STUB_TYPES_ENUMS_H
 #define SM_STUB_TYPES_ENUMS_H
 
-#include "sm_stub/frame/Enum.h"
+#include "orb/mapping/Enum.h"
 
 namespace Norvsm {
 

@@ -4,8 +4,8 @@
 #define SM_STUB_TYPES_RIGHTS_AND_AREAS_H
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
-#include "sm_stub/frame/Record.h"
-#include "sm_stub/frame/Sequence.h"
+#include "orb/mapping/Record.h"
+#include "orb/mapping/Sequence.h"
 
 namespace Norvsm {
 

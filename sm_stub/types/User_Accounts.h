@@ -5,8 +5,8 @@
 #define SM_STUB_TYPES_USER_ACCOUNTS_H
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
-#include "sm_stub/frame/Record.h"
-#include "sm_stub/frame/Sequence.h"
+#include "orb/mapping/Record.h"
+#include "orb/mapping/Sequence.h"
 
 namespace Norvsm {
 

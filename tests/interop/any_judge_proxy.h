@@ -6,8 +6,8 @@
 
 #include "orb/any/Any.h"
 #include "orb/core/String.h"
-#include "sm_stub/frame/Proxy.h"
-#include "sm_stub/frame/User_Exception.h"
+#include "orb/mapping/Proxy.h"
+#include "orb/mapping/User_Exception.h"
 
 namespace SMTest {
 

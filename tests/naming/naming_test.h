@@ -12,9 +12,9 @@
 #include "naming/Naming_Server.h"
 
 #include "orb/orb.h"
-#include "orb/object/Corbaname.h"
+#include "orb/naming/Corbaname.h"
 #include "orb/object/IIOP_Profile.h"
-#include "orb/object/Naming_Client.h"
+#include "orb/naming/Naming_Client.h"
 #include "orb/object/Stub.h"
 
 #include <gtest/gtest.h>

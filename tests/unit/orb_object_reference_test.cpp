@@ -2,7 +2,7 @@
 // forwards, equivalence and narrowing. Nothing here touches the network.
 #include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
-#include "orb/object/Encapsulation.h"
+#include "orb/cdr/Encapsulation.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/IOR.h"
 #include "orb/object/Narrow_Utils.h"

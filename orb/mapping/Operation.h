@@ -11,8 +11,8 @@
 // who sees the exception would not look for them. An operation with such
 // outs keeps an Out_Reset over them, so a call that raises leaves every one
 // of its holders null and nothing allocated.
-#ifndef SM_STUB_FRAME_OPERATION_H
-#define SM_STUB_FRAME_OPERATION_H
+#ifndef SM_ORB_MAPPING_OPERATION_H
+#define SM_ORB_MAPPING_OPERATION_H
 
 #include "orb/core/String.h"
 #include "orb/invocation/Any_Insert_Policy_T.h"

@@ -4,8 +4,8 @@
 // helpers and the copy semantics come from here.
 //
 // Header-only: the sibling libraries use it too.
-#ifndef SM_STUB_FRAME_USER_EXCEPTION_H
-#define SM_STUB_FRAME_USER_EXCEPTION_H
+#ifndef SM_ORB_MAPPING_USER_EXCEPTION_H
+#define SM_ORB_MAPPING_USER_EXCEPTION_H
 
 #include "orb/any/Any_Dual_Impl_T.h"
 #include "orb/any/Null_RefCount_Policy.h"
@@ -14,7 +14,7 @@
 #include "orb/core/Exception.h"
 #include "orb/core/SystemException.h"
 #include "orb/invocation/Exception_Data.h"
-#include "sm_stub/frame/Members.h"
+#include "orb/mapping/Members.h"
 
 #include <cerrno>
 #include <new>

@@ -28,11 +28,11 @@
 //   for a reply that does not decode, UNKNOWN for an undeclared user
 //   exception). Callers that want NotFound itself, with its rest_of_name,
 //   call TAO::Naming::resolve on the context.
-#ifndef SM_ORB_OBJECT_CORBANAME_H
-#define SM_ORB_OBJECT_CORBANAME_H
+#ifndef SM_ORB_NAMING_CORBANAME_H
+#define SM_ORB_NAMING_CORBANAME_H
 
 #include "orb/core/Basic_Types.h"
-#include "orb/object/Naming_Client.h"
+#include "orb/naming/Naming_Client.h"
 
 #include <string>
 

@@ -6,8 +6,8 @@
 // beyond the last enumerator would be undefined behaviour.
 //
 // Header-only: the sibling libraries use it too.
-#ifndef SM_STUB_FRAME_ENUM_H
-#define SM_STUB_FRAME_ENUM_H
+#ifndef SM_ORB_MAPPING_ENUM_H
+#define SM_ORB_MAPPING_ENUM_H
 
 #include "orb/any/Any.h"
 #include "orb/any/Any_Basic_Impl_T.h"

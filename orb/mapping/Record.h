@@ -7,8 +7,8 @@
 // and the Any operators from it.
 //
 // Header-only: the sibling libraries use it too.
-#ifndef SM_STUB_FRAME_RECORD_H
-#define SM_STUB_FRAME_RECORD_H
+#ifndef SM_ORB_MAPPING_RECORD_H
+#define SM_ORB_MAPPING_RECORD_H
 
 #include "orb/any/Any.h"
 #include "orb/any/Any_Dual_Impl_T.h"
@@ -17,7 +17,7 @@
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Sequence_CDR.h"
 #include "orb/core/VarOut_T.h"
-#include "sm_stub/frame/Members.h"
+#include "orb/mapping/Members.h"
 
 #include <type_traits>
 

@@ -3,8 +3,8 @@
 // table of its TypeCode, so each type states its members exactly once.
 //
 // Header-only: the sibling libraries use it too.
-#ifndef SM_STUB_FRAME_MEMBERS_H
-#define SM_STUB_FRAME_MEMBERS_H
+#ifndef SM_ORB_MAPPING_MEMBERS_H
+#define SM_ORB_MAPPING_MEMBERS_H
 
 #include "orb/any/TypeCode.h"
 #include "orb/any/TypeCode_Struct_Field.h"

@@ -1,4 +1,4 @@
-#include "orb/object/Corbaname.h"
+#include "orb/naming/Corbaname.h"
 
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
@@ -98,6 +98,11 @@ CORBA::Object_ptr Corbaname::string_to_object(const char *url, TAO_ORB_Core *cor
   } catch (const Naming::InvalidName &) {
     bad_param(Minor::OMG_BAD_SCHEME_SPECIFIC_PART);
   }
+}
+
+// The corbaname: branch of Object_URL::string_to_object.
+CORBA::Object_ptr Object_URL::corbaname_to_object(const char *url, TAO_ORB_Core *core) {
+  return Corbaname::string_to_object(url, core);
 }
 
 }  // namespace TAO

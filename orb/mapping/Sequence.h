@@ -6,8 +6,8 @@
 // sequence moves cheaply too); this adds the Any destructor.
 //
 // Header-only: the sibling libraries use it too.
-#ifndef SM_STUB_FRAME_SEQUENCE_H
-#define SM_STUB_FRAME_SEQUENCE_H
+#ifndef SM_ORB_MAPPING_SEQUENCE_H
+#define SM_ORB_MAPPING_SEQUENCE_H
 
 #include "orb/any/Any_Dual_Impl_T.h"
 #include "orb/any/Null_RefCount_Policy.h"

@@ -1,7 +1,7 @@
 // Where a transport connects to: a host (name, IPv4 or IPv6 address) and a
 // TCP port, as an IIOP profile names it.
-#ifndef SM_ORB_TRANSPORT_ENDPOINT_H
-#define SM_ORB_TRANSPORT_ENDPOINT_H
+#ifndef SM_ORB_CORE_ENDPOINT_H
+#define SM_ORB_CORE_ENDPOINT_H
 
 #include "orb/core/Basic_Types.h"
 

@@ -5,8 +5,8 @@
 // its members here in one line each.
 //
 // Header-only: the sibling libraries use it too.
-#ifndef SM_STUB_FRAME_PROXY_H
-#define SM_STUB_FRAME_PROXY_H
+#ifndef SM_ORB_MAPPING_PROXY_H
+#define SM_ORB_MAPPING_PROXY_H
 
 #include "orb/any/Any.h"
 #include "orb/any/Any_Impl_T.h"

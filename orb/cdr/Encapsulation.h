@@ -3,8 +3,8 @@
 // encapsulations (a byte-order octet, then the body).
 //
 // Every reader checks a length against the bytes left before it allocates.
-#ifndef SM_ORB_OBJECT_ENCAPSULATION_H
-#define SM_ORB_OBJECT_ENCAPSULATION_H
+#ifndef SM_ORB_CDR_ENCAPSULATION_H
+#define SM_ORB_CDR_ENCAPSULATION_H
 
 #include "orb/cdr/CDR.h"
 #include "orb/core/Basic_Types.h"

@@ -2,13 +2,13 @@
 // form, the NamingContext exceptions, and the calls resolve, bind and
 // bind_new_context on a naming context given as a plain object reference.
 //
-// This is what "corbaname:" URLs are resolved with (orb/object/Corbaname.h);
+// This is what "corbaname:" URLs are resolved with (orb/naming/Corbaname.h);
 // it is not a CosNaming stub. The types live in TAO::Naming so that they can
 // never clash with an application's own CosNaming stubs, but they travel as
 // the CosNaming ones do: the same CDR and the same repository ids
 // ("IDL:omg.org/CosNaming/NamingContext/NotFound:1.0" ...).
-#ifndef SM_ORB_OBJECT_NAMING_CLIENT_H
-#define SM_ORB_OBJECT_NAMING_CLIENT_H
+#ifndef SM_ORB_NAMING_NAMING_CLIENT_H
+#define SM_ORB_NAMING_NAMING_CLIENT_H
 
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Sequence_CDR.h"

@@ -1,4 +1,4 @@
-#include "orb/object/Encapsulation.h"
+#include "orb/cdr/Encapsulation.h"
 
 #include <cstdint>
 #include <cstring>

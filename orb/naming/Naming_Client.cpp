@@ -1,4 +1,4 @@
-#include "orb/object/Naming_Client.h"
+#include "orb/naming/Naming_Client.h"
 
 #include "orb/core/SystemException.h"
 #include "orb/invocation/Any_Insert_Policy_T.h"

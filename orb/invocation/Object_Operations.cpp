@@ -1,0 +1,54 @@
+// The operations of CORBA::Object that ask the object itself (declared in
+// orb/object/Object.h): they are invocations.
+#include "orb/object/Object.h"
+
+#include "orb/core/Minor_Codes.h"
+#include "orb/core/SystemException.h"
+#include "orb/invocation/Any_Insert_Policy_T.h"
+#include "orb/invocation/Argument.h"
+#include "orb/invocation/Invocation_Adapter.h"
+
+#include <cstring>
+
+namespace {
+const char object_id[] = "IDL:omg.org/CORBA/Object:1.0";
+
+typedef TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, ACE_InputCDR::to_boolean,
+                                          ACE_OutputCDR::from_boolean,
+                                          TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+    Ret_Boolean;
+typedef TAO::In_UB_String_Argument_T<TAO::String_var<char>,
+                                     TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+    In_String;
+
+}  // namespace
+
+namespace CORBA {
+
+Boolean Object::_is_a(const char *logical_type_id) {
+  if (!logical_type_id) throw BAD_PARAM(TAO::Minor::NULL_STRING, COMPLETED_NO);
+  if (std::strcmp(logical_type_id, object_id) == 0) return true;
+
+  Ret_Boolean result;
+  In_String id(logical_type_id);
+  TAO::Argument *args[] = {&result, &id};
+  TAO::Invocation_Adapter call(this, args, 2, "_is_a", 5, 0);
+  call.invoke(nullptr, 0);
+  return result.retn();
+}
+
+Boolean Object::_non_existent() {
+  try {
+    Ret_Boolean result;
+    TAO::Argument *args[] = {&result};
+    TAO::Invocation_Adapter call(this, args, 1, "_non_existent", 13, 0);
+    call.invoke(nullptr, 0);
+    return result.retn();
+  } catch (const OBJECT_NOT_EXIST &e) {
+    // Our own ORB being gone says nothing about the object.
+    if (e.minor() == TAO::Minor::ORB_DESTROYED) throw;
+    return true;
+  }
+}
+
+}  // namespace CORBA

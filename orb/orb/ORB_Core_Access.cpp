@@ -1,0 +1,17 @@
+// The ORB core's calls that the layers below orb/orb make (declared in
+// orb/object/ORB_Core_Access.h).
+#include "orb/object/ORB_Core_Access.h"
+
+#include "orb/orb/ORB_Core.h"
+
+namespace TAO {
+void orb_core_add_ref(TAO_ORB_Core *core) { core->_incr_refcnt(); }
+void orb_core_remove_ref(TAO_ORB_Core *core) { core->_decr_refcnt(); }
+TAO_ORB_Core *orb_core_default_dup() { return TAO_ORB_Core::default_core_dup(); }
+CORBA::Object_ptr orb_core_resolve_initial_references(TAO_ORB_Core *core, const char *id) {
+  return core->resolve_initial_references(id);
+}
+bool orb_core_is_destroyed(const TAO_ORB_Core *core) { return core->is_destroyed(); }
+const TAO_ORB_Parameters &orb_core_params(const TAO_ORB_Core *core) { return core->params(); }
+TAO_Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core) { return core->channel_cache(); }
+}  // namespace TAO
