@@ -4,13 +4,15 @@
 #ifndef SM_ORB_INVOCATION_ORB_PARAMETERS_H
 #define SM_ORB_INVOCATION_ORB_PARAMETERS_H
 
-#include "orb/transport/SSL_Transport.h"
+#include "orb/core/SSL_Config.h"
 
 #include <ace/Time_Value.h>
 
 #include <map>
 #include <memory>
 #include <string>
+
+class TAO_SSL_Context;
 
 struct TAO_ORB_Parameters {
   ACE_Time_Value connect_timeout = ACE_Time_Value::zero;  // zero: none

@@ -5,6 +5,7 @@
 #include "orb/object/Object_URL.h"
 #include "orb/orb/ORB_Core.h"
 #include "orb/orb/ORB_Table.h"
+#include "orb/transport/SSL_Transport.h"
 
 #include <strings.h>
 

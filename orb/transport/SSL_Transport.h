@@ -20,6 +20,7 @@
 #define SM_ORB_TRANSPORT_SSL_TRANSPORT_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/SSL_Config.h"
 
 #include <chrono>
 #include <memory>
@@ -28,21 +29,6 @@
 
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
-
-// The security settings of TLS connections (the ORB's -ORBSSL... options).
-struct TAO_SSL_Config {
-  std::string ca_file;     // PEM file of trusted CAs
-  std::string ca_dir;      // directory of trusted CAs (hashed names, as c_rehash makes)
-                           // neither: the system's default CA store
-  std::string cert_file;   // client certificate chain (PEM), for servers that ask for one
-  std::string key_file;    // its private key (PEM); refused if group or others may read it
-  bool verify_peer = true; // false: no verification at all (insecure: tests only)
-  bool check_host = true;  // false: the chain is verified, the host name is not
-
-  // A text that differs whenever two settings would connect differently:
-  // the connection cache keys TLS connections on it (with the endpoint).
-  std::string cache_key() const;
-};
 
 // Why a TLS operation failed: a TAO::Minor code (0 when there is no failure)
 // and a text naming the cause and, where one was seen, the certificate's
