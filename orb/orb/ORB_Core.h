@@ -17,6 +17,7 @@
 #include <string>
 
 class TAO_Channel_Cache;
+class TAO_Connector;
 
 struct TAO_ORB_Parameters {
   ACE_Time_Value connect_timeout = ACE_Time_Value::zero;  // zero: none
@@ -30,6 +31,7 @@ struct TAO_ORB_Parameters {
   TAO_SSL_Config ssl;
   bool ssl_only = false;         // -ORBSSLOnly 1: refuse references without TLS
   bool ssl_allow_plain = false;  // -ORBSSLAllowPlain 1: plain IIOP even to targets requiring TLS
+  bool ssl_trace = false;        // -ORBSSLTrace 1: each handshake's outcome on stderr
   std::shared_ptr<const TAO_SSL_Context> ssl_context;  // made by ORB_init from `ssl`
 };
 
@@ -78,6 +80,7 @@ class TAO_ORB_Core {
   std::atomic<bool> destroyed_{false};
   std::mutex lock_;
   CORBA::ORB_ptr orb_ = nullptr;
+  std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
 };
 
