@@ -47,6 +47,8 @@ class Client {
   }
   ~Client() { orb_->destroy(); }
 
+  CORBA::Object_ptr object(const std::string &url) { return orb_->string_to_object(url.c_str()); }
+
   template <class T>
   typename T::_ptr_type get(const std::string &url) {
     CORBA::Object_var o = orb_->string_to_object(url.c_str());
@@ -414,6 +416,22 @@ TEST(Tls_Calls, neither_password_nor_token_is_on_the_wire_with_tls_and_both_are_
     EXPECT_TRUE(contains(wire, admin_password));
     EXPECT_TRUE(contains(wire, token));
   }
+}
+
+// ---- references with a TLS address only ----
+
+TEST(Tls_Calls, tls_only_references_compare_and_hash_by_their_tls_address) {
+  Client client({});
+  auto ref = [&](const char *url) { return CORBA::Object_var(client.object(url)); };
+  CORBA::Object_var a = ref("corbaloc:ssliop:127.0.0.1:4000/Key");
+  CORBA::Object_var same = ref("corbaloc:ssliop:127.0.0.1:4000/Key");
+  CORBA::Object_var other_port = ref("corbaloc:ssliop:127.0.0.1:4001/Key");
+  CORBA::Object_var other_key = ref("corbaloc:ssliop:127.0.0.1:4000/Other");
+  EXPECT_TRUE(a->_is_equivalent(same.in()));
+  EXPECT_EQ(a->_hash(1000), same->_hash(1000));
+  EXPECT_FALSE(a->_is_equivalent(other_port.in()));
+  EXPECT_FALSE(a->_is_equivalent(other_key.in()));
+  EXPECT_LE(a->_hash(1000), 1000u);
 }
 
 // ---- the connection cache keys on security ----
