@@ -1,6 +1,6 @@
 // A connected byte stream to one endpoint, and what makes one: the runtime's
 // only view of the network. A transport moves bytes and knows nothing of
-// what they mean; TCP is one implementation, TLS may be another.
+// what they mean: TCP (TCP_Transport.h) and TLS (TLS_Transport.h).
 //
 // A transport is used by one thread at a time, except shutdown(), which any
 // thread may call to wake one blocked in send or receive.
