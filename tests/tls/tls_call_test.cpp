@@ -314,6 +314,28 @@ TEST(Tls_Calls, each_handshake_failure_is_a_transient_with_its_own_minor_and_tex
   }
 }
 
+TEST(Tls_Calls, the_opt_in_trace_names_each_handshake_and_its_certificate) {
+  Reference_Server good(SM_REFERENCE_SERVER), bad(SM_REFERENCE_SERVER);
+  start_tls_server(good, "server");
+  start_tls_server(bad, "expired");
+  Client client(trusting_ca({"-ORBSSLTrace", "1"}));
+  Norvsm::ProductSessionManager_var g =
+      client.get<Norvsm::ProductSessionManager>(good.ior("ProductSessionManager"));
+  Norvsm::ProductSessionManager_var b =
+      client.get<Norvsm::ProductSessionManager>(bad.ior("ProductSessionManager"));
+  ::testing::internal::CaptureStderr();
+  const std::string ok = outcome([&] { g->checkToken(octets(sm_reference::valid_token)); });
+  const std::string failed = outcome([&] { b->checkToken(octets(sm_reference::valid_token)); });
+  const std::string trace = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ok, "ok");
+  EXPECT_EQ(failed, transient(Minor::TLS_CERT_EXPIRED));
+  EXPECT_NE(trace.find("TLSv1.3"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("CN=test server"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("expired"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("CN=expired server"), std::string::npos) << trace;
+  EXPECT_FALSE(contains(trace, std::string(sm_reference::valid_token))) << trace;
+}
+
 // ---- no downgrade ----
 
 TEST(Tls_Calls, a_failed_handshake_never_falls_back_to_the_plain_port) {
