@@ -53,6 +53,7 @@ void Relay::run() {
       break;
     }
     if (fds[0].revents) break;
+    const size_t polled = ends.size();  // a connection accepted now is polled next time
     if (fds[1].revents & POLLIN) {
       const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client >= 0) {
@@ -66,7 +67,7 @@ void Relay::run() {
         }
       }
     }
-    for (size_t i = 0; i < ends.size(); ++i) {
+    for (size_t i = 0; i < polled; ++i) {
       if (ends[i] < 0 || !(fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buf[16384];
       const ssize_t n = ::recv(ends[i], buf, sizeof buf, 0);
