@@ -8,6 +8,8 @@
 
 #ifdef SM_BENCH_OMNIORB
 #include "Norvsm.hh"
+
+#include <omniORB4/sslContext.h>
 #else
 #include <sm_stub/sm_stub.h>
 #endif
@@ -23,10 +25,20 @@ inline const char max_message_size[] = "67108864";
 #ifdef SM_BENCH_OMNIORB
 inline const char binding_name[] = "omniORB";
 
+// Before the first ORB_init: its SSL transport trusts this CA (omniORB
+// makes the context once per process, at the first ORB_init).
+inline void prepare_tls(const std::string &tls_ca) {
+  static std::string ca;
+  if (tls_ca.empty() || !ca.empty()) return;
+  ca = tls_ca;
+  sslContext::certificate_authority_file = ca.c_str();
+}
+
 // No configuration file; as many connections to the server as the client
 // has threads calling it (omniORB's default is 5, and one call per
-// connection at a time).
-inline CORBA::ORB_ptr init_orb(const char *program, int threads) {
+// connection at a time). Its SSL transport is set up once per process
+// (prepare_tls), so `tls_ca` is not needed here.
+inline CORBA::ORB_ptr init_orb(const char *program, int threads, const std::string &) {
   const std::string connections = std::to_string(threads > 5 ? threads : 5);
   std::vector<std::string> args = {program,
                                    "-ORBconfigFile", "/dev/null",
@@ -41,9 +53,17 @@ inline CORBA::ORB_ptr init_orb(const char *program, int threads) {
 #else
 inline const char binding_name[] = "ours";
 
-// The library opens one connection per calling thread by itself.
-inline CORBA::ORB_ptr init_orb(const char *program, int) {
+// Each ORB reads its TLS settings from its options (init_orb's tls_ca).
+inline void prepare_tls(const std::string &) {}
+
+// The library opens one connection per calling thread by itself. With
+// `tls_ca`, TLS trusts that CA (and checks the host, as by default).
+inline CORBA::ORB_ptr init_orb(const char *program, int, const std::string &tls_ca) {
   std::vector<std::string> args = {program, "-ORBMaxMessageSize", max_message_size};
+  if (!tls_ca.empty()) {
+    args.push_back("-ORBSSLCAFile");
+    args.push_back(tls_ca);
+  }
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(&a[0]);
   argv.push_back(nullptr);

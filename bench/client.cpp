@@ -3,7 +3,8 @@
 // omniORB's stubs (sm_bench_omniorb); binding.h holds the difference.
 // bench/run starts the server, runs the two alternately and tabulates.
 //
-// Usage: sm_bench_<binding> --ior-dir DIR [--time SECONDS] [--cases ID,...]
+// Usage: sm_bench_<binding> --ior-dir DIR [--tls-ior-dir DIR --tls-ca FILE]
+//                           [--time SECONDS] [--cases ID,...]
 //        sm_bench_<binding> [--cases ID,...] --list
 //
 // For each case: a warm-up, then five batches of calls, timed; then a few
@@ -63,6 +64,7 @@ struct Case {
   double units_per_op = 1;   // what one op is worth in `unit` (accounts, calls)
   double ns_per_unit = 1;    // 1000 for a unit in microseconds
   int threads = 0;           // for the ORB's connection limit
+  bool own_orb = false;      // each op brings up and destroys an ORB of its own
   std::function<void()> op;  // one measured operation, which checks its answer
   bool count_allocations = true;
   double items = 0;          // accounts or names per op, for allocs_per_item
@@ -132,7 +134,32 @@ struct Fixture {
   Norvsm::UserNameSeq many_names;
   Norvsm::UserNameSeq wide_name;
   Norvsm::UserAccountSeq_var accounts;
+  // The same server again, listening with TLS (--tls-ior-dir), and the CA
+  // that signed its certificate.
+  Norvsm::ProductSessionManager_var tls_sessions;
+  Norvsm::ProductUserManager_var tls_users;
+  std::string plain_ior, tls_ior;  // ProductSessionManager's
+  std::string tls_ca;
+  const char *program = "";
 };
+
+void need_tls(const Fixture &f) {
+  if (CORBA::is_nil(f.tls_users.in()) && f.tls_ior.empty())
+    wrong("no TLS server (--tls-ior-dir and --tls-ca)");
+}
+
+// The first call on a new connection: an ORB of its own, one reference,
+// one small call, the ORB destroyed.
+void first_call(const Fixture &f, bool tls) {
+  if (tls) need_tls(f);
+  CORBA::ORB_var orb = sm_bench::init_orb(f.program, 1, tls ? f.tls_ca : std::string());
+  {
+    CORBA::Object_var obj = orb->string_to_object((tls ? f.tls_ior : f.plain_ior).c_str());
+    Norvsm::ProductSessionManager_var s = Norvsm::ProductSessionManager::_unchecked_narrow(obj.in());
+    s->checkToken(f.plain);
+  }
+  orb->destroy();
+}
 
 
 // The token says the password's length, which the server checks.
@@ -210,6 +237,40 @@ std::vector<Case> make_cases(Fixture &f) {
     const Norvsm::SecurityToken token = bench_token(1);
     add(call_case("delete_wide_1m", "deleteUser, one 1 MiB wide-string name", "us/call",
                   [&f, token] { f.users->deleteUser(token, f.wide_name); }));
+  }
+
+  // Over TLS: the same server listening with TLS (bench/run starts a second
+  // one), the connection made during the warm-up.
+  add(call_case("tls_small", "TLS: small call (checkToken)", "ns/call", [&f] {
+    need_tls(f);
+    f.tls_sessions->checkToken(f.plain);
+  }));
+  {
+    const CORBA::ULong n = 10000;
+    Case c;
+    c.id = "tls_load_10000";
+    c.label = "TLS: loadAllUsers, 10000 accounts";
+    c.unit = "ns/account";
+    c.units_per_op = n;
+    c.items = n;
+    const Norvsm::SecurityToken token = bench_token(n);
+    c.op = [&f, token, n] {
+      need_tls(f);
+      f.tls_users->loadAllUsers(token, true, f.accounts.out());
+      check_accounts(f.accounts.in(), n, false);
+    };
+    add(std::move(c));
+  }
+  // The handshake's cost: the first call on a new connection, with and
+  // without TLS (the difference is the handshake).
+  for (bool tls : {false, true}) {
+    Case c = call_case(tls ? "tls_first_call" : "first_call",
+                       tls ? "TLS: first call (new ORB, connect, handshake)"
+                           : "first call (new ORB, connect)",
+                       "us/call", [&f, tls] { first_call(f, tls); });
+    c.own_orb = true;
+    c.count_allocations = false;
+    add(std::move(c));
   }
 
   for (int threads : {16, 32}) {
@@ -315,8 +376,11 @@ void measure(const Case &c, double budget) {
 
 int usage(const char *program) {
   std::fprintf(stderr,
-               "usage: %s --ior-dir DIR [--time SECONDS] [--cases ID,...] [--list]\n"
+               "usage: %s --ior-dir DIR [--tls-ior-dir DIR --tls-ca FILE] [--time SECONDS]\n"
+               "          [--cases ID,...] [--list]\n"
                "  --ior-dir DIR   the reference server's run directory (--bench mode)\n"
+               "  --tls-ior-dir DIR, --tls-ca FILE  the same server listening with TLS, and\n"
+               "                  the CA of its certificate (for the tls_ cases)\n"
                "  --time SECONDS  time per case, warm-up included (default 1)\n"
                "  --cases ID,...  only these cases (default: all; --list names them)\n"
                "  --list          name the cases and exit\n",
@@ -327,7 +391,9 @@ int usage(const char *program) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::string ior_dir;
+  std::string ior_dir, tls_ior_dir;
+  Fixture f;
+  f.program = argv[0];
   double budget = 1.0;
   std::vector<std::string> only;
   bool list = false;
@@ -335,10 +401,16 @@ int main(int argc, char **argv) {
     const std::string a = argv[i];
     if (a == "--list") {
       list = true;
-    } else if ((a == "--ior-dir" || a == "--time" || a == "--cases") && i + 1 < argc) {
+    } else if ((a == "--ior-dir" || a == "--time" || a == "--cases" || a == "--tls-ior-dir" ||
+                a == "--tls-ca") &&
+               i + 1 < argc) {
       const std::string v = argv[++i];
       if (a == "--ior-dir") {
         ior_dir = v;
+      } else if (a == "--tls-ior-dir") {
+        tls_ior_dir = v;
+      } else if (a == "--tls-ca") {
+        f.tls_ca = v;
       } else if (a == "--time") {
         char *end = nullptr;
         budget = std::strtod(v.c_str(), &end);
@@ -357,7 +429,6 @@ int main(int argc, char **argv) {
     }
   }
 
-  Fixture f;
   std::vector<Case> cases = make_cases(f);
   if (!only.empty()) {
     for (const std::string &id : only) {
@@ -378,17 +449,35 @@ int main(int argc, char **argv) {
   }
   if (ior_dir.empty()) return usage(argv[0]);
 
+  if (tls_ior_dir.empty() != f.tls_ca.empty()) return usage(argv[0]);
+  sm_bench::prepare_tls(f.tls_ca);
+
   int threads = 1;
   for (const Case &c : cases) threads = std::max(threads, c.threads);
+  // omniORB has one ORB per process: the cases that make their own run
+  // without the shared one.
+  const bool shared_orb =
+      std::any_of(cases.begin(), cases.end(), [](const Case &c) { return !c.own_orb; });
   int status = 0;
   try {
-    CORBA::ORB_var orb = sm_bench::init_orb(argv[0], threads);
-    CORBA::Object_var obj = orb->string_to_object(read_ior(ior_dir, "ProductSessionManager").c_str());
-    f.sessions = Norvsm::ProductSessionManager::_narrow(obj.in());
-    obj = orb->string_to_object(read_ior(ior_dir, "ProductUserManager").c_str());
-    f.users = Norvsm::ProductUserManager::_narrow(obj.in());
-    if (CORBA::is_nil(f.sessions.in()) || CORBA::is_nil(f.users.in()))
-      wrong("the references are not those of the reference server");
+    f.plain_ior = read_ior(ior_dir, "ProductSessionManager");
+    if (!tls_ior_dir.empty()) f.tls_ior = read_ior(tls_ior_dir, "ProductSessionManager");
+    CORBA::ORB_var orb =
+        shared_orb ? sm_bench::init_orb(argv[0], threads, f.tls_ca) : CORBA::ORB::_nil();
+    if (shared_orb) {
+      CORBA::Object_var obj = orb->string_to_object(f.plain_ior.c_str());
+      f.sessions = Norvsm::ProductSessionManager::_narrow(obj.in());
+      obj = orb->string_to_object(read_ior(ior_dir, "ProductUserManager").c_str());
+      f.users = Norvsm::ProductUserManager::_narrow(obj.in());
+      if (CORBA::is_nil(f.sessions.in()) || CORBA::is_nil(f.users.in()))
+        wrong("the references are not those of the reference server");
+      if (!tls_ior_dir.empty()) {
+        obj = orb->string_to_object(f.tls_ior.c_str());
+        f.tls_sessions = Norvsm::ProductSessionManager::_unchecked_narrow(obj.in());
+        obj = orb->string_to_object(read_ior(tls_ior_dir, "ProductUserManager").c_str());
+        f.tls_users = Norvsm::ProductUserManager::_unchecked_narrow(obj.in());
+      }
+    }
     fill_fixture(f);
 
     for (const Case &c : cases) {
@@ -411,7 +500,9 @@ int main(int argc, char **argv) {
     f.accounts = new Norvsm::UserAccountSeq;
     f.sessions = Norvsm::ProductSessionManager::_nil();
     f.users = Norvsm::ProductUserManager::_nil();
-    orb->destroy();
+    f.tls_sessions = Norvsm::ProductSessionManager::_nil();
+    f.tls_users = Norvsm::ProductUserManager::_nil();
+    if (shared_orb) orb->destroy();
   } catch (const CORBA::Exception &e) {
     std::fprintf(stderr, "%s (%s): %s\n", argv[0], sm_bench::binding_name, describe(e).c_str());
     return 1;

@@ -1,5 +1,6 @@
 #include "orb/giop/Channel_Cache.h"
 
+#include "orb/core/Minor_Codes.h"
 #include "orb/transport/TCP_Transport.h"
 
 namespace {
@@ -12,15 +13,16 @@ TAO_Connector &tcp_connector() {
 }
 }  // namespace
 
-TAO_Channel_Cache::TAO_Channel_Cache(TAO_Connector *connector)
-    : connector_(connector ? connector : &tcp_connector()) {}
+TAO_Channel_Cache::TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls)
+    : connector_(connector ? connector : &tcp_connector()), tls_(tls) {}
 
 TAO_Channel_Cache::~TAO_Channel_Cache() { close_all(); }
 
 TAO_Channel_Cache::Entry *TAO_Channel_Cache::find(const TAO_IIOP_Endpoint &endpoint,
-                                                  const TAO_Channel_Class &klass) {
+                                                  const TAO_Channel_Class &klass,
+                                                  const std::string &security) {
   for (const auto &e : entries_)
-    if (e->klass == klass && e->endpoint == endpoint) return e.get();
+    if (e->klass == klass && e->endpoint == endpoint && e->security == security) return e.get();
   return nullptr;
 }
 
@@ -28,13 +30,19 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(const TAO_IIOP_Endpoin
                                                           CORBA::Octet giop_minor,
                                                           const TAO_Negotiated_Codesets &codesets,
                                                           const ACE_Time_Value *connect_timeout,
-                                                          CORBA::ULong &failure_minor) {
+                                                          CORBA::ULong &failure_minor,
+                                                          Security security) {
+  const TAO_Connector *const connector = connector_for(security);
+  if (connector == nullptr) {
+    failure_minor = TAO::Minor::TLS_REQUIRED;
+    return nullptr;
+  }
   const TAO_Channel_Class klass{giop_minor, codesets.tcs_c, codesets.tcs_w};
   for (;;) {
     Channel_Ptr channel;
     {
       std::lock_guard<std::mutex> guard(lock_);
-      Entry *e = find(endpoint, klass);
+      Entry *e = find(endpoint, klass, connector->security_key());
       if (e == nullptr || e->idle.empty()) break;
       channel = std::move(e->idle.back());  // the most recently used
       e->idle.pop_back();
@@ -42,15 +50,21 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(const TAO_IIOP_Endpoin
     // Checked outside the lock; a dead one is closed as channel goes.
     if (channel->usable_after_idle()) return channel;
   }
-  return connect(endpoint, giop_minor, codesets, connect_timeout, failure_minor);
+  return connect(endpoint, giop_minor, codesets, connect_timeout, failure_minor, security);
 }
 
 TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(const TAO_IIOP_Endpoint &endpoint,
                                                           CORBA::Octet giop_minor,
                                                           const TAO_Negotiated_Codesets &codesets,
                                                           const ACE_Time_Value *connect_timeout,
-                                                          CORBA::ULong &failure_minor) {
-  std::unique_ptr<TAO_Transport> t = connector_->connect(endpoint, connect_timeout, failure_minor);
+                                                          CORBA::ULong &failure_minor,
+                                                          Security security) {
+  TAO_Connector *const connector = connector_for(security);
+  if (connector == nullptr) {
+    failure_minor = TAO::Minor::TLS_REQUIRED;
+    return nullptr;
+  }
+  std::unique_ptr<TAO_Transport> t = connector->connect(endpoint, connect_timeout, failure_minor);
   if (!t) return nullptr;
   return Channel_Ptr(new TAO_GIOP_Channel(std::move(t), giop_minor, codesets));
 }
@@ -60,9 +74,11 @@ void TAO_Channel_Cache::release(Channel_Ptr channel) {
   channel->idle();
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return;  // the channel closes as it goes
-  Entry *e = find(channel->endpoint(), channel->channel_class());
+  const std::string &security = channel->transport().security_key();
+  Entry *e = find(channel->endpoint(), channel->channel_class(), security);
   if (e == nullptr) {
-    entries_.emplace_back(new Entry{channel->endpoint(), channel->channel_class(), {}});
+    entries_.emplace_back(
+        new Entry{channel->endpoint(), channel->channel_class(), security, {}});
     e = entries_.back().get();
     e->idle.reserve(MAX_IDLE_PER_ENTRY);
   }

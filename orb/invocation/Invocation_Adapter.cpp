@@ -2,7 +2,8 @@
 // -------------------
 // invoke() performs one call as a loop over attempts. Each attempt:
 //   OPEN      take a channel to the first reachable endpoint of the stub's
-//             profiles in use (a forward target's, if one is set);
+//             profiles in use (a forward target's, if one is set), over TLS
+//             where the profile offers it and TLS is configured;
 //   REQUEST   write the GIOP Request into the channel's stream (headers,
 //             then the in and inout arguments) and send it;
 //   DISPATCH  read the reply through the channel and, by its status:
@@ -106,37 +107,81 @@ const Exception_Data *find_exception(const char *id, const Exception_Data *table
 
 // ---- OPEN ---------------------------------------------------------------
 
+// How a profile may be reached under the ORB's TLS settings.
+enum class Route { TLS, PLAIN, REFUSED };
+
+// TLS whenever the profile offers it and TLS is configured; plain IIOP only
+// to a profile that neither offers TLS to this client nor requires it
+// (unless -ORBSSLAllowPlain), and never under -ORBSSLOnly or once another
+// profile of the same target goes over TLS (no downgrade). `refusal` gets
+// the minor code of a refused profile.
+Route route_for(const TAO_IIOP_Profile &p, const TAO_ORB_Parameters &params, bool tls,
+                bool target_offers_tls, CORBA::ULong &refusal) {
+  if (tls && p.has_ssl) return Route::TLS;
+  if (params.ssl_only || target_offers_tls) {
+    refusal = Minor::TLS_PLAIN_REFUSED;
+    return Route::REFUSED;
+  }
+  if (p.endpoints.empty() || (p.ssl_required() && !params.ssl_allow_plain)) {
+    refusal = Minor::TLS_REQUIRED;
+    return Route::REFUSED;
+  }
+  return Route::PLAIN;
+}
+
+bool is_tls_failure(CORBA::ULong minor) {
+  return minor >= Minor::TLS_UNKNOWN_CA && minor <= Minor::TLS_PLAIN_REFUSED;
+}
+
 // A channel to the first reachable endpoint of the profiles in use; the
 // profile it belongs to goes to `profile`. Raises TRANSIENT when none is
-// reachable (after dropping an unreachable forward, if the policy allows).
-// False: try again (the forward was dropped).
+// reachable (after dropping an unreachable forward, if the policy allows),
+// at once when a TLS handshake fails (never retried in clear), and
+// NO_PERMISSION when the TLS settings refuse every profile (nothing is
+// sent). False: try again (the forward was dropped).
 bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
                   std::shared_ptr<const TAO_IIOP_Profile> &profile) {
   const ACE_Time_Value *const connect_timeout =
       c.params.connect_timeout == ACE_Time_Value::zero ? nullptr : &c.params.connect_timeout;
   const bool fresh_only = retry.take_fresh_only();
   CORBA::ULong failure = Minor::CONNECT_FAILED;
+  CORBA::ULong refusal = 0;
+  bool attempted = false;
   const std::shared_ptr<const TAO_Stub::Profiles> profiles = c.stub->shared_profiles_in_use();
+  const bool tls = c.cache.has_tls();
+  bool target_offers_tls = false;
+  for (const auto &p : *profiles) target_offers_tls = target_offers_tls || (tls && p->has_ssl);
   for (const auto &p : *profiles) {
+    const Route route = route_for(*p, c.params, tls, target_offers_tls, refusal);
+    if (route == Route::REFUSED) continue;
     // What this profile agrees with the server, before any connection: only
     // a channel of the same class is reused. GIOP 1.0 carries no
     // component, so the fallbacks apply (ISO-8859-1, UTF-16).
     const TAO_Negotiated_Codesets agreed = TAO::negotiate_codesets(
         (p->giop_minor() >= 1 && p->has_codesets) ? &p->codesets : nullptr);
-    for (const TAO_IIOP_Endpoint &ep : p->endpoints) {
-      channel.reset(fresh_only
-                        ? c.cache.connect(ep, p->giop_minor(), agreed, connect_timeout, failure)
-                        : c.cache.acquire(ep, p->giop_minor(), agreed, connect_timeout, failure));
-      if (channel) {
-        profile = p;
-        return true;
-      }
+    auto open = [&](const TAO_IIOP_Endpoint &ep, TAO_Channel_Cache::Security security) {
+      attempted = true;
+      channel.reset(fresh_only ? c.cache.connect(ep, p->giop_minor(), agreed, connect_timeout,
+                                                 failure, security)
+                               : c.cache.acquire(ep, p->giop_minor(), agreed, connect_timeout,
+                                                 failure, security));
+      if (channel) profile = p;
+      return static_cast<bool>(channel);
+    };
+    if (route == Route::TLS) {
+      if (open(p->ssl_endpoint(), TAO_Channel_Cache::Security::TLS)) return true;
+      // A server that answered and failed the handshake fails the call.
+      if (is_tls_failure(failure)) throw CORBA::TRANSIENT(failure, COMPLETED_NO);
+      continue;
     }
+    for (const TAO_IIOP_Endpoint &ep : p->endpoints)
+      if (open(ep, TAO_Channel_Cache::Security::PLAIN)) return true;
   }
   if (c.stub->is_forwarded() && retry.forward_unreachable()) {
     c.stub->reset_forward();
     return false;
   }
+  if (!attempted && refusal != 0) throw CORBA::NO_PERMISSION(refusal, COMPLETED_NO);
   throw CORBA::TRANSIENT(failure, COMPLETED_NO);
 }
 

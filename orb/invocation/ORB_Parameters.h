@@ -26,6 +26,7 @@ struct TAO_ORB_Parameters {
   TAO_SSL_Config ssl;
   bool ssl_only = false;         // -ORBSSLOnly 1: refuse references without TLS
   bool ssl_allow_plain = false;  // -ORBSSLAllowPlain 1: plain IIOP even to targets requiring TLS
+  bool ssl_trace = false;        // -ORBSSLTrace 1: each handshake's outcome on stderr
   std::shared_ptr<const TAO_SSL_Context> ssl_context;  // made by ORB_init from `ssl`
 };
 

@@ -81,8 +81,16 @@ class TAO_IIOP_Profile {
   // component and the SSL component, keeping every other component as it is.
   void build_components();
 
-  // A profile is usable when it has at least one address.
-  bool usable() const { return !endpoints.empty(); }
+  // A profile is usable when it has at least one address, plain or TLS
+  // (whether this client may use it is the invocation's to decide).
+  bool usable() const {
+    return !endpoints.empty() || (has_ssl && ssl.port != 0 && !ssl_host.empty());
+  }
+  // The address that identifies the target: the primary plain one, else
+  // the TLS one. Valid when usable().
+  TAO_IIOP_Endpoint primary_address() const {
+    return endpoints.empty() ? ssl_endpoint() : endpoints.front();
+  }
 };
 
 #endif

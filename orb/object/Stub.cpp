@@ -104,8 +104,9 @@ bool TAO_Stub::is_forwarded() const {
 bool TAO_Stub::is_equivalent(const TAO_Stub &other) const {
   if (this == &other) return true;
   const TAO_IIOP_Profile &a = *identity_, &b = *other.identity_;
-  return a.object_key == b.object_key && a.endpoints[0].port == b.endpoints[0].port &&
-         same_host(a.endpoints[0].host, b.endpoints[0].host);
+  if (a.object_key != b.object_key) return false;
+  const TAO_IIOP_Endpoint ea = a.primary_address(), eb = b.primary_address();
+  return ea.port == eb.port && same_host(ea.host, eb.host);
 }
 
 CORBA::ULong TAO_Stub::hash(CORBA::ULong maximum) const {
@@ -113,7 +114,7 @@ CORBA::ULong TAO_Stub::hash(CORBA::ULong maximum) const {
   CORBA::ULong h = 2166136261u;
   auto mix = [&h](unsigned char c) { h = (h ^ c) * 16777619u; };
   for (char c : identity_->object_key) mix(static_cast<unsigned char>(c));
-  const CORBA::UShort port = identity_->endpoints[0].port;
+  const CORBA::UShort port = identity_->primary_address().port;
   mix(static_cast<unsigned char>(port >> 8));
   mix(static_cast<unsigned char>(port & 0xFF));
   return maximum == 0xFFFFFFFFu ? h : h % (maximum + 1);

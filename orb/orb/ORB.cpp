@@ -57,6 +57,10 @@ bool switch_value(const char *v, const char *on, const char *off) {
 
 // Reads the TLS settings once, so that a bad file shows at ORB_init.
 void make_ssl_context(TAO_ORB_Parameters &params) {
+  if (params.ssl_allow_plain)
+    std::fprintf(stderr, "sm_orb: WARNING: -ORBSSLAllowPlain 1: calls to servers that require "
+                         "TLS may go in clear when TLS is not configured; passwords and tokens "
+                         "can then be read on the path.\n");
   if (!params.ssl_enabled) return;
   TAO_SSL_Failure failure;
   params.ssl_context = TAO_SSL_Context::create(params.ssl, failure);
@@ -135,6 +139,8 @@ Options take_options(int &argc, char *argv[]) {
       if (o.params.ssl_only) o.params.ssl_enabled = true;
     } else if (strcasecmp(a, "-ORBSSLAllowPlain") == 0) {
       o.params.ssl_allow_plain = switch_value(value(), "1", "0");
+    } else if (strcasecmp(a, "-ORBSSLTrace") == 0) {
+      o.params.ssl_trace = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
     } else {

@@ -14,7 +14,10 @@
 //   -ORBSSLVerify peer|none   (none: insecure, for tests; ORB_init says so on stderr)
 //   -ORBSSLHostCheck on|off   (the certificate must name the reference's host)
 //   -ORBSSLOnly 1|0           (refuse references that offer no TLS)
-//   -ORBSSLAllowPlain 1|0     (explicit downgrade: plain IIOP to targets requiring TLS)
+//   -ORBSSLAllowPlain 1|0     (explicit downgrade: plain IIOP to targets requiring TLS
+//                              when TLS is not configured; ORB_init says so on stderr)
+//   -ORBSSLTrace 1|0          (each TLS handshake's outcome on stderr: protocol, cipher,
+//                              server certificate subject, or the cause of a failure)
 // An unknown -ORB option or a bad value raises BAD_PARAM
 // (TAO::Minor::BAD_ORB_OPTION), so that a typo does not pass silently.
 // ORB_init with the id of a live ORB returns that ORB (duplicated); its

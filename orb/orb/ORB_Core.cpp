@@ -4,6 +4,7 @@
 #include "orb/object/Object_URL.h"
 #include "orb/orb/ORB.h"
 #include "orb/giop/Channel_Cache.h"
+#include "orb/transport/TLS_Transport.h"
 
 #include <cctype>
 #include <cstring>
@@ -42,7 +43,12 @@ std::string escape_key(const char *id) {
 }  // namespace
 
 TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &params)
-    : orb_id_(orb_id), params_(params), cache_(new TAO_Channel_Cache) {}
+    : orb_id_(orb_id),
+      params_(params),
+      tls_connector_(params.ssl_context
+                         ? new TAO_TLS_Connector(params.ssl_context, params.ssl_trace)
+                         : nullptr),
+      cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get())) {}
 
 TAO_ORB_Core::~TAO_ORB_Core() = default;
 

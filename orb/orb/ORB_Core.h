@@ -14,6 +14,7 @@
 #include <string>
 
 class TAO_Channel_Cache;
+class TAO_Connector;
 
 class TAO_ORB_Core {
  public:
@@ -60,6 +61,7 @@ class TAO_ORB_Core {
   std::atomic<bool> destroyed_{false};
   std::mutex lock_;
   CORBA::ORB_ptr orb_ = nullptr;
+  std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
 };
 

@@ -334,6 +334,11 @@ std::shared_ptr<const TAO_SSL_Context> TAO_SSL_Context::create(const TAO_SSL_Con
   SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
   SSL_CTX_set_options(ctx, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
   SSL_CTX_set_mode(ctx, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // Whole socket reads instead of a header and a body per record: half the
+  // system calls for a large reply. What is read ahead is looked at by
+  // idle_alive() through SSL_has_pending.
+  SSL_CTX_set_read_ahead(ctx, 1);
+  SSL_CTX_set_default_read_buffer_len(ctx, 64 * 1024);
   SSL_CTX_set_default_passwd_cb(ctx, no_password);
   SSL_CTX_set_verify(ctx, config.verify_peer ? SSL_VERIFY_PEER : SSL_VERIFY_NONE, verify_callback);
   SSL_CTX_set_msg_callback(ctx, message_callback);
@@ -600,13 +605,19 @@ TAO_SSL_Transport::IO_Status TAO_SSL_Transport::recv_exact(char *buf, size_t n,
 
 bool TAO_SSL_Transport::idle_alive() {
   if (!is_open()) return false;
-  if (SSL_pending(ssl_) > 0) return false;
+  bool peeked = false;
   for (;;) {
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, 0);
-    if (r == 0) return true;
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
+    if (SSL_pending(ssl_) > 0) return false;  // application data nobody asked for
+    // After a peek, what is still read ahead is part of a record: only more
+    // bytes from the socket can complete it.
+    if (peeked || !SSL_has_pending(ssl_)) {
+      pollfd p{fd_, POLLIN, 0};
+      const int r = ::poll(&p, 1, 0);
+      if (r == 0) return !(peeked && SSL_has_pending(ssl_));  // a record cut short: not usable
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return false;
+    }
+    peeked = true;
     // Readable: session tickets are fine, anything else is not.
     ERR_clear_error();
     char c;

@@ -105,6 +105,9 @@ class TAO_SSL_Transport {
   void shutdown();
   void close();
   bool is_open() const { return fd_ >= 0; }
+  // The socket, for a thread that must wake this one (shutdown(2) it; the
+  // TLS state is not touched from another thread).
+  int handle() const { return fd_; }
 
   // After the handshake: the protocol ("TLSv1.3"), the cipher suite and the
   // server certificate's subject (RFC 2253), for traces and tests.

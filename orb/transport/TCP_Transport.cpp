@@ -149,9 +149,9 @@ void TAO_TCP_Transport::close() {
 
 bool TAO_TCP_Transport::is_open() const { return handle_.load() != ACE_INVALID_HANDLE; }
 
-std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
-                                                          const ACE_Time_Value *timeout,
-                                                          CORBA::ULong &failure_minor) {
+ACE_HANDLE TAO_TCP_Connector::connect_socket(const TAO_IIOP_Endpoint &endpoint,
+                                             const ACE_Time_Value *timeout,
+                                             CORBA::ULong &failure_minor) {
   std::string host = endpoint.host;
   // IPv6 literals may come bracketed, as in URLs.
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
@@ -161,7 +161,7 @@ std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoin
   if (host.empty() || endpoint.port == 0 ||
       addr.set(endpoint.port, host.c_str(), 1, AF_UNSPEC) != 0) {
     failure_minor = TAO::Minor::HOST_NOT_FOUND;
-    return nullptr;
+    return ACE_INVALID_HANDLE;
   }
 
   // ACE reads a zero time-out as "do not wait"; ours means "no time-out".
@@ -178,12 +178,28 @@ std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoin
       // keep the connection open after we close it).
       const int fd_flags = ::fcntl(stream.get_handle(), F_GETFD);
       if (fd_flags >= 0) ::fcntl(stream.get_handle(), F_SETFD, fd_flags | FD_CLOEXEC);
-      return std::unique_ptr<TAO_Transport>(new TAO_TCP_Transport(endpoint, stream));
+      const ACE_HANDLE h = stream.get_handle();
+      stream.set_handle(ACE_INVALID_HANDLE);
+      return h;
     }
     failure_minor = (errno == ETIME || errno == ETIMEDOUT || errno == EWOULDBLOCK)
                         ? TAO::Minor::CONNECT_TIMEOUT
                         : TAO::Minor::CONNECT_FAILED;
     stream.close();
   } while (addr.next());
-  return nullptr;
+  return ACE_INVALID_HANDLE;
+}
+
+std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
+                                                          const ACE_Time_Value *timeout,
+                                                          CORBA::ULong &failure_minor) {
+  const ACE_HANDLE h = connect_socket(endpoint, timeout, failure_minor);
+  if (h == ACE_INVALID_HANDLE) {
+    set_last_failure_text("cannot connect over TCP to " + endpoint.host + ":" +
+                          std::to_string(endpoint.port));
+    return nullptr;
+  }
+  set_last_failure_text(std::string());
+  ACE_SOCK_Stream stream(h);
+  return std::unique_ptr<TAO_Transport>(new TAO_TCP_Transport(endpoint, stream));
 }

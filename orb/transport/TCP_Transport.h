@@ -37,6 +37,12 @@ class TAO_TCP_Connector : public TAO_Connector {
   std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
                                          const ACE_Time_Value *timeout,
                                          CORBA::ULong &failure_minor) override;
+
+  // The connected socket alone (TCP_NODELAY, close-on-exec), for transports
+  // that run over TCP; ACE_INVALID_HANDLE on failure, with failure_minor
+  // set as connect() sets it.
+  static ACE_HANDLE connect_socket(const TAO_IIOP_Endpoint &endpoint,
+                                   const ACE_Time_Value *timeout, CORBA::ULong &failure_minor);
 };
 
 #endif

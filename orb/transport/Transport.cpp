@@ -14,4 +14,17 @@ TAO_Transport::IO_Status TAO_Transport::recv_exact(char *buf, size_t n,
   return IO_Status::OK;
 }
 
+namespace {
+const std::string no_security;
+thread_local std::string last_failure;
+}  // namespace
+
+const std::string &TAO_Transport::security_key() const { return no_security; }
+
 TAO_Connector::~TAO_Connector() = default;
+
+const std::string &TAO_Connector::security_key() const { return no_security; }
+
+const std::string &TAO_Connector::last_failure_text() { return last_failure; }
+
+void TAO_Connector::set_last_failure_text(std::string text) { last_failure = std::move(text); }

@@ -1,6 +1,6 @@
 // A connected byte stream to one endpoint, and what makes one: the runtime's
 // only view of the network. A transport moves bytes and knows nothing of
-// what they mean; TCP is one implementation, TLS may be another.
+// what they mean: TCP (TCP_Transport.h) and TLS (TLS_Transport.h).
 //
 // A transport is used by one thread at a time, except shutdown(), which any
 // thread may call to wake one blocked in send or receive.
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 // One piece of a gathered write.
 struct TAO_Byte_Span {
@@ -62,6 +63,12 @@ class TAO_Transport {
   virtual void close() = 0;
   virtual bool is_open() const = 0;
 
+  // What, besides the endpoint, decides whether two connections are
+  // interchangeable: empty for plain TCP; for TLS the security settings it
+  // was made with. The channel cache keys on it, so that a plain and a TLS
+  // connection to the same endpoint are never taken for each other.
+  virtual const std::string &security_key() const;
+
  protected:
   explicit TAO_Transport(const TAO_IIOP_Endpoint &endpoint) : endpoint_(endpoint) {}
 
@@ -80,6 +87,18 @@ class TAO_Connector {
   virtual std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
                                                  const ACE_Time_Value *timeout,
                                                  CORBA::ULong &failure_minor) = 0;
+
+  // The security_key() of the transports connect() makes.
+  virtual const std::string &security_key() const;
+
+  // Why the last connect() on this thread failed, in words (for TLS the
+  // cause and the certificate's subject), or empty. System exceptions carry
+  // only the minor code; this is where a tool finds the rest. Holds no
+  // secret.
+  static const std::string &last_failure_text();
+
+ protected:
+  static void set_last_failure_text(std::string text);
 };
 
 #endif

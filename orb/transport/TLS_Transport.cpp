@@ -1,0 +1,128 @@
+#include "orb/transport/TLS_Transport.h"
+
+#include "orb/core/Minor_Codes.h"
+#include "orb/transport/TCP_Transport.h"
+
+#include <cstdio>
+#include <sys/socket.h>
+
+namespace {
+typedef TAO_Transport::IO_Status IO_Status;
+
+IO_Status status_of(TAO_SSL_Transport::IO_Status s) {
+  switch (s) {
+    case TAO_SSL_Transport::IO_Status::OK: return IO_Status::OK;
+    case TAO_SSL_Transport::IO_Status::CLOSED: return IO_Status::CLOSED;
+    case TAO_SSL_Transport::IO_Status::TIMED_OUT: return IO_Status::TIMED_OUT;
+    case TAO_SSL_Transport::IO_Status::FAILED: break;
+  }
+  return IO_Status::FAILED;
+}
+
+std::string where(const TAO_IIOP_Endpoint &e) { return e.host + ":" + std::to_string(e.port); }
+
+constexpr size_t max_iov = 64;
+}  // namespace
+
+// ---- TAO_TLS_Transport ----
+
+TAO_TLS_Transport::TAO_TLS_Transport(const TAO_IIOP_Endpoint &endpoint,
+                                     std::unique_ptr<TAO_SSL_Transport> tls,
+                                     const std::string &security_key)
+    : TAO_Transport(endpoint),
+      tls_(std::move(tls)),
+      wake_fd_(tls_->handle()),
+      security_key_(security_key) {}
+
+TAO_TLS_Transport::~TAO_TLS_Transport() { close(); }
+
+IO_Status TAO_TLS_Transport::send(const TAO_Byte_Span *spans, size_t n,
+                                  const Clock::time_point *deadline, size_t &sent) {
+  sent = 0;
+  if (!is_open()) return IO_Status::FAILED;
+  // In slices of iovecs; SSL_Transport gathers small pieces into records.
+  while (n > 0) {
+    iovec iov[max_iov];
+    const size_t count = n < max_iov ? n : max_iov;
+    for (size_t i = 0; i < count; ++i)
+      iov[i] = iovec{const_cast<char *>(spans[i].data), spans[i].size};
+    size_t done = 0;
+    const IO_Status s = status_of(tls_->send(iov, static_cast<int>(count), deadline, done));
+    sent += done;
+    if (s != IO_Status::OK) return s;
+    spans += count;
+    n -= count;
+  }
+  return IO_Status::OK;
+}
+
+IO_Status TAO_TLS_Transport::recv_some(char *buf, size_t n, const Clock::time_point *deadline,
+                                       size_t &got) {
+  got = 0;
+  if (!is_open()) return IO_Status::FAILED;
+  return status_of(tls_->recv_some(buf, n, deadline, got));
+}
+
+bool TAO_TLS_Transport::idle_alive() { return is_open() && tls_->idle_alive(); }
+
+void TAO_TLS_Transport::shutdown() {
+  const int fd = wake_fd_.load();
+  if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
+void TAO_TLS_Transport::close() {
+  if (wake_fd_.exchange(-1) < 0) return;
+  tls_->shutdown();
+  tls_->close();
+}
+
+bool TAO_TLS_Transport::is_open() const { return wake_fd_.load() >= 0; }
+
+// ---- TAO_TLS_Connector ----
+
+constexpr std::chrono::seconds TAO_TLS_Connector::default_handshake_timeout;
+
+TAO_TLS_Connector::TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context, bool trace)
+    : context_(std::move(context)),
+      security_key_(context_ ? context_->config().cache_key() : std::string("tls;none")),
+      trace_(trace) {}
+
+std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
+                                                          const ACE_Time_Value *timeout,
+                                                          CORBA::ULong &failure_minor) {
+  typedef TAO_Transport::Clock Clock;
+  set_last_failure_text(std::string());
+  const bool bounded = timeout != nullptr && *timeout != ACE_Time_Value::zero;
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline =
+      bounded ? start + std::chrono::seconds(timeout->sec()) +
+                    std::chrono::microseconds(timeout->usec())
+              : Clock::time_point::max();
+
+  const ACE_HANDLE fd = TAO_TCP_Connector::connect_socket(endpoint, timeout, failure_minor);
+  if (fd == ACE_INVALID_HANDLE) {
+    set_last_failure_text("cannot connect over TCP to the TLS address " + where(endpoint));
+    if (trace_) std::fprintf(stderr, "sm_orb: TLS %s: %s\n", where(endpoint).c_str(),
+                             last_failure_text().c_str());
+    return nullptr;
+  }
+  const Clock::time_point handshake_deadline =
+      bounded ? deadline : Clock::now() + default_handshake_timeout;
+  TAO_SSL_Failure failure;
+  std::unique_ptr<TAO_SSL_Transport> tls =
+      TAO_SSL_Transport::handshake(context_, fd, endpoint.host, &handshake_deadline, failure);
+  if (!tls) {
+    failure_minor = failure.minor ? failure.minor : TAO::Minor::TLS_HANDSHAKE_REFUSED;
+    set_last_failure_text("TLS to " + where(endpoint) + ": " + failure.text);
+    if (trace_) std::fprintf(stderr, "sm_orb: %s\n", last_failure_text().c_str());
+    return nullptr;
+  }
+  if (trace_) {
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    std::fprintf(stderr, "sm_orb: TLS %s: %s %s, server certificate %s (%lld us)\n",
+                 where(endpoint).c_str(), tls->protocol().c_str(), tls->cipher().c_str(),
+                 tls->peer_subject().c_str(), static_cast<long long>(us));
+  }
+  return std::unique_ptr<TAO_Transport>(new TAO_TLS_Transport(endpoint, std::move(tls), security_key_));
+}

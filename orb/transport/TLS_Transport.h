@@ -1,0 +1,70 @@
+// IIOP over TLS behind the runtime's byte-moving interface: the TLS
+// connection of SSL_Transport.h as a TAO_Transport, and the connector that
+// makes one (TCP connect, then the handshake, both within one connect
+// time-out).
+#ifndef SM_ORB_TRANSPORT_TLS_TRANSPORT_H
+#define SM_ORB_TRANSPORT_TLS_TRANSPORT_H
+
+#include "orb/transport/SSL_Transport.h"
+#include "orb/transport/Transport.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class TAO_TLS_Transport : public TAO_Transport {
+ public:
+  TAO_TLS_Transport(const TAO_IIOP_Endpoint &endpoint, std::unique_ptr<TAO_SSL_Transport> tls,
+                    const std::string &security_key);
+  ~TAO_TLS_Transport() override;
+  TAO_TLS_Transport(const TAO_TLS_Transport &) = delete;
+  TAO_TLS_Transport &operator=(const TAO_TLS_Transport &) = delete;
+
+  IO_Status send(const TAO_Byte_Span *spans, size_t n, const Clock::time_point *deadline,
+                 size_t &sent) override;
+  IO_Status recv_some(char *buf, size_t n, const Clock::time_point *deadline,
+                      size_t &got) override;
+  bool idle_alive() override;
+  // Any thread: shuts the socket down, which wakes the owner; the TLS
+  // state is left to the owner.
+  void shutdown() override;
+  // The owner: close_notify (best effort), then the socket closes.
+  void close() override;
+  bool is_open() const override;
+  const std::string &security_key() const override { return security_key_; }
+
+  const TAO_SSL_Transport &tls() const { return *tls_; }
+
+ private:
+  std::unique_ptr<TAO_SSL_Transport> tls_;
+  std::atomic<int> wake_fd_;
+  const std::string security_key_;
+};
+
+class TAO_TLS_Connector : public TAO_Connector {
+ public:
+  // `trace`: each handshake's outcome goes to stderr (protocol, cipher and
+  // the server's certificate subject, or why it failed).
+  explicit TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context, bool trace = false);
+
+  // TCP to the endpoint, then the handshake with the host it names. The
+  // time-out (null or zero: none) bounds both together; without one the
+  // handshake alone is still bounded by default_handshake_timeout, so that
+  // a server that accepts and never answers cannot hold a caller forever.
+  // On failure, failure_minor is a TCP minor (HOST_NOT_FOUND,
+  // CONNECT_TIMEOUT, CONNECT_FAILED) or a TLS_* one, and
+  // last_failure_text() says why.
+  std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
+                                         const ACE_Time_Value *timeout,
+                                         CORBA::ULong &failure_minor) override;
+  const std::string &security_key() const override { return security_key_; }
+
+  static constexpr std::chrono::seconds default_handshake_timeout{60};
+
+ private:
+  const std::shared_ptr<const TAO_SSL_Context> context_;
+  const std::string security_key_;
+  const bool trace_;
+};
+
+#endif
