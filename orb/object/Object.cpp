@@ -4,6 +4,8 @@
 #include "orb/core/SystemException.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Invocation_Adapter.h"
+#include "orb/invocation/Timeout_Policies.h"
+#include "orb/object/Policy.h"
 #include "orb/object/Stub.h"
 #include "orb/orb/ORB_Core.h"
 
@@ -189,6 +191,41 @@ ULong Object::_hash(ULong maximum) {
   std::unique_ptr<IOP::IOR> ior(this->steal_ior());
   const ULong h = ior ? hash_ior(*ior) : 0;
   return maximum == 0xFFFFFFFFu ? h : h % (maximum + 1);
+}
+
+Policy_ptr Object::_get_policy(PolicyType type) {
+  TAO_Stub *const stub = _stubobj();
+  if (stub == nullptr) throw INV_OBJREF(TAO::Minor::NIL_OBJECT, COMPLETED_NO);
+  if (const TAO_Policy_Set *own = stub->policy_overrides())
+    if (Policy_ptr p = own->get_policy(type)) return p;
+  TAO_ORB_Core *const core = stub->orb_core();
+  if (const TAO_Policy_Set *thread = TAO_Policy_Set::find_thread_overrides(core->serial()))
+    if (Policy_ptr p = thread->get_policy(type)) return p;
+  if (Policy_ptr p = core->policy_overrides().get_policy(type)) return p;
+  // The ORB's options, as policies.
+  const ACE_Time_Value *option = nullptr;
+  if (type == Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE) option = &core->params().request_timeout;
+  if (type == TAO::CONNECTION_TIMEOUT_POLICY_TYPE) option = &core->params().connect_timeout;
+  if (option == nullptr || *option == ACE_Time_Value::zero) return nullptr;
+  const TimeBase::TimeT t = static_cast<TimeBase::TimeT>(option->sec()) * 10000000u +
+                            static_cast<TimeBase::TimeT>(option->usec()) * 10u;
+  return TAO::make_timeout_policy(type, t);
+}
+
+Object_ptr Object::_set_policy_overrides(const PolicyList &policies, SetOverrideType set_add) {
+  if (set_add != SET_OVERRIDE && set_add != ADD_OVERRIDE)
+    throw BAD_PARAM(0, COMPLETED_NO);
+  TAO_Stub *const stub = _stubobj();
+  if (stub == nullptr) throw INV_OBJREF(TAO::Minor::NIL_OBJECT, COMPLETED_NO);
+  TAO_Stub *copy = new TAO_Stub(*stub, policies, set_add);
+  return new Object(copy);
+}
+
+PolicyList *Object::_get_policy_overrides(const PolicyTypeSeq &types) {
+  TAO_Stub *const stub = _stubobj();
+  if (stub == nullptr) throw INV_OBJREF(TAO::Minor::NIL_OBJECT, COMPLETED_NO);
+  if (const TAO_Policy_Set *own = stub->policy_overrides()) return own->get_overrides(types);
+  return new PolicyList;
 }
 
 }  // namespace CORBA

@@ -25,10 +25,12 @@
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Exception.h"
 #include "orb/object/Object.h"
+#include "orb/object/Policy.h"
 
 #include <atomic>
 
 namespace CORBA {
+class Any;
 class ORB;
 class ORB_var;
 
@@ -59,9 +61,18 @@ class ORB {
   Object_ptr string_to_object(const char *str);
   char *object_to_string(Object_ptr obj);
 
-  // -ORBInitRef first, then -ORBDefaultInitRef with "/id" appended; else
-  // InvalidName.
+  // "ORBPolicyManager" (a CORBA::PolicyManager: the ORB's policy
+  // overrides) and "PolicyCurrent" (a CORBA::PolicyCurrent: the calling
+  // thread's) first; then -ORBInitRef, then -ORBDefaultInitRef with "/id"
+  // appended; else InvalidName.
   Object_ptr resolve_initial_references(const char *id);
+
+  // A new policy: Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE or
+  // TAO::CONNECTION_TIMEOUT_POLICY_TYPE with a TimeBase::TimeT (100 ns
+  // units; see orb/invocation/Timeout_Policies.h). PolicyError with reason
+  // UNSUPPORTED_POLICY for another type, BAD_POLICY_TYPE when the Any holds
+  // no TimeT.
+  Policy_ptr create_policy(PolicyType type, const Any &value);
 
   // Closes the connections; invocations then raise OBJECT_NOT_EXIST and the
   // ORB's own operations BAD_INV_ORDER (OMG minor 4). A client ORB has no

@@ -14,6 +14,11 @@ namespace {
 constexpr int max_init_ref_depth = 8;
 thread_local int init_ref_depth = 0;
 
+unsigned long next_serial() {
+  static std::atomic<unsigned long> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 struct Depth_Guard {
   Depth_Guard() {
     if (++init_ref_depth > max_init_ref_depth) {
@@ -43,7 +48,7 @@ std::string escape_key(const char *id) {
 }  // namespace
 
 TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &params)
-    : orb_id_(orb_id), params_(params), cache_(new TAO_Channel_Cache) {}
+    : orb_id_(orb_id), params_(params), cache_(new TAO_Channel_Cache), serial_(next_serial()) {}
 
 TAO_ORB_Core::~TAO_ORB_Core() = default;
 

@@ -35,8 +35,9 @@ class TAO_TCP_Connector : public TAO_Connector {
  public:
   // Every address the host name resolves to is tried in turn.
   std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
-                                         const ACE_Time_Value *timeout,
-                                         CORBA::ULong &failure_minor) override;
+                                         const Clock::time_point *deadline,
+                                         CORBA::ULong &failure_minor,
+                                         TAO_Connect_Abort *abort = nullptr) override;
 };
 
 #endif
