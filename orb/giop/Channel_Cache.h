@@ -58,6 +58,7 @@ class TAO_Channel_Cache {
 
   size_t idle_count() const;
   size_t in_use_count() const;
+  size_t connecting_count() const { return connects_.count(); }
 
  private:
   // Entries are never removed, so that a steady set of endpoints costs no

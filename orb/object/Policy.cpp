@@ -75,7 +75,7 @@ TypeCode_ptr InvalidPolicies::_tao_type() const { return nullptr; }
 
 // ---- local interfaces ----
 
-Boolean TAO_Local_Object::_is_a(const char *logical_type_id) {
+Boolean LocalObject::_is_a(const char *logical_type_id) {
   if (!logical_type_id) throw BAD_PARAM(TAO::Minor::NULL_STRING, COMPLETED_NO);
   return std::strcmp(logical_type_id, object_id) == 0 || _tao_is_a(logical_type_id);
 }
@@ -185,4 +185,13 @@ const TAO_Policy_Set *TAO_Policy_Set::find_thread_overrides(unsigned long key) {
   for (const auto &t : thread_sets)
     if (t.key == key) return t.set.get();
   return nullptr;
+}
+
+void TAO_Policy_Set::drop_empty_thread_overrides(unsigned long key) {
+  for (size_t i = 0; i < thread_sets.size(); ++i) {
+    if (thread_sets[i].key == key && thread_sets[i].set->empty()) {
+      thread_sets.erase(thread_sets.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
 }

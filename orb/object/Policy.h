@@ -75,19 +75,19 @@ class InvalidPolicies : public UserException {
 
 // What every local interface here shares: it answers _is_a itself and is
 // never invoked over the wire.
-class TAO_Local_Object : public virtual Object {
+class LocalObject : public virtual Object {
  public:
   Boolean _is_local() const override { return true; }
   Boolean _non_existent() override { return false; }
   Boolean _is_a(const char *logical_type_id) override;
 
  protected:
-  TAO_Local_Object() = default;
+  LocalObject() = default;
   // The repository ids this object is (besides CORBA::Object's).
   virtual bool _tao_is_a(const char *id) const = 0;
 };
 
-class Policy : public virtual TAO_Local_Object {
+class Policy : public virtual LocalObject {
  public:
   typedef Policy_ptr _ptr_type;
   typedef Policy_var _var_type;
@@ -131,7 +131,7 @@ typedef TAO_Objref_Var_T<PolicyManager> PolicyManager_var;
 // every override set; set_policy_overrides with SET_OVERRIDE replaces them
 // all, with ADD_OVERRIDE replaces those of the same types and keeps the
 // rest. A list that names a type twice raises BAD_PARAM.
-class PolicyManager : public virtual TAO_Local_Object {
+class PolicyManager : public virtual LocalObject {
  public:
   typedef PolicyManager_ptr _ptr_type;
   typedef PolicyManager_var _var_type;
@@ -219,6 +219,8 @@ class TAO_Policy_Set {
   static TAO_Policy_Set &thread_overrides(unsigned long key);
   // The same, or null when the thread has set none for that core.
   static const TAO_Policy_Set *find_thread_overrides(unsigned long key);
+  // Frees the calling thread's set for that core if it is empty.
+  static void drop_empty_thread_overrides(unsigned long key);
 
  private:
   mutable std::mutex lock_;

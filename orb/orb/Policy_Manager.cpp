@@ -42,6 +42,7 @@ class Policy_Current final : public CORBA::PolicyCurrent {
   void set_policy_overrides(const CORBA::PolicyList &policies,
                             CORBA::SetOverrideType set_add) override {
     TAO_Policy_Set::thread_overrides(core_->serial()).set_overrides(policies, set_add);
+    TAO_Policy_Set::drop_empty_thread_overrides(core_->serial());
   }
 
  private:

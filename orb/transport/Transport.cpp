@@ -43,3 +43,8 @@ bool TAO_Connect_Abort::aborted() const {
   std::lock_guard<std::mutex> g(lock_);
   return aborted_;
 }
+
+size_t TAO_Connect_Abort::count() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return handles_.size();
+}

@@ -101,6 +101,7 @@ class TAO_Connect_Abort {
   void leave(ACE_HANDLE h);
   void abort_all();
   bool aborted() const;
+  size_t count() const;  // connects in progress
 
  private:
   mutable std::mutex lock_;

@@ -4,7 +4,9 @@
 // ORB::destroy ending the calls in flight.
 #include "wire_test.h"
 
+#include "orb/giop/Channel_Cache.h"
 #include "orb/invocation/Timeout_Policies.h"
+#include "orb/orb/ORB_Core.h"
 #include "orb/object/Policy.h"
 
 #include <netinet/in.h>
@@ -385,29 +387,17 @@ TEST_F(Timeout_Test, DestroyEndsCallsWaitingToConnect) {
   init();
   auto busy = std::make_unique<Unaccepting_Listener>();
   CORBA::Object_var obj = object(busy->corbaloc());
-  // The calls cannot be observed while they connect; destroy may come
-  // before some of them begin, which then raise OBJECT_NOT_EXIST at once.
-  std::vector<std::future<Caught>> results;
-  for (int i = 0; i < 8; ++i)
-    results.push_back(std::async(std::launch::async, [&obj] {
-      return catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
-    }));
-  std::this_thread::sleep_for(200ms);  // lets most of them reach connect
-  orb_->destroy();
+  TAO_Channel_Cache &cache = orb_->orb_core()->channel_cache();
+  destroy_during_calls(orb_.in(), obj.in(), 8,
+                       [&] {
+                         for (int i = 0; i < 3000 && cache.connecting_count() < 8; ++i)
+                           std::this_thread::sleep_for(10ms);
+                         return cache.connecting_count() == 8;
+                       },
+                       [&] { busy.reset(); },  // closing the port refuses the connects
+                       {typeid(CORBA::BAD_INV_ORDER), CORBA::COMPLETED_NO,
+                        TAO::Minor::OMG_ORB_HAS_SHUTDOWN});
   destroyed_ = true;
-  bool blocked = false;
-  for (auto &r : results)
-    if (r.wait_for(30s) != std::future_status::ready) blocked = true;
-  EXPECT_FALSE(blocked) << "calls still connecting after ORB::destroy";
-  if (blocked) busy.reset();
-  for (auto &r : results) {
-    const Caught e = r.get();
-    const bool ended = is_system(e, {typeid(CORBA::BAD_INV_ORDER), CORBA::COMPLETED_NO,
-                                     TAO::Minor::OMG_ORB_HAS_SHUTDOWN}) ||
-                       is_system(e, {typeid(CORBA::OBJECT_NOT_EXIST), CORBA::COMPLETED_NO,
-                                     TAO::Minor::ORB_DESTROYED});
-    EXPECT_TRUE(ended) << (e.exception ? e.exception->_info().c_str() : "no exception");
-  }
 }
 
 }  // namespace
