@@ -73,7 +73,8 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(
     const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
     const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
     CORBA::ULong &failure_minor) {
-  std::unique_ptr<TAO_Transport> t = connector_->connect(endpoint, deadline, failure_minor, &connects_);
+  std::unique_ptr<TAO_Transport> t =
+      connector_->connect(endpoint, deadline, failure_minor, &connects_);
   if (!t) return nullptr;
   Channel_Ptr channel(new TAO_GIOP_Channel(std::move(t), giop_minor, codesets));
   // close_all may have come between the connect and here.

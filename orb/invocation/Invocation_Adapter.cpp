@@ -393,10 +393,12 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     }
   } catch (const CORBA::COMM_FAILURE &e) {
     // The ORB's destruction cut the call short: say so.
-    if (core->is_destroyed()) throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, e.completed());
+    if (core->is_destroyed())
+      throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, e.completed());
     throw;
   } catch (const CORBA::TRANSIENT &e) {
-    if (core->is_destroyed()) throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, e.completed());
+    if (core->is_destroyed())
+      throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, e.completed());
     throw;
   }
 }

@@ -61,6 +61,17 @@ class Unaccepting_Listener {
 
 constexpr TimeBase::TimeT ms_100ns(unsigned ms) { return TimeBase::TimeT(ms) * 10000; }
 
+enum class Level { OPTION, ORB, THREAD, REFERENCE };
+const char *name(Level l) {
+  switch (l) {
+    case Level::OPTION: return "ORB option";
+    case Level::ORB: return "ORBPolicyManager";
+    case Level::THREAD: return "PolicyCurrent";
+    case Level::REFERENCE: return "reference override";
+  }
+  return "";
+}
+
 // An ORB of its own per test, with the options given and no others.
 class Timeout_Test : public ::testing::Test {
  protected:
@@ -108,35 +119,27 @@ class Timeout_Test : public ::testing::Test {
     c->set_policy_overrides(CORBA::PolicyList(), CORBA::SET_OVERRIDE);
   }
 
+  // A 300 ms time-out of `type` set at `level` (the option's is given to
+  // init); the call goes through the reference this returns.
+  CORBA::Object_ptr with_timeout(Level level, CORBA::PolicyType type, const std::string &url) {
+    CORBA::Object_var obj = object(url);
+    if (level == Level::ORB) set_orb_level(timeout(type, 300));
+    if (level == Level::THREAD) set_thread_level(timeout(type, 300));
+    if (level == Level::REFERENCE)
+      return obj->_set_policy_overrides(timeout(type, 300), CORBA::SET_OVERRIDE);
+    return obj._retn();
+  }
+
+  // Ends the test's current ORB, with the thread's overrides for it.
+  void finish() {
+    clear_thread_level();
+    orb_->destroy();
+    orb_ = CORBA::ORB::_nil();
+  }
+
   CORBA::ORB_var orb_;
   bool destroyed_ = false;
 };
-
-enum class Level { OPTION, ORB, THREAD, REFERENCE };
-const char *name(Level l) {
-  switch (l) {
-    case Level::OPTION: return "ORB option";
-    case Level::ORB: return "ORBPolicyManager";
-    case Level::THREAD: return "PolicyCurrent";
-    case Level::REFERENCE: return "reference override";
-  }
-  return "";
-}
-
-// A 300 ms time-out of `type` set at `level`; the call goes through the
-// reference this returns.
-CORBA::Object_ptr with_timeout(Level level, CORBA::PolicyType type,
-                               const std::string &url,
-                               const std::function<CORBA::PolicyList(CORBA::PolicyType, unsigned)> &make,
-                               const std::function<void(const CORBA::PolicyList &)> &orb_level,
-                               const std::function<void(const CORBA::PolicyList &)> &thread_level,
-                               const std::function<CORBA::Object_ptr(const std::string &)> &object) {
-  CORBA::Object_var obj = object(url);
-  if (level == Level::ORB) orb_level(make(type, 300));
-  if (level == Level::THREAD) thread_level(make(type, 300));
-  if (level == Level::REFERENCE) return obj->_set_policy_overrides(make(type, 300), CORBA::SET_OVERRIDE);
-  return obj._retn();
-}
 
 // The round-trip time-out at every level: a server that never answers
 // gives TIMEOUT after the request went out (MAYBE); one that never accepts
@@ -150,7 +153,8 @@ TEST_F(Timeout_Test, RoundtripTimeoutBoundsTheCallAtEveryLevel) {
     Expected_System expected;
   };
   const Case targets[] = {
-      {silent.corbaloc(), {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_MAYBE, TAO::Minor::REPLY_TIMEOUT}},
+      {silent.corbaloc(),
+       {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_MAYBE, TAO::Minor::REPLY_TIMEOUT}},
       {busy.corbaloc(),
        {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_NO, TAO::Minor::CONNECT_CALL_TIMEOUT}},
   };
@@ -161,17 +165,11 @@ TEST_F(Timeout_Test, RoundtripTimeoutBoundsTheCallAtEveryLevel) {
         init({"-ORBRequestTimeout", "300"});
       else
         init();
-      CORBA::Object_var obj = with_timeout(
-          level, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, target.url,
-          [this](CORBA::PolicyType t, unsigned ms) { return timeout(t, ms); },
-          [this](const CORBA::PolicyList &l) { set_orb_level(l); },
-          [this](const CORBA::PolicyList &l) { set_thread_level(l); },
-          [this](const std::string &u) { return object(u); });
+      CORBA::Object_var obj =
+          with_timeout(level, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, target.url);
       const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
       EXPECT_TRUE(is_system(e, target.expected));
-      clear_thread_level();
-      orb_->destroy();
-      orb_ = CORBA::ORB::_nil();
+      finish();
     }
   }
 }
@@ -186,18 +184,12 @@ TEST_F(Timeout_Test, ConnectionTimeoutBoundsConnectingAtEveryLevel) {
       init({"-ORBConnectTimeout", "300"});
     else
       init();
-    CORBA::Object_var obj = with_timeout(
-        level, TAO::CONNECTION_TIMEOUT_POLICY_TYPE, busy.corbaloc(),
-        [this](CORBA::PolicyType t, unsigned ms) { return timeout(t, ms); },
-        [this](const CORBA::PolicyList &l) { set_orb_level(l); },
-        [this](const CORBA::PolicyList &l) { set_thread_level(l); },
-        [this](const std::string &u) { return object(u); });
+    CORBA::Object_var obj =
+        with_timeout(level, TAO::CONNECTION_TIMEOUT_POLICY_TYPE, busy.corbaloc());
     const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
     EXPECT_TRUE(is_system(e, {typeid(CORBA::TRANSIENT), CORBA::COMPLETED_NO,
                               TAO::Minor::CONNECT_TIMEOUT}));
-    clear_thread_level();
-    orb_->destroy();
-    orb_ = CORBA::ORB::_nil();
+    finish();
   }
 }
 
@@ -248,9 +240,7 @@ TEST_F(Timeout_Test, NarrowestPolicyWins) {
       EXPECT_FALSE(e.exception) << e.exception->_info().c_str();
       EXPECT_EQ(got, 7);
     }
-    clear_thread_level();
-    orb_->destroy();
-    orb_ = CORBA::ORB::_nil();
+    finish();
   }
 }
 
@@ -310,8 +300,9 @@ TEST_F(Timeout_Test, PolicyObjectsAndOverrides) {
   EXPECT_EQ(in_a->length(), 1u);
   EXPECT_EQ(in_b->length(), 2u);
   EXPECT_EQ(in_c->length(), 2u);
+  CORBA::Policy_var effective = c->_get_policy(rt);
   Messaging::RelativeRoundtripTimeoutPolicy_var in_c_rt =
-      Messaging::RelativeRoundtripTimeoutPolicy::_narrow(CORBA::Policy_var(c->_get_policy(rt)).in());
+      Messaging::RelativeRoundtripTimeoutPolicy::_narrow(effective.in());
   ASSERT_FALSE(CORBA::is_nil(in_c_rt.in()));
   EXPECT_EQ(in_c_rt->relative_expiry(), ms_100ns(900));
   EXPECT_TRUE(a->_is_equivalent(obj.in()));
@@ -324,7 +315,8 @@ TEST_F(Timeout_Test, PolicyObjectsAndOverrides) {
   CORBA::PolicyList nil(1);
   nil.length(1);
   for (const CORBA::PolicyList *l : {&twice, &nil}) {
-    const Caught e = catch_corba([&] { CORBA::Object_var x = obj->_set_policy_overrides(*l, CORBA::SET_OVERRIDE); });
+    const Caught e = catch_corba(
+        [&] { CORBA::Object_var x = obj->_set_policy_overrides(*l, CORBA::SET_OVERRIDE); });
     EXPECT_TRUE(is_system(e, {typeid(CORBA::BAD_PARAM), CORBA::COMPLETED_NO, 0, true}));
   }
 
