@@ -347,9 +347,10 @@ void destroy_during_calls(CORBA::ORB_ptr orb, CORBA::Object_ptr obj, int calls,
     }));
   ASSERT_TRUE(ready());
   orb->destroy();
+  const auto bound = std::chrono::steady_clock::now() + 30s;  // for all of them
   bool blocked = false;
   for (auto &r : results)
-    if (r.wait_for(30s) != std::future_status::ready) blocked = true;
+    if (r.wait_until(bound) != std::future_status::ready) blocked = true;
   EXPECT_FALSE(blocked) << "calls still blocked after ORB::destroy";
   if (blocked) unblock();
   for (auto &r : results) EXPECT_TRUE(is_system(r.get(), expected));
