@@ -33,6 +33,7 @@
 #include "orb/naming/Corbaname.h"
 #include "orb/naming/Naming_Client.h"
 #include "orb/object/Object_URL.h"
+#include "orb/object/Policy.h"
 #include "orb/object/Stub.h"
 
 #include "orb/orb/ORB.h"
@@ -42,5 +43,6 @@
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Exception_Data.h"
 #include "orb/invocation/Invocation_Adapter.h"
+#include "orb/invocation/Timeout_Policies.h"
 
 #endif

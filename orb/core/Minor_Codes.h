@@ -27,6 +27,7 @@ constexpr ULong REPLY_TIMEOUT = VMCID | 0x06;        // no reply within the call
 constexpr ULong HOST_NOT_FOUND = VMCID | 0x07;       // the endpoint's host name does not resolve
 constexpr ULong CLOSE_CONNECTION_RECEIVED = VMCID | 0x08;  // server sent CloseConnection
 constexpr ULong MESSAGE_ERROR_RECEIVED = VMCID | 0x09;     // server sent MessageError
+constexpr ULong CONNECT_CALL_TIMEOUT = VMCID | 0x0A;  // the call's round-trip time-out passed while connecting
 
 // ---- GIOP framing (MARSHAL / COMM_FAILURE) ----
 constexpr ULong REPLY_TRUNCATED = VMCID | 0x10;      // reply body ended before its declared contents
@@ -89,6 +90,8 @@ constexpr ULong BAD_ORB_OPTION = VMCID | 0x51;       // unknown or malformed -OR
 constexpr ULong NO_INITIAL_REFERENCE = VMCID | 0x52; // resolve_initial_references: unknown name
 constexpr ULong NO_ORB = VMCID | 0x53;               // a reference needs an ORB but none is initialised
 constexpr ULong OMG_ORB_HAS_SHUTDOWN = CORBA::OMGVMCID | 4;  // BAD_INV_ORDER: the ORB was shut down
+constexpr ULong NIL_POLICY = VMCID | 0x54;           // a policy list holds a nil policy
+constexpr ULong DUPLICATE_POLICY = VMCID | 0x55;     // a policy list names a policy type twice
 
 // ---- replies ----
 constexpr ULong UNLISTED_USER_EXCEPTION = VMCID | 0x60;  // user exception not in the operation's list

@@ -26,12 +26,28 @@ TAO_Channel_Cache::Entry *TAO_Channel_Cache::find(const TAO_IIOP_Endpoint &endpo
   return nullptr;
 }
 
-TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(const TAO_IIOP_Endpoint &endpoint,
-                                                          CORBA::Octet giop_minor,
-                                                          const TAO_Negotiated_Codesets &codesets,
-                                                          const ACE_Time_Value *connect_timeout,
-                                                          CORBA::ULong &failure_minor,
-                                                          Security security) {
+bool TAO_Channel_Cache::check_out(TAO_GIOP_Channel *channel) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (closed_) return false;
+  in_use_.push_back(channel);
+  return true;
+}
+
+void TAO_Channel_Cache::check_in(TAO_GIOP_Channel *channel) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (size_t i = 0; i < in_use_.size(); ++i) {
+    if (in_use_[i] == channel) {
+      in_use_[i] = in_use_.back();
+      in_use_.pop_back();
+      return;
+    }
+  }
+}
+
+TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(
+    const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
+    const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
+    CORBA::ULong &failure_minor, Security security) {
   const TAO_Connector *const connector = connector_for(security);
   if (connector == nullptr) {
     failure_minor = TAO::Minor::TLS_REQUIRED;
@@ -42,35 +58,48 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(const TAO_IIOP_Endpoin
     Channel_Ptr channel;
     {
       std::lock_guard<std::mutex> guard(lock_);
+      if (closed_) {
+        failure_minor = TAO::Minor::CONNECT_FAILED;
+        return nullptr;
+      }
       Entry *e = find(endpoint, klass, connector->security_key());
       if (e == nullptr || e->idle.empty()) break;
       channel = std::move(e->idle.back());  // the most recently used
       e->idle.pop_back();
+      in_use_.push_back(channel.get());
     }
     // Checked outside the lock; a dead one is closed as channel goes.
     if (channel->usable_after_idle()) return channel;
+    check_in(channel.get());
   }
-  return connect(endpoint, giop_minor, codesets, connect_timeout, failure_minor, security);
+  return connect(endpoint, giop_minor, codesets, deadline, failure_minor, security);
 }
 
-TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(const TAO_IIOP_Endpoint &endpoint,
-                                                          CORBA::Octet giop_minor,
-                                                          const TAO_Negotiated_Codesets &codesets,
-                                                          const ACE_Time_Value *connect_timeout,
-                                                          CORBA::ULong &failure_minor,
-                                                          Security security) {
+TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(
+    const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
+    const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
+    CORBA::ULong &failure_minor, Security security) {
   TAO_Connector *const connector = connector_for(security);
   if (connector == nullptr) {
     failure_minor = TAO::Minor::TLS_REQUIRED;
     return nullptr;
   }
-  std::unique_ptr<TAO_Transport> t = connector->connect(endpoint, connect_timeout, failure_minor);
+  std::unique_ptr<TAO_Transport> t =
+      connector->connect(endpoint, deadline, failure_minor, &connects_);
   if (!t) return nullptr;
-  return Channel_Ptr(new TAO_GIOP_Channel(std::move(t), giop_minor, codesets));
+  Channel_Ptr channel(new TAO_GIOP_Channel(std::move(t), giop_minor, codesets));
+  // close_all may have come between the connect and here.
+  if (!check_out(channel.get())) {
+    failure_minor = TAO::Minor::CONNECT_FAILED;
+    return nullptr;
+  }
+  return channel;
 }
 
 void TAO_Channel_Cache::release(Channel_Ptr channel) {
-  if (!channel || !channel->transport().is_open()) return;
+  if (!channel) return;
+  check_in(channel.get());
+  if (!channel->transport().is_open()) return;
   channel->idle();
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return;  // the channel closes as it goes
@@ -87,7 +116,9 @@ void TAO_Channel_Cache::release(Channel_Ptr channel) {
 }
 
 void TAO_Channel_Cache::discard(Channel_Ptr channel) {
-  if (channel) channel->transport().close();
+  if (!channel) return;
+  check_in(channel.get());
+  channel->transport().close();
 }
 
 void TAO_Channel_Cache::close_all() {
@@ -96,8 +127,18 @@ void TAO_Channel_Cache::close_all() {
     std::lock_guard<std::mutex> guard(lock_);
     closed_ = true;
     doomed.swap(entries_);
+    // Under the lock, so that no channel here is freed meanwhile: its owner
+    // must check it in (and so take the lock) first. shutdown() only wakes
+    // the thread blocked on the channel, which then fails and discards it.
+    for (TAO_GIOP_Channel *c : in_use_) c->transport().shutdown();
   }
-  // The channels close here, outside the lock.
+  connects_.abort_all();
+  // The idle channels close here, outside the lock.
+}
+
+bool TAO_Channel_Cache::closed() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return closed_;
 }
 
 size_t TAO_Channel_Cache::idle_count() const {
@@ -105,4 +146,9 @@ size_t TAO_Channel_Cache::idle_count() const {
   size_t n = 0;
   for (const auto &e : entries_) n += e->idle.size();
   return n;
+}
+
+size_t TAO_Channel_Cache::in_use_count() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return in_use_.size();
 }

@@ -1,10 +1,13 @@
-// The idle GIOP channels of one ORB, per endpoint, channel class and
-// security (plain TCP, or TLS with the ORB's settings: the transport's
+// The GIOP channels of one ORB: the idle ones, per endpoint, channel class
+// and security (plain TCP, or TLS with the ORB's settings: the transport's
 // security_key()), so that a plain and a TLS reference to the same host
-// never share a connection.
+// never share a connection; and those handed out to calls in progress.
 // Thread-safe: any number of threads may acquire and release at once; a
 // channel handed out belongs to its caller alone until it is released or
-// discarded.
+// discarded. close_all (the ORB's shutdown) may come from any thread while
+// calls are in progress: it shuts their channels down, so that each call
+// blocked on one fails at once, and aborts connects in progress; the calls
+// then discard their channels as usual.
 #ifndef SM_ORB_GIOP_CHANNEL_CACHE_H
 #define SM_ORB_GIOP_CHANNEL_CACHE_H
 
@@ -13,8 +16,6 @@
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/core/Endpoint.h"
 #include "orb/transport/Transport.h"
-
-#include <ace/Time_Value.h>
 
 #include <memory>
 #include <mutex>
@@ -39,18 +40,19 @@ class TAO_Channel_Cache {
 
   // An idle channel of the class (GIOP version and the code sets agreed) to
   // the endpoint that is still alive (idle ones found dead are closed), else
-  // a new one. Null if connecting failed; failure_minor then tells why (see
-  // TAO_Connector::connect; TLS_REQUIRED when TLS is asked for and the
-  // cache has no TLS connector).
+  // a new one, connected before `deadline` (null: none). Null if connecting
+  // failed; failure_minor then tells why (see TAO_Connector::connect;
+  // TLS_REQUIRED when TLS is asked for and the cache has no TLS connector),
+  // and after close_all it is CONNECT_FAILED at once.
   Channel_Ptr acquire(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,
-                      const ACE_Time_Value *connect_timeout, CORBA::ULong &failure_minor,
-                      Security security = Security::PLAIN);
+                      const TAO_Transport::Clock::time_point *deadline,
+                      CORBA::ULong &failure_minor, Security security = Security::PLAIN);
   // Always a new channel.
   Channel_Ptr connect(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,
-                      const ACE_Time_Value *connect_timeout, CORBA::ULong &failure_minor,
-                      Security security = Security::PLAIN);
+                      const TAO_Transport::Clock::time_point *deadline,
+                      CORBA::ULong &failure_minor, Security security = Security::PLAIN);
   bool has_tls() const { return tls_ != nullptr; }
 
   // Puts a channel that finished a call back for reuse (closed instead
@@ -58,10 +60,15 @@ class TAO_Channel_Cache {
   void release(Channel_Ptr channel);
   // Closes a channel that is broken or out of step with its peer.
   void discard(Channel_Ptr channel);
-  // Closes every idle channel; channels released later are closed.
+  // Closes every idle channel, shuts down every channel in use and aborts
+  // connects in progress; channels released later are closed, and no new
+  // connection is made.
   void close_all();
+  bool closed() const;
 
   size_t idle_count() const;
+  size_t in_use_count() const;
+  size_t connecting_count() const { return connects_.count(); }
 
  private:
   // Entries are never removed, so that a steady set of endpoints costs no
@@ -78,10 +85,19 @@ class TAO_Channel_Cache {
     return security == Security::TLS ? tls_ : connector_;
   }
 
+  // Hands a channel out: counted as in use (false, and nothing counted,
+  // after close_all).
+  bool check_out(TAO_GIOP_Channel *channel);
+  void check_in(TAO_GIOP_Channel *channel);
+
   TAO_Connector *const connector_;
   TAO_Connector *const tls_;
+  TAO_Connect_Abort connects_;
   mutable std::mutex lock_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  // Channels handed out and not yet back: close_all shuts them down. The
+  // channel objects stay their callers' (they are never freed here).
+  std::vector<TAO_GIOP_Channel *> in_use_;
   bool closed_ = false;
 };
 

@@ -11,6 +11,17 @@
 //             follow a forward and start the next attempt.
 // Which failures start another attempt is Retry_Policy's to say.
 //
+// Time-outs (Timeout_Policies.h): the round-trip time-out makes one
+// deadline for the whole call, fixed when it starts; every attempt's
+// connecting, sending and reading ends by it. Passing it before the request
+// went out raises TIMEOUT/COMPLETED_NO, after it TIMEOUT/COMPLETED_MAYBE.
+// The connection time-out bounds each connection attempt (within the call's
+// deadline); passing it alone gives TRANSIENT, as a refusal does.
+//
+// ORB::destroy shuts down the channels of calls in progress: each such call
+// fails where it waits and raises BAD_INV_ORDER (OMG minor 4) with the
+// completion status the failure had.
+//
 // Invariants:
 //  * The channel of an attempt belongs to this call alone (Call_Channel owns
 //    it). It goes back to the cache only after a complete reply has been
@@ -29,6 +40,7 @@
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/invocation/Retry_Policy.h"
+#include "orb/invocation/Timeout_Policies.h"
 #include "orb/object/IOR.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
@@ -55,7 +67,10 @@ class Call_Channel {
   Call_Channel(const Call_Channel &) = delete;
   Call_Channel &operator=(const Call_Channel &) = delete;
 
-  void reset(TAO_Channel_Cache::Channel_Ptr c) { channel_ = std::move(c); }
+  void reset(TAO_Channel_Cache::Channel_Ptr c) {
+    discard();
+    channel_ = std::move(c);
+  }
   explicit operator bool() const { return channel_ != nullptr; }
   TAO_GIOP_Channel *operator->() const { return channel_.get(); }
 
@@ -84,7 +99,24 @@ struct Call {
   bool twoway;
   const Exception_Data *ex_data;
   unsigned long ex_count;
+  const Clock::time_point *deadline;      // the whole call's; null: none
+  const Clock::duration *connect_timeout;  // each connection attempt's; null: none
 };
+
+// The deadline of one connection attempt: the call's, or sooner.
+const Clock::time_point *connect_deadline(const Call &c, Clock::time_point &storage) {
+  if (c.connect_timeout == nullptr) return c.deadline;
+  storage = Clock::now() + *c.connect_timeout;
+  if (c.deadline != nullptr && *c.deadline < storage) return c.deadline;
+  return &storage;
+}
+
+Clock::duration to_duration(const ACE_Time_Value &t) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(t.sec()) +
+                                                     std::chrono::microseconds(t.usec()));
+}
+
+bool call_expired(const Call &c) { return c.deadline != nullptr && Clock::now() >= *c.deadline; }
 
 enum class Outcome { DONE, RETRY };
 
@@ -141,8 +173,6 @@ bool is_tls_failure(CORBA::ULong minor) {
 // sent). False: try again (the forward was dropped).
 bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
                   std::shared_ptr<const TAO_IIOP_Profile> &profile) {
-  const ACE_Time_Value *const connect_timeout =
-      c.params.connect_timeout == ACE_Time_Value::zero ? nullptr : &c.params.connect_timeout;
   const bool fresh_only = retry.take_fresh_only();
   CORBA::ULong failure = Minor::CONNECT_FAILED;
   CORBA::ULong refusal = 0;
@@ -160,13 +190,19 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
     const TAO_Negotiated_Codesets agreed = TAO::negotiate_codesets(
         (p->giop_minor() >= 1 && p->has_codesets) ? &p->codesets : nullptr);
     auto open = [&](const TAO_IIOP_Endpoint &ep, TAO_Channel_Cache::Security security) {
+      if (call_expired(c)) throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
       attempted = true;
-      channel.reset(fresh_only ? c.cache.connect(ep, p->giop_minor(), agreed, connect_timeout,
-                                                 failure, security)
-                               : c.cache.acquire(ep, p->giop_minor(), agreed, connect_timeout,
-                                                 failure, security));
-      if (channel) profile = p;
-      return static_cast<bool>(channel);
+      Clock::time_point storage;
+      const Clock::time_point *deadline = connect_deadline(c, storage);
+      channel.reset(fresh_only
+                        ? c.cache.connect(ep, p->giop_minor(), agreed, deadline, failure, security)
+                        : c.cache.acquire(ep, p->giop_minor(), agreed, deadline, failure, security));
+      if (channel) {
+        profile = p;
+        return true;
+      }
+      if (call_expired(c)) throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
+      return false;
     };
     if (route == Route::TLS) {
       if (open(p->ssl_endpoint(), TAO_Channel_Cache::Security::TLS)) return true;
@@ -187,21 +223,10 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
 
 // ---- REQUEST ------------------------------------------------------------
 
-// When the call's time-out (which runs from the send to the end of the
-// reply) ends; null for none.
-const Clock::time_point *request_deadline(const TAO_ORB_Parameters &params,
-                                          Clock::time_point &storage) {
-  if (params.request_timeout == ACE_Time_Value::zero) return nullptr;
-  storage = Clock::now() + std::chrono::seconds(params.request_timeout.sec()) +
-            std::chrono::microseconds(params.request_timeout.usec());
-  return &storage;
-}
-
 // Writes and sends the request. RETRY: the send failed in a way the policy
 // retries on a new channel.
 Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
-                     const TAO_IIOP_Profile &profile, const Clock::time_point *&deadline,
-                     Clock::time_point &deadline_storage) {
+                     const TAO_IIOP_Profile &profile) {
   TAO_GIOP_Channel::Request r;
   r.object_key = profile.object_key.data();
   r.object_key_len = profile.object_key.size();
@@ -219,8 +244,7 @@ Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
     TAO::raise_cdr_error(e, m, COMPLETED_NO);
   }
 
-  deadline = request_deadline(c.params, deadline_storage);
-  switch (channel->send_request(c.params.max_message_size, deadline)) {
+  switch (channel->send_request(c.params.max_message_size, c.deadline)) {
     case TAO_GIOP_Channel::Send_Status::OK: return Outcome::DONE;
     case TAO_GIOP_Channel::Send_Status::TOO_LARGE:
       channel.release();
@@ -324,9 +348,8 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
   c.stub->set_forward(target, permanent);
 }
 
-Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel,
-                       const Clock::time_point *deadline) {
-  if (channel->read_reply(c.params.max_message_size, deadline, c.core) ==
+Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel) {
+  if (channel->read_reply(c.params.max_message_size, c.deadline, c.core) ==
       TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION) {
     // The server closes without having processed the request.
     channel.discard();
@@ -377,23 +400,55 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   if (core == nullptr || TAO::orb_core_is_destroyed(core))
     throw CORBA::OBJECT_NOT_EXIST(Minor::ORB_DESTROYED, COMPLETED_NO);
 
+  // The time-outs, fixed for the whole call.
+  TimeBase::TimeT expiry = 0;
+  Clock::time_point deadline_storage;
+  const Clock::time_point *deadline = nullptr;
+  if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
+    deadline_storage = Clock::now() + timeout_duration(expiry);
+    deadline = &deadline_storage;
+  } else if (TAO::orb_core_params(core).request_timeout != ACE_Time_Value::zero) {
+    deadline_storage = Clock::now() + to_duration(TAO::orb_core_params(core).request_timeout);
+    deadline = &deadline_storage;
+  }
+  Clock::duration connect_storage;
+  const Clock::duration *connect_timeout = nullptr;
+  if (effective_timeout(*stub, CONNECTION_TIMEOUT_POLICY_TYPE, expiry)) {
+    connect_storage = timeout_duration(expiry);
+    connect_timeout = &connect_storage;
+  } else if (TAO::orb_core_params(core).connect_timeout != ACE_Time_Value::zero) {
+    connect_storage = to_duration(TAO::orb_core_params(core).connect_timeout);
+    connect_timeout = &connect_storage;
+  }
+
   const Call c{stub,     core,    TAO::orb_core_params(core), TAO::orb_core_channel_cache(core),
                args_,    arg_number_, operation_, op_len_,
-               type_ == TAO_TWOWAY_INVOCATION, ex_data, ex_count};
-  Retry_Policy retry(c.params.max_forwards);
-  for (;;) {
-    Call_Channel channel(c.cache);
-    std::shared_ptr<const TAO_IIOP_Profile> profile;
-    if (!open_channel(c, retry, channel, profile)) continue;
-    Clock::time_point deadline_storage;
-    const Clock::time_point *deadline = nullptr;
-    if (send_request(c, retry, channel, *profile, deadline, deadline_storage) == Outcome::RETRY)
-      continue;
-    if (!c.twoway) {
-      channel.release();
-      return;
+               type_ == TAO_TWOWAY_INVOCATION, ex_data, ex_count,
+               deadline, connect_timeout};
+  try {
+    Retry_Policy retry(c.params.max_forwards);
+    for (;;) {
+      if (TAO::orb_core_is_destroyed(core))
+        throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
+      Call_Channel channel(c.cache);
+      std::shared_ptr<const TAO_IIOP_Profile> profile;
+      if (!open_channel(c, retry, channel, profile)) continue;
+      if (send_request(c, retry, channel, *profile) == Outcome::RETRY) continue;
+      if (!c.twoway) {
+        channel.release();
+        return;
+      }
+      if (dispatch_reply(c, retry, channel) == Outcome::DONE) return;
     }
-    if (dispatch_reply(c, retry, channel, deadline) == Outcome::DONE) return;
+  } catch (const CORBA::COMM_FAILURE &e) {
+    // The ORB's destruction cut the call short: say so.
+    if (TAO::orb_core_is_destroyed(core))
+      throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, e.completed());
+    throw;
+  } catch (const CORBA::TRANSIENT &e) {
+    if (TAO::orb_core_is_destroyed(core))
+      throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, e.completed());
+    throw;
   }
 }
 

@@ -1,5 +1,6 @@
 // The operations of CORBA::Object that ask the object itself (declared in
-// orb/object/Object.h): they are invocations.
+// orb/object/Object.h): they are invocations; and _get_policy, which knows
+// the time-out policies of this layer.
 #include "orb/object/Object.h"
 
 #include "orb/core/Minor_Codes.h"
@@ -7,6 +8,11 @@
 #include "orb/invocation/Any_Insert_Policy_T.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Invocation_Adapter.h"
+#include "orb/invocation/ORB_Parameters.h"
+#include "orb/invocation/Timeout_Policies.h"
+#include "orb/object/ORB_Core_Access.h"
+#include "orb/object/Policy.h"
+#include "orb/object/Stub.h"
 
 #include <cstring>
 
@@ -49,6 +55,25 @@ Boolean Object::_non_existent() {
     if (e.minor() == TAO::Minor::ORB_DESTROYED) throw;
     return true;
   }
+}
+
+Policy_ptr Object::_get_policy(PolicyType type) {
+  TAO_Stub *const stub = _stubobj();
+  if (stub == nullptr) throw INV_OBJREF(TAO::Minor::NIL_OBJECT, COMPLETED_NO);
+  if (const TAO_Policy_Set *own = stub->policy_overrides())
+    if (Policy_ptr p = own->get_policy(type)) return p;
+  TAO_ORB_Core *const core = stub->orb_core();
+  if (const TAO_Policy_Set *thread = TAO_Policy_Set::find_thread_overrides(TAO::orb_core_serial(core)))
+    if (Policy_ptr p = thread->get_policy(type)) return p;
+  if (Policy_ptr p = TAO::orb_core_policy_overrides(core).get_policy(type)) return p;
+  // The ORB's options, as policies.
+  const ACE_Time_Value *option = nullptr;
+  if (type == Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE) option = &TAO::orb_core_params(core).request_timeout;
+  if (type == TAO::CONNECTION_TIMEOUT_POLICY_TYPE) option = &TAO::orb_core_params(core).connect_timeout;
+  if (option == nullptr || *option == ACE_Time_Value::zero) return nullptr;
+  const TimeBase::TimeT t = static_cast<TimeBase::TimeT>(option->sec()) * 10000000u +
+                            static_cast<TimeBase::TimeT>(option->usec()) * 10u;
+  return TAO::make_timeout_policy(type, t);
 }
 
 }  // namespace CORBA

@@ -8,6 +8,7 @@
 
 struct TAO_ORB_Parameters;
 class TAO_Channel_Cache;
+class TAO_Policy_Set;
 
 namespace TAO {
 // Reference counting of a core (non-null).
@@ -21,6 +22,9 @@ CORBA::Object_ptr orb_core_resolve_initial_references(TAO_ORB_Core *core, const 
 bool orb_core_is_destroyed(const TAO_ORB_Core *core);
 const TAO_ORB_Parameters &orb_core_params(const TAO_ORB_Core *core);
 TAO_Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core);
+// TAO_ORB_Core::serial and policy_overrides (the ORB-level policies).
+unsigned long orb_core_serial(const TAO_ORB_Core *core);
+const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core);
 }  // namespace TAO
 
 #endif

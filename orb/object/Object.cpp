@@ -2,6 +2,7 @@
 
 #include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
+#include "orb/object/Policy.h"
 #include "orb/object/Stub.h"
 #include "orb/object/ORB_Core_Access.h"
 
@@ -153,6 +154,22 @@ ULong Object::_hash(ULong maximum) {
   std::unique_ptr<IOP::IOR> ior(this->copy_ior());
   const ULong h = ior ? hash_ior(*ior) : 0;
   return maximum == 0xFFFFFFFFu ? h : h % (maximum + 1);
+}
+
+Object_ptr Object::_set_policy_overrides(const PolicyList &policies, SetOverrideType set_add) {
+  if (set_add != SET_OVERRIDE && set_add != ADD_OVERRIDE)
+    throw BAD_PARAM(0, COMPLETED_NO);
+  TAO_Stub *const stub = _stubobj();
+  if (stub == nullptr) throw INV_OBJREF(TAO::Minor::NIL_OBJECT, COMPLETED_NO);
+  TAO_Stub *copy = new TAO_Stub(*stub, policies, set_add);
+  return new Object(copy);
+}
+
+PolicyList *Object::_get_policy_overrides(const PolicyTypeSeq &types) {
+  TAO_Stub *const stub = _stubobj();
+  if (stub == nullptr) throw INV_OBJREF(TAO::Minor::NIL_OBJECT, COMPLETED_NO);
+  if (const TAO_Policy_Set *own = stub->policy_overrides()) return own->get_overrides(types);
+  return new PolicyList;
 }
 
 }  // namespace CORBA

@@ -14,6 +14,11 @@
 
 namespace CORBA {
 class Object;
+class Policy;
+class PolicyList;
+class PolicyTypeSeq;
+enum SetOverrideType : int;
+typedef ULong PolicyType;
 typedef TAO_Objref_Var_T<Object> Object_var;
 typedef TAO_Objref_Out_T<Object> Object_out;
 
@@ -50,6 +55,18 @@ class Object {
   // Local: compares the references' first profiles (see TAO_Stub).
   virtual Boolean _is_equivalent(Object_ptr other);
   virtual ULong _hash(ULong maximum);
+
+  // Policies (see orb/invocation/Timeout_Policies.h). _get_policy: the
+  // policy of that type that applies to calls on this reference (its own
+  // override, else the calling thread's, else the ORB's, else the one the
+  // ORB's options make), or nil. _set_policy_overrides: a new reference to
+  // the same object whose calls obey `policies` (SET_OVERRIDE: those alone;
+  // ADD_OVERRIDE: added to this reference's); proxies narrowed from it keep
+  // them. _get_policy_overrides: this reference's own overrides of the
+  // types listed (all with an empty list).
+  virtual Policy *_get_policy(PolicyType type);
+  virtual Object_ptr _set_policy_overrides(const PolicyList &policies, SetOverrideType set_add);
+  virtual PolicyList *_get_policy_overrides(const PolicyTypeSeq &types);
 
   virtual void _add_ref();
   virtual void _remove_ref();

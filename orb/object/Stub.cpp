@@ -39,6 +39,22 @@ TAO_Stub::TAO_Stub(const IOP::IOR &ior, TAO_ORB_Core *orb_core)
   }
 }
 
+TAO_Stub::TAO_Stub(const TAO_Stub &base, const CORBA::PolicyList &policies,
+                   CORBA::SetOverrideType set_add)
+    : orb_core_(base.orb_core_), ior_(base.ior_), identity_(base.identity_) {
+  {
+    std::lock_guard<std::mutex> g(base.lock_);
+    base_ = base.base_;
+    perm_ior_ = base.perm_ior_;
+    forward_ = base.forward_;
+  }
+  overrides_.reset(set_add == CORBA::ADD_OVERRIDE && base.overrides_
+                       ? new TAO_Policy_Set(*base.overrides_)
+                       : new TAO_Policy_Set);
+  overrides_->set_overrides(policies, set_add);
+  TAO::orb_core_add_ref(orb_core_);
+}
+
 TAO_Stub::~TAO_Stub() { TAO::orb_core_remove_ref(orb_core_); }
 
 void TAO_Stub::_incr_refcnt() { refcount_.fetch_add(1, std::memory_order_relaxed); }

@@ -15,6 +15,7 @@
 #include "orb/core/Basic_Types.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/IOR.h"
+#include "orb/object/Policy.h"
 
 #include <atomic>
 #include <memory>
@@ -30,6 +31,11 @@ class TAO_Stub {
   // usable. A null core means the default ORB core; with none at all it throws
   // CORBA::BAD_INV_ORDER (TAO::Minor::NO_ORB). Reference count starts at 1.
   TAO_Stub(const IOP::IOR &ior, TAO_ORB_Core *orb_core);
+  // The same reference (IOR, profiles, forward state as they are now) with
+  // its own policy overrides: `policies` alone (SET_OVERRIDE), or added to
+  // those of `base` (ADD_OVERRIDE). Raises BAD_PARAM for a bad list.
+  TAO_Stub(const TAO_Stub &base, const CORBA::PolicyList &policies,
+           CORBA::SetOverrideType set_add);
 
   TAO_Stub(const TAO_Stub &) = delete;
   TAO_Stub &operator=(const TAO_Stub &) = delete;
@@ -45,6 +51,9 @@ class TAO_Stub {
   IOP::IOR current_ior() const;
 
   TAO_ORB_Core *orb_core() const;
+
+  // The reference's own policy overrides; null when it has none.
+  const TAO_Policy_Set *policy_overrides() const { return overrides_.get(); }
 
   // A client-only ORB has no servants: always nil, never collocated.
   CORBA::ORB_ptr servant_orb_var() const;
@@ -83,6 +92,7 @@ class TAO_Stub {
   const std::shared_ptr<const TAO_IIOP_Profile> identity_;  // first original profile
   std::shared_ptr<const IOP::IOR> perm_ior_;  // set by a permanent forward
   std::shared_ptr<const Profiles> forward_;  // null when not forwarded
+  std::unique_ptr<TAO_Policy_Set> overrides_;  // fixed once made
 };
 
 #endif

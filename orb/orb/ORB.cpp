@@ -3,7 +3,10 @@
 #include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
 #include "orb/object/Object_URL.h"
+#include "orb/any/Any.h"
+#include "orb/invocation/Timeout_Policies.h"
 #include "orb/orb/ORB_Core.h"
+#include "orb/orb/Policy_Manager.h"
 #include "orb/orb/ORB_Table.h"
 #include "orb/transport/SSL_Transport.h"
 
@@ -236,7 +239,21 @@ char *ORB::object_to_string(Object_ptr obj) {
 
 Object_ptr ORB::resolve_initial_references(const char *id) {
   check_usable();
+  if (id != nullptr && std::strcmp(id, "ORBPolicyManager") == 0)
+    return TAO_make_orb_policy_manager(core_);
+  if (id != nullptr && std::strcmp(id, "PolicyCurrent") == 0)
+    return TAO_make_policy_current(core_);
   return core_->resolve_initial_references(id);
+}
+
+Policy_ptr ORB::create_policy(PolicyType type, const Any &value) {
+  check_usable();
+  if (type != Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE &&
+      type != TAO::CONNECTION_TIMEOUT_POLICY_TYPE)
+    throw PolicyError(UNSUPPORTED_POLICY);
+  TimeBase::TimeT t = 0;
+  if (!(value >>= t)) throw PolicyError(BAD_POLICY_TYPE);
+  return TAO::make_timeout_policy(type, t);
 }
 
 void ORB::shutdown(Boolean) {

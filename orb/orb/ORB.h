@@ -3,7 +3,10 @@
 //
 // ORB_init takes from argv the options it knows (the rest stay, in order):
 //   -ORBInitRef Name=URL       (repeatable)   -ORBDefaultInitRef URL
-//   -ORBConnectTimeout ms      -ORBRequestTimeout ms (reply wait; default none)
+//   -ORBConnectTimeout ms (each connection attempt; default none)
+//   -ORBRequestTimeout ms (the whole call, connecting included; default none)
+//     both the ORB-level defaults under the time-out policies, see
+//     orb/invocation/Timeout_Policies.h
 //   -ORBMaxForwards n (10)     -ORBMaxMessageSize bytes (64 MiB)
 //   -ORBId id                  (used when orb_identifier is null or empty)
 // TLS (any of these configures it; files are read at ORB_init, a bad one
@@ -28,10 +31,12 @@
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Exception.h"
 #include "orb/object/Object.h"
+#include "orb/object/Policy.h"
 
 #include <atomic>
 
 namespace CORBA {
+class Any;
 class ORB;
 class ORB_var;
 
@@ -62,13 +67,24 @@ class ORB {
   Object_ptr string_to_object(const char *str);
   char *object_to_string(Object_ptr obj);
 
-  // -ORBInitRef first, then -ORBDefaultInitRef with "/id" appended; else
-  // InvalidName.
+  // "ORBPolicyManager" (a CORBA::PolicyManager: the ORB's policy
+  // overrides) and "PolicyCurrent" (a CORBA::PolicyCurrent: the calling
+  // thread's) first; then -ORBInitRef, then -ORBDefaultInitRef with "/id"
+  // appended; else InvalidName.
   Object_ptr resolve_initial_references(const char *id);
 
-  // Closes the connections; invocations then raise OBJECT_NOT_EXIST and the
-  // ORB's own operations BAD_INV_ORDER (OMG minor 4). A client ORB has no
-  // requests in progress to wait for.
+  // A new policy: Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE or
+  // TAO::CONNECTION_TIMEOUT_POLICY_TYPE with a TimeBase::TimeT (100 ns
+  // units; see orb/invocation/Timeout_Policies.h). PolicyError with reason
+  // UNSUPPORTED_POLICY for another type, BAD_POLICY_TYPE when the Any holds
+  // no TimeT.
+  Policy_ptr create_policy(PolicyType type, const Any &value);
+
+  // Closes the connections, those of calls in progress too: each such call
+  // ends at once with BAD_INV_ORDER (OMG minor 4; COMPLETED_MAYBE once its
+  // request went out). Invocations begun later raise OBJECT_NOT_EXIST and
+  // the ORB's own operations BAD_INV_ORDER (OMG minor 4). What the ORB's
+  // references and calls still use is freed when the last of them ends.
   void shutdown(Boolean wait_for_completion = false);
   // Shuts down if needed and forgets the ORB's id (a later ORB_init with it
   // makes a new ORB); the ORB's operations then raise OBJECT_NOT_EXIST.

@@ -14,6 +14,11 @@ namespace {
 constexpr int max_init_ref_depth = 8;
 thread_local int init_ref_depth = 0;
 
+unsigned long next_serial() {
+  static std::atomic<unsigned long> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 struct Depth_Guard {
   Depth_Guard() {
     if (++init_ref_depth > max_init_ref_depth) {
@@ -48,7 +53,8 @@ TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &
       tls_connector_(params.ssl_context
                          ? new TAO_TLS_Connector(params.ssl_context, params.ssl_trace)
                          : nullptr),
-      cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get())) {}
+      cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get())),
+      serial_(next_serial()) {}
 
 TAO_ORB_Core::~TAO_ORB_Core() = default;
 

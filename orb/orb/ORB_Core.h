@@ -7,6 +7,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/invocation/ORB_Parameters.h"
+#include "orb/object/Policy.h"
 
 #include <atomic>
 #include <memory>
@@ -31,9 +32,17 @@ class TAO_ORB_Core {
   const TAO_ORB_Parameters &params() const { return params_; }
   TAO_Channel_Cache &channel_cache();
 
+  // The ORB-level policy overrides ("ORBPolicyManager").
+  TAO_Policy_Set &policy_overrides() { return policies_; }
+  const TAO_Policy_Set &policy_overrides() const { return policies_; }
+  // A number no other core of this process has (keys per-thread state).
+  unsigned long serial() const { return serial_; }
+
   // True after ORB::shutdown or ORB::destroy: invocations must not start.
   bool is_destroyed() const { return destroyed_.load(std::memory_order_acquire); }
-  // Closes every cached connection and marks the core destroyed.
+  // Marks the core destroyed, closes every cached connection and shuts down
+  // those in use, so that calls in progress end at once (they raise
+  // BAD_INV_ORDER, OMG minor 4); calls free what they hold as they end.
   void shutdown();
 
   // The ORB (not duplicated); nil once the ORB object is gone.
@@ -63,6 +72,8 @@ class TAO_ORB_Core {
   CORBA::ORB_ptr orb_ = nullptr;
   std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
+  TAO_Policy_Set policies_;
+  const unsigned long serial_;
 };
 
 #endif

@@ -3,7 +3,6 @@
 #include "orb/core/Minor_Codes.h"
 
 #include <ace/INET_Addr.h>
-#include <ace/SOCK_Connector.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -149,9 +148,53 @@ void TAO_TCP_Transport::close() {
 
 bool TAO_TCP_Transport::is_open() const { return handle_.load() != ACE_INVALID_HANDLE; }
 
+namespace {
+// One non-blocking connect to one address, waited on until the deadline.
+// The socket comes back blocking, with TCP_NODELAY and close-on-exec (a
+// child the program starts must not keep the connection open), or
+// ACE_INVALID_HANDLE with the minor code of the failure.
+ACE_HANDLE connect_one(const ACE_INET_Addr &addr, const Clock::time_point *deadline,
+                       TAO_Connect_Abort *abort, CORBA::ULong &failure_minor) {
+  failure_minor = TAO::Minor::CONNECT_FAILED;
+  const ACE_HANDLE h = ::socket(addr.get_type(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (h == ACE_INVALID_HANDLE) return h;
+  if (abort != nullptr && !abort->enter(h)) {
+    ::close(h);
+    return ACE_INVALID_HANDLE;
+  }
+  bool ok = ::connect(h, static_cast<const sockaddr *>(addr.get_addr()),
+                      static_cast<socklen_t>(addr.get_size())) == 0;
+  if (!ok && (errno == EINPROGRESS || errno == EINTR)) {
+    if (!wait_ready(h, POLLOUT, deadline)) {
+      failure_minor = TAO::Minor::CONNECT_TIMEOUT;
+    } else {
+      int error = 0;
+      socklen_t len = sizeof error;
+      ok = ::getsockopt(h, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+    }
+  }
+  if (abort != nullptr) {
+    abort->leave(h);
+    if (abort->aborted()) ok = false;
+  }
+  if (ok) {
+    const int fl = ::fcntl(h, F_GETFL);
+    ok = fl >= 0 && ::fcntl(h, F_SETFL, fl & ~O_NONBLOCK) == 0;
+  }
+  if (!ok) {
+    ::close(h);
+    return ACE_INVALID_HANDLE;
+  }
+  const int one = 1;
+  ::setsockopt(h, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return h;
+}
+}  // namespace
+
 ACE_HANDLE TAO_TCP_Connector::connect_socket(const TAO_IIOP_Endpoint &endpoint,
-                                             const ACE_Time_Value *timeout,
-                                             CORBA::ULong &failure_minor) {
+                                             const Clock::time_point *deadline,
+                                             CORBA::ULong &failure_minor,
+                                             TAO_Connect_Abort *abort) {
   std::string host = endpoint.host;
   // IPv6 literals may come bracketed, as in URLs.
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
@@ -164,36 +207,21 @@ ACE_HANDLE TAO_TCP_Connector::connect_socket(const TAO_IIOP_Endpoint &endpoint,
     return ACE_INVALID_HANDLE;
   }
 
-  // ACE reads a zero time-out as "do not wait"; ours means "no time-out".
-  const ACE_Time_Value *wait =
-      (timeout != nullptr && *timeout != ACE_Time_Value::zero) ? timeout : nullptr;
-  ACE_SOCK_Connector connector;
   failure_minor = TAO::Minor::CONNECT_FAILED;
   do {
-    ACE_SOCK_Stream stream;
-    if (connector.connect(stream, addr, wait) == 0) {
-      const int one = 1;
-      stream.set_option(IPPROTO_TCP, TCP_NODELAY, const_cast<int *>(&one), sizeof one);
-      // Children the program starts must not inherit the socket (it would
-      // keep the connection open after we close it).
-      const int fd_flags = ::fcntl(stream.get_handle(), F_GETFD);
-      if (fd_flags >= 0) ::fcntl(stream.get_handle(), F_SETFD, fd_flags | FD_CLOEXEC);
-      const ACE_HANDLE h = stream.get_handle();
-      stream.set_handle(ACE_INVALID_HANDLE);
-      return h;
-    }
-    failure_minor = (errno == ETIME || errno == ETIMEDOUT || errno == EWOULDBLOCK)
-                        ? TAO::Minor::CONNECT_TIMEOUT
-                        : TAO::Minor::CONNECT_FAILED;
-    stream.close();
+    const ACE_HANDLE h = connect_one(addr, deadline, abort, failure_minor);
+    if (h != ACE_INVALID_HANDLE) return h;
+    if (failure_minor == TAO::Minor::CONNECT_TIMEOUT) break;  // no time left for another
+    if (abort != nullptr && abort->aborted()) break;
   } while (addr.next());
   return ACE_INVALID_HANDLE;
 }
 
 std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
-                                                          const ACE_Time_Value *timeout,
-                                                          CORBA::ULong &failure_minor) {
-  const ACE_HANDLE h = connect_socket(endpoint, timeout, failure_minor);
+                                                          const Clock::time_point *deadline,
+                                                          CORBA::ULong &failure_minor,
+                                                          TAO_Connect_Abort *abort) {
+  const ACE_HANDLE h = connect_socket(endpoint, deadline, failure_minor, abort);
   if (h == ACE_INVALID_HANDLE) {
     set_last_failure_text("cannot connect over TCP to " + endpoint.host + ":" +
                           std::to_string(endpoint.port));

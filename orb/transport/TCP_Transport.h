@@ -35,14 +35,16 @@ class TAO_TCP_Connector : public TAO_Connector {
  public:
   // Every address the host name resolves to is tried in turn.
   std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
-                                         const ACE_Time_Value *timeout,
-                                         CORBA::ULong &failure_minor) override;
+                                         const Clock::time_point *deadline,
+                                         CORBA::ULong &failure_minor,
+                                         TAO_Connect_Abort *abort = nullptr) override;
 
   // The connected socket alone (TCP_NODELAY, close-on-exec), for transports
   // that run over TCP; ACE_INVALID_HANDLE on failure, with failure_minor
   // set as connect() sets it.
   static ACE_HANDLE connect_socket(const TAO_IIOP_Endpoint &endpoint,
-                                   const ACE_Time_Value *timeout, CORBA::ULong &failure_minor);
+                                   const Clock::time_point *deadline, CORBA::ULong &failure_minor,
+                                   TAO_Connect_Abort *abort = nullptr);
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 typedef TAO_Transport::IO_Status IO_Status;
@@ -88,18 +89,13 @@ TAO_TLS_Connector::TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> cont
       trace_(trace) {}
 
 std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
-                                                          const ACE_Time_Value *timeout,
-                                                          CORBA::ULong &failure_minor) {
-  typedef TAO_Transport::Clock Clock;
+                                                          const Clock::time_point *deadline,
+                                                          CORBA::ULong &failure_minor,
+                                                          TAO_Connect_Abort *abort) {
   set_last_failure_text(std::string());
-  const bool bounded = timeout != nullptr && *timeout != ACE_Time_Value::zero;
   const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline =
-      bounded ? start + std::chrono::seconds(timeout->sec()) +
-                    std::chrono::microseconds(timeout->usec())
-              : Clock::time_point::max();
 
-  const ACE_HANDLE fd = TAO_TCP_Connector::connect_socket(endpoint, timeout, failure_minor);
+  const ACE_HANDLE fd = TAO_TCP_Connector::connect_socket(endpoint, deadline, failure_minor, abort);
   if (fd == ACE_INVALID_HANDLE) {
     set_last_failure_text("cannot connect over TCP to the TLS address " + where(endpoint));
     if (trace_) std::fprintf(stderr, "sm_orb: TLS %s: %s\n", where(endpoint).c_str(),
@@ -107,10 +103,24 @@ std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoin
     return nullptr;
   }
   const Clock::time_point handshake_deadline =
-      bounded ? deadline : Clock::now() + default_handshake_timeout;
+      deadline != nullptr ? *deadline : Clock::now() + default_handshake_timeout;
+  // The handshake, like the connect, ends when the ORB is destroyed.
+  if (abort != nullptr && !abort->enter(fd)) {
+    ::close(fd);
+    failure_minor = TAO::Minor::CONNECT_FAILED;
+    return nullptr;
+  }
   TAO_SSL_Failure failure;
   std::unique_ptr<TAO_SSL_Transport> tls =
       TAO_SSL_Transport::handshake(context_, fd, endpoint.host, &handshake_deadline, failure);
+  if (abort != nullptr) {
+    abort->leave(fd);
+    if (tls && abort->aborted()) {
+      tls.reset();
+      failure_minor = TAO::Minor::CONNECT_FAILED;
+      return nullptr;
+    }
+  }
   if (!tls) {
     failure_minor = failure.minor ? failure.minor : TAO::Minor::TLS_HANDSHAKE_REFUSED;
     set_last_failure_text("TLS to " + where(endpoint) + ": " + failure.text);

@@ -48,15 +48,16 @@ class TAO_TLS_Connector : public TAO_Connector {
   explicit TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context, bool trace = false);
 
   // TCP to the endpoint, then the handshake with the host it names. The
-  // time-out (null or zero: none) bounds both together; without one the
+  // deadline (null: none) bounds both together; without one the
   // handshake alone is still bounded by default_handshake_timeout, so that
   // a server that accepts and never answers cannot hold a caller forever.
   // On failure, failure_minor is a TCP minor (HOST_NOT_FOUND,
   // CONNECT_TIMEOUT, CONNECT_FAILED) or a TLS_* one, and
   // last_failure_text() says why.
   std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
-                                         const ACE_Time_Value *timeout,
-                                         CORBA::ULong &failure_minor) override;
+                                         const Clock::time_point *deadline,
+                                         CORBA::ULong &failure_minor,
+                                         TAO_Connect_Abort *abort = nullptr) override;
   const std::string &security_key() const override { return security_key_; }
 
   static constexpr std::chrono::seconds default_handshake_timeout{60};

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // One piece of a gathered write.
 struct TAO_Byte_Span {
@@ -79,14 +81,21 @@ class TAO_Transport {
 // Makes transports of one kind.
 class TAO_Connector {
  public:
+  typedef TAO_Transport::Clock Clock;
+
   virtual ~TAO_Connector();
 
-  // Connects to the endpoint. `timeout` bounds each attempt; null or zero
-  // means none. On failure returns null and sets failure_minor to
-  // TAO::Minor::HOST_NOT_FOUND, CONNECT_TIMEOUT or CONNECT_FAILED.
+  // Connects to the endpoint before `deadline` (null: none), which bounds
+  // the whole attempt, every address of the host included. On failure
+  // returns null and sets failure_minor to TAO::Minor::HOST_NOT_FOUND,
+  // CONNECT_TIMEOUT or CONNECT_FAILED.
+  //
+  // `abort` (may be null) lets another thread end a connect in progress:
+  // the socket being connected is registered there while it connects.
   virtual std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
-                                                 const ACE_Time_Value *timeout,
-                                                 CORBA::ULong &failure_minor) = 0;
+                                                 const Clock::time_point *deadline,
+                                                 CORBA::ULong &failure_minor,
+                                                 class TAO_Connect_Abort *abort = nullptr) = 0;
 
   // The security_key() of the transports connect() makes.
   virtual const std::string &security_key() const;
@@ -99,6 +108,24 @@ class TAO_Connector {
 
  protected:
   static void set_last_failure_text(std::string text);
+};
+
+// The sockets of connects in progress, so that one call (abort_all) can end
+// them all: each fails at once, as if refused. Once aborted, every later
+// connect registered here fails too. Thread-safe.
+class TAO_Connect_Abort {
+ public:
+  // False (and nothing registered) once aborted.
+  bool enter(ACE_HANDLE h);
+  void leave(ACE_HANDLE h);
+  void abort_all();
+  bool aborted() const;
+  size_t count() const;  // connects in progress
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<ACE_HANDLE> handles_;
+  bool aborted_ = false;
 };
 
 #endif
