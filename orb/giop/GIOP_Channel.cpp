@@ -119,10 +119,10 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
   fragment_deadline_ = deadline;
   out_->set_version(1, minor);
   out_->codesets(codesets_.char_translator, codesets_.wchar_translator);
-  // GIOP 1.0 has no fragments; 1.1 cuts only inside bulk data (see the
+  // GIOP 1.2 requests leave in fragments; 1.0 and 1.1 ones whole (see the
   // header).
-  if (minor >= 1)
-    out_->fragment_sink(this, FRAGMENT_BYTES, minor >= 2 ? 0 : 4, minor >= 2);
+  if (minor >= 2)
+    out_->fragment_sink(this, FRAGMENT_BYTES, 0, true);
   else
     out_->fragment_sink(nullptr);
 

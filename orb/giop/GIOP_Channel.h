@@ -15,10 +15,10 @@
 // buffer stays in cache), the bytes written so far go out as a fragment
 // (the Request, with more-fragments set, then Fragment messages), every
 // one but the last a multiple of 8 long; the stream's buffer is reused for
-// the next. Over GIOP 1.1 a fragment ends only inside bulk data (octets,
-// chars, wide-string code units) at an offset of 4 modulo 8, where the
-// next fragment's own alignment agrees with the message's; a request with
-// no such point goes whole. GIOP 1.0 requests always go whole. A small
+// the next. GIOP 1.0 and 1.1 requests go whole: 1.0 has no fragments, and
+// a 1.1 fragment could only end inside bulk data at 4 modulo 8 (where its
+// successor's own alignment agrees with the message's), which omniORB 4.2
+// does not take from its third fragment on (it waits for more). A small
 // request is one send from one buffer.
 //
 // A channel is used by one call at a time (the channel cache hands it to one

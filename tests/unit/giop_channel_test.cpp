@@ -272,14 +272,15 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
       ASSERT_TRUE(out.write_ulong(static_cast<CORBA::ULong>(big.size())));
       ASSERT_TRUE(out.write_octet_array(big.data(), static_cast<CORBA::ULong>(big.size())));
       ASSERT_TRUE(out.write_longlong(0x1112131415161718));
-      // Fragments have left before the request is complete (not in 1.0).
-      EXPECT_EQ(f.wire->sent.size() > before, minor >= 1);
+      // Fragments have left before the request is complete (GIOP 1.2; 1.0
+      // and 1.1 requests go whole).
+      EXPECT_EQ(f.wire->sent.size() > before, minor >= 2);
       ASSERT_EQ(f.channel.send_request(0, nullptr), TAO_GIOP_Channel::Send_Status::OK);
 
       const std::vector<Bytes> sent(f.wire->sent.begin() + static_cast<std::ptrdiff_t>(before),
                                     f.wire->sent.end());
       before = f.wire->sent.size();
-      if (minor == 0) {
+      if (minor < 2) {
         ASSERT_EQ(sent.size(), 1u);
       } else {
         ASSERT_GT(sent.size(), 8u);  // 1 MiB in fragments of 64 KiB
@@ -291,9 +292,7 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
         EXPECT_EQ(piece.more_fragments(), i + 1 < sent.size()) << i;
         if (i + 1 < sent.size()) {
           EXPECT_LE(sent[i].size(), TAO_GIOP_Channel::FRAGMENT_BYTES + 8) << i;
-          // 1.2: a multiple of 8; 1.1: cut where the next fragment's own
-          // alignment agrees with the message's (4 modulo 8).
-          EXPECT_EQ(sent[i].size() % 8, minor >= 2 ? 0u : 4u) << i;
+          EXPECT_EQ(sent[i].size() % 8, 0u) << i;
         }
         if (minor >= 2) {
           EXPECT_EQ(piece.request_id, call) << i;

@@ -1,8 +1,8 @@
 // Large requests leave in fragments while they are written: a GIOP 1.2
 // Request with more-fragments set, then Fragment messages carrying its
 // request id, each but the last a multiple of 8 long; joined, they are the
-// request the client would have sent whole. GIOP 1.1 cuts only inside bulk
-// data, where both alignments agree; GIOP 1.0 sends one message.
+// request the client would have sent whole. GIOP 1.0 and 1.1 requests go
+// whole.
 #include "wire_test.h"
 
 namespace sm_test {
@@ -39,8 +39,8 @@ Bytes wstring_body(const std::wstring &s, bool little_endian) {
 // Checks the pieces of one fragmented request; returns its joined form.
 void expect_fragments(const Received_Request &r, std::uint8_t minor) {
   ASSERT_TRUE(r.error.empty()) << r.error;
-  if (minor == 0) {
-    EXPECT_TRUE(r.fragments.empty()) << "GIOP 1.0 has no fragments";
+  if (minor < 2) {
+    EXPECT_TRUE(r.fragments.empty()) << "GIOP 1.0 and 1.1 requests go whole";
     return;
   }
   ASSERT_GT(r.fragments.size(), 2u);
@@ -58,7 +58,7 @@ void expect_fragments(const Received_Request &r, std::uint8_t minor) {
       EXPECT_EQ(piece.request_id, r.request_id);
     }
     if (!last) {
-      EXPECT_EQ(piece.raw.size() % 8, minor >= 2 ? 0u : 4u);
+      EXPECT_EQ(piece.raw.size() % 8, 0u);
       EXPECT_LE(piece.raw.size(), 64u * 1024 + 8);
     }
   }
