@@ -199,6 +199,18 @@ ACE_CDR::Boolean TAO_OutputCDR::write_string(ACE_CDR::ULong len, const ACE_CDR::
 ACE_CDR::Boolean TAO_OutputCDR::write_octet_array(const ACE_CDR::Octet *x, ACE_CDR::ULong length) {
   if (sink_ == nullptr) return ACE_OutputCDR::write_octet_array(x, length);
   const char *src = reinterpret_cast<const char *>(x);
+  // Whole fragments' worth goes out from the caller's memory; what is left
+  // (less than a fragment) is copied into the stream.
+  size_t left = length;
+  while (left >= fragment_bytes_ / 4) {
+    const size_t at = offset();
+    const size_t cut = next_cut(at);
+    if (left <= cut - at) break;
+    if (!sink_->fragment_with(*this, src, cut - at)) return false;
+    src += cut - at;
+    left -= cut - at;
+  }
+  length = static_cast<ACE_CDR::ULong>(left);
   return write_chunked(length, 1, [&src](char *dst, size_t k) {
     std::memcpy(dst, src, k);
     src += k;

@@ -84,6 +84,10 @@ class TAO_OutputCDR : public ACE_OutputCDR {
    public:
     // False on failure; the sink has then marked the stream failed.
     virtual bool fragment(TAO_OutputCDR &out, size_t cut) = 0;
+    // Sends the whole stream followed by data[0, n) as one fragment (n
+    // brings it to a cut) and starts the next: large octet arrays leave
+    // from the caller's memory, not copied into the stream.
+    virtual bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) = 0;
 
    protected:
     ~Fragment_Sink() = default;

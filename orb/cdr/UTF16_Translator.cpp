@@ -7,6 +7,7 @@
 #include "orb/core/String.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -48,6 +49,10 @@ void put_unit(char *p, std::uint32_t u, Order o) {
     p[0] = lo;
     p[1] = hi;
   }
+}
+
+Order native_order() {
+  return ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN ? Order::Big : Order::Little;
 }
 
 Order order_of(int byte_order) {
@@ -108,18 +113,11 @@ class Encoder {
       std::uint32_t any = 0;
       for (int k = 0; k < 8; ++k) any |= static_cast<std::uint32_t>(x_[i_ + k]);
       if (any > 0xFFFF) break;
-      if (order_ == Order::Big)
-        for (int k = 0; k < 8; ++k) {
-          const std::uint32_t c = static_cast<std::uint32_t>(x_[i_ + k]);
-          p[2 * k] = static_cast<char>(c >> 8);
-          p[2 * k + 1] = static_cast<char>(c);
-        }
-      else
-        for (int k = 0; k < 8; ++k) {
-          const std::uint32_t c = static_cast<std::uint32_t>(x_[i_ + k]);
-          p[2 * k] = static_cast<char>(c);
-          p[2 * k + 1] = static_cast<char>(c >> 8);
-        }
+      std::uint16_t v[8];
+      for (int k = 0; k < 8; ++k) v[k] = static_cast<std::uint16_t>(x_[i_ + k]);
+      if (order_ != native_order())
+        for (int k = 0; k < 8; ++k) v[k] = static_cast<std::uint16_t>((v[k] >> 8) | (v[k] << 8));
+      std::memcpy(p, v, sizeof v);
       i_ += 8;
       p += 16;
       units -= 8;

@@ -156,19 +156,6 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
 // over: the cut and the next fragment's data start agree (0 after 16 bytes
 // in 1.2, 4 after 12 in 1.1).
 bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
-  using namespace TAO::GIOP;
-  const size_t header_len = sent_bytes_ == 0 ? 0 : fragment_header_len();
-  if (fragment_limit_ != 0 && sent_joined_ + cut - header_len > fragment_limit_) {
-    fragment_failure_ =
-        sent_bytes_ == 0 ? Send_Status::TOO_LARGE : Send_Status::TOO_LARGE_PARTLY_SENT;
-    out.error(TAO::CDR_Error::Marshal, TAO::Minor::MESSAGE_TOO_LARGE);
-    return false;
-  }
-  ACE_Message_Block *const first = const_cast<ACE_Message_Block *>(out.begin());
-  char *const head = first->rd_ptr();
-  head[FLAGS_OFFSET] = static_cast<char>(head[FLAGS_OFFSET] | FLAG_MORE_FRAGMENTS);
-  patch_size(head, static_cast<CORBA::ULong>(cut - HEADER_LEN));
-
   // The fragment's bytes, and the few beyond the cut that open the next.
   spans_.clear();
   char carry[8];
@@ -182,6 +169,35 @@ bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
     std::memcpy(carry + carried, mb->rd_ptr() + n, beyond);
     carried += beyond;
   }
+  return send_fragment(out, cut, carry, carried);
+}
+
+bool TAO_GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_t n) {
+  spans_.clear();
+  size_t len = n;
+  for (const ACE_Message_Block *mb = out.begin(); mb != out.end(); mb = mb->cont()) {
+    if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
+    len += mb->length();
+  }
+  spans_.push_back(TAO_Byte_Span{data, n});
+  return send_fragment(out, len, nullptr, 0);
+}
+
+bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char *carry,
+                                     size_t carried) {
+  using namespace TAO::GIOP;
+  const size_t header_len = sent_bytes_ == 0 ? 0 : fragment_header_len();
+  if (fragment_limit_ != 0 && sent_joined_ + len - header_len > fragment_limit_) {
+    fragment_failure_ =
+        sent_bytes_ == 0 ? Send_Status::TOO_LARGE : Send_Status::TOO_LARGE_PARTLY_SENT;
+    out.error(TAO::CDR_Error::Marshal, TAO::Minor::MESSAGE_TOO_LARGE);
+    return false;
+  }
+  ACE_Message_Block *const first = const_cast<ACE_Message_Block *>(out.begin());
+  char *const head = first->rd_ptr();
+  head[FLAGS_OFFSET] = static_cast<char>(head[FLAGS_OFFSET] | FLAG_MORE_FRAGMENTS);
+  patch_size(head, static_cast<CORBA::ULong>(len - HEADER_LEN));
+
   size_t sent = 0;
   const TAO_Transport::IO_Status io =
       transport_->send(spans_.data(), spans_.size(), fragment_deadline_, sent);
@@ -193,8 +209,8 @@ bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
     out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
     return false;
   }
-  sent_bytes_ += cut;
-  sent_joined_ += cut - header_len;
+  sent_bytes_ += len;
+  sent_joined_ += len - header_len;
 
   // The next fragment reuses the first block, made large enough once to
   // hold a whole fragment so that later ones allocate nothing.

@@ -147,6 +147,11 @@ class TAO_GIOP_Channel : private TAO_OutputCDR::Fragment_Sink {
   class Reader;
 
   bool fragment(TAO_OutputCDR &out, size_t cut) override;
+  bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) override;
+  // Sends spans_ (the fragment of `len` bytes whose header starts the
+  // stream) and opens the next fragment in the stream, which then holds
+  // `carried` bytes of carry.
+  bool send_fragment(TAO_OutputCDR &out, size_t len, const char *carry, size_t carried);
   size_t fragment_header_len() const { return class_.giop_minor >= 2 ? 16 : 12; }
 
   std::unique_ptr<TAO_Transport> transport_;
