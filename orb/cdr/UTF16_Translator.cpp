@@ -6,6 +6,7 @@
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/String.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,28 @@ bool fail(ACE_InputCDR &in, TAO::CDR_Error e, ULong minor) {
 bool fail(ACE_OutputCDR &out, TAO::CDR_Error e, ULong minor) {
   static_cast<TAO_OutputCDR &>(out).error(e, minor);
   return false;
+}
+
+// Eight lanes at a time (GCC and Clang vector extensions; plain SSE2 code
+// on x86-64). WChar is 32 bits here.
+static_assert(sizeof(WChar) == 4, "wide characters are UTF-32 code points");
+typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
+typedef std::int32_t I32x4 __attribute__((vector_size(16)));
+typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
+typedef std::int32_t I32x8 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
+typedef std::int16_t I16x8 __attribute__((vector_size(16)));
+
+bool any_lane(I32x8 m) {
+  std::int32_t r = 0;
+  for (int k = 0; k < 8; ++k) r |= m[k];
+  return r != 0;
+}
+bool any_lane(I32x4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+bool any_lane(I16x8 m) {
+  std::int16_t r = 0;
+  for (int k = 0; k < 8; ++k) r |= m[k];
+  return r != 0;
 }
 
 bool giop12(ACE_CDR::Octet major, ACE_CDR::Octet minor) { return major > 1 || (major == 1 && minor >= 2); }
@@ -63,11 +86,23 @@ Order order_of(int byte_order) {
 // The common case (every character valid) is one branch-free pass.
 bool count_units(const WChar *x, ULong length, std::uint64_t &units, TAO::CDR_Error &e,
                  ULong &minor) {
-  std::uint64_t n = 0;
+  std::uint64_t n = length;
   bool bad = false;
-  for (ULong i = 0; i < length; ++i) {
+  ULong i = 0;
+  {
+    I32x4 pairs = {}, faults = {};
+    for (; i + 4 <= length; i += 4) {
+      U32x4 c;
+      std::memcpy(&c, x + i, sizeof c);
+      pairs -= (I32x4)(c > 0xFFFFu);  // a true lane is -1
+      faults |= (I32x4)(c > 0x10FFFFu) | (I32x4)((c - 0xD800u) < 0x800u) | (I32x4)(c == 0u);
+    }
+    for (int k = 0; k < 4; ++k) n += static_cast<std::uint32_t>(pairs[k]);
+    bad = any_lane(faults);
+  }
+  for (; i < length; ++i) {
     const std::uint32_t c = static_cast<std::uint32_t>(x[i]);
-    n += 1 + (c > 0xFFFF);
+    n += (c > 0xFFFF);
     bad |= (c > 0x10FFFF) | (c - 0xD800u < 0x800u) | (c == 0);
   }
   units = n;
@@ -98,7 +133,8 @@ bool count_units(const WChar *x, ULong length, std::uint64_t &units, TAO::CDR_Er
 // may be split between two pieces.
 class Encoder {
  public:
-  Encoder(const WChar *x, ULong length, Order o) : x_(x), length_(length), order_(o) {}
+  Encoder(const WChar *x, ULong length, Order o, bool bmp_only)
+      : x_(x), length_(length), order_(o), bmp_only_(bmp_only) {}
 
   void operator()(char *p, size_t bytes) {
     size_t units = bytes / 2;
@@ -109,15 +145,33 @@ class Encoder {
       --units;
     }
     // Runs of characters within the basic plane, eight at a time.
+    const bool swap = order_ != native_order();
+    if (bmp_only_) {
+      // No pairs at all (count_units found as many units as characters).
+      const size_t m = std::min<size_t>(units, length_ - i_);
+      const WChar *src = x_ + i_;
+      if (swap)
+        for (size_t k = 0; k < m; ++k) {
+          const std::uint16_t c = static_cast<std::uint16_t>(src[k]);
+          const std::uint16_t v = static_cast<std::uint16_t>((c >> 8) | (c << 8));
+          std::memcpy(p + 2 * k, &v, 2);
+        }
+      else
+        for (size_t k = 0; k < m; ++k) {
+          const std::uint16_t v = static_cast<std::uint16_t>(src[k]);
+          std::memcpy(p + 2 * k, &v, 2);
+        }
+      i_ += static_cast<ULong>(m);
+      p += 2 * m;
+      units -= m;
+    }
     while (units >= 8 && length_ - i_ >= 8) {
-      std::uint32_t any = 0;
-      for (int k = 0; k < 8; ++k) any |= static_cast<std::uint32_t>(x_[i_ + k]);
-      if (any > 0xFFFF) break;
-      std::uint16_t v[8];
-      for (int k = 0; k < 8; ++k) v[k] = static_cast<std::uint16_t>(x_[i_ + k]);
-      if (order_ != native_order())
-        for (int k = 0; k < 8; ++k) v[k] = static_cast<std::uint16_t>((v[k] >> 8) | (v[k] << 8));
-      std::memcpy(p, v, sizeof v);
+      U32x8 c;
+      std::memcpy(&c, x_ + i_, sizeof c);
+      if (any_lane((I32x8)(c > 0xFFFFu))) break;
+      U16x8 v = __builtin_convertvector(c, U16x8);
+      if (swap) v = (v >> 8) | (v << 8);
+      std::memcpy(p, &v, sizeof v);
       i_ += 8;
       p += 16;
       units -= 8;
@@ -150,6 +204,7 @@ class Encoder {
   ULong i_ = 0;
   std::uint32_t pending_ = 0;  // the low half of a pair cut by a piece
   Order order_;
+  bool bmp_only_;
 };
 
 // Decodes n native units into out[count...], joining pairs; a high
@@ -172,13 +227,10 @@ bool decode_units(const std::uint16_t *u, size_t n, WChar *out, ULong &count, st
   while (i < n) {
     // Eight plain units (no NUL, no surrogate) at a time.
     if (n - i >= 8) {
-      std::uint32_t bad = 0;
-      for (int k = 0; k < 8; ++k) {
-        const std::uint32_t v = u[i + k];
-        bad |= (v == 0) | (v - 0xD800u < 0x800u);
-      }
-      if (bad == 0) {
-        for (int k = 0; k < 8; ++k) out[count + k] = static_cast<WChar>(u[i + k]);
+      U16x8 v;
+      std::memcpy(&v, u + i, sizeof v);
+      if (!any_lane((I16x8)(v == 0) | (I16x8)((U16x8)(v - 0xD800) < 0x800))) {
+        for (int k = 0; k < 8; ++k) out[count + k] = static_cast<WChar>(v[k]);
         count += 8;
         i += 8;
         continue;
@@ -424,7 +476,7 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, A
   // Written in pieces, so that a stream sending as it is written can cut
   // a long string into fragments.
   const Order order = v12 ? Order::Big : order_of(out.byte_order());
-  Encoder enc(x, length, order);
+  Encoder enc(x, length, order, units == length);
   if (!static_cast<TAO_OutputCDR &>(out).write_chunked(static_cast<size_t>(octets), v12 ? 1 : 2, enc))
     return fail(out, TAO::CDR_Error::Marshal, 0);
   return true;
