@@ -93,6 +93,7 @@ class TAO_OutputCDR : public ACE_OutputCDR {
     ~Fragment_Sink() = default;
   };
   // A null sink (the default) keeps everything in the stream.
+  // `fragment_bytes` must exceed what the sink writes at a fragment's start.
   void fragment_sink(Fragment_Sink *sink, size_t fragment_bytes = 0, unsigned residue = 0,
                      bool cut_between_writes = false) {
     sink_ = sink;
