@@ -189,6 +189,48 @@ ACE_CDR::Boolean TAO_OutputCDR::write_string(const ACE_CDR::Char *x) {
   return ACE_OutputCDR::write_string(x);
 }
 
+ACE_CDR::Boolean TAO_OutputCDR::write_string(ACE_CDR::ULong len, const ACE_CDR::Char *x) {
+  if (char_translator_ != nullptr || sink_ == nullptr || x == nullptr)
+    return ACE_OutputCDR::write_string(len, x);
+  // As ACE writes it: the length with the NUL, the characters, the NUL.
+  return write_ulong(len + 1) && write_char_array(x, len) && write_octet(0);
+}
+
+ACE_CDR::Boolean TAO_OutputCDR::write_octet_array(const ACE_CDR::Octet *x, ACE_CDR::ULong length) {
+  if (sink_ == nullptr) return ACE_OutputCDR::write_octet_array(x, length);
+  const char *src = reinterpret_cast<const char *>(x);
+  // Whole fragments' worth goes out from the caller's memory; what is left
+  // (less than a fragment) is copied into the stream.
+  size_t left = length;
+  while (left >= fragment_bytes_ / 4) {
+    const size_t at = offset();
+    const size_t cut = next_cut(at);
+    if (left <= cut - at) break;
+    if (!sink_->fragment_with(*this, src, cut - at)) return false;
+    src += cut - at;
+    left -= cut - at;
+  }
+  length = static_cast<ACE_CDR::ULong>(left);
+  return write_chunked(length, 1, [&src](char *dst, size_t k) {
+    std::memcpy(dst, src, k);
+    src += k;
+  });
+}
+
+ACE_CDR::Boolean TAO_OutputCDR::write_char_array(const ACE_CDR::Char *x, ACE_CDR::ULong length) {
+  if (sink_ == nullptr || char_translator_ != nullptr)
+    return ACE_OutputCDR::write_char_array(x, length);
+  return write_octet_array(reinterpret_cast<const ACE_CDR::Octet *>(x), length);
+}
+
+ACE_CDR::Boolean TAO_OutputCDR::cut_after_write() {
+  if (!cut_between_writes_ || sink_ == nullptr || offset() < fragment_bytes_) return true;
+  // The last cut point at or before the write position; the bytes beyond
+  // it (fewer than 8) open the next fragment.
+  const size_t cut = offset() - ((offset() - residue_) & 7u);
+  return cut < fragment_bytes_ || sink_->fragment(*this, cut);
+}
+
 ACE_CDR::Boolean TAO_OutputCDR::write_wstring(const ACE_CDR::WChar *x) {
   if (x == nullptr) {
     error(TAO::CDR_Error::BadParam, TAO::Minor::NULL_STRING);

@@ -57,15 +57,104 @@ class TAO_OutputCDR : public ACE_OutputCDR {
   using ACE_OutputCDR::write_string;
   using ACE_OutputCDR::write_wstring;
   ACE_CDR::Boolean write_string(const ACE_CDR::Char *x);
+  ACE_CDR::Boolean write_string(ACE_CDR::ULong len, const ACE_CDR::Char *x);
   ACE_CDR::Boolean write_wstring(const ACE_CDR::WChar *x);
 
   ACE_CDR::Octet major_version() const { return major_version_; }
   ACE_CDR::Octet minor_version() const { return minor_version_; }
 
+  // ---- sending as the stream is written ----
+  //
+  // A stream with a fragment sink hands its bytes to the sink while it is
+  // written, so that a large message leaves in fragments as it is
+  // marshalled instead of being held whole. The stream decides where a cut
+  // may fall; the sink sends bytes [0, cut) and starts the next fragment in
+  // the same stream (its header, then the bytes beyond the cut), keeping
+  // every offset's alignment modulo 8.
+  //
+  // Cuts fall at stream offsets `residue` modulo 8, at or beyond
+  // `fragment_bytes`. Bulk writes (octet and char arrays, strings, wide
+  // strings through write_chunked) are cut exactly at such a point. With
+  // `cut_between_writes` (GIOP 1.2, where any 8-byte multiple is a safe
+  // cut) a stream that has reached the size is also cut after a bulk write,
+  // at its last 8-byte multiple; otherwise (GIOP 1.1, whose fragments are
+  // aligned on their own) only inside bulk data, where no primitive can
+  // straddle the cut.
+  class Fragment_Sink {
+   public:
+    // False on failure; the sink has then marked the stream failed.
+    virtual bool fragment(TAO_OutputCDR &out, size_t cut) = 0;
+    // Sends the whole stream followed by data[0, n) as one fragment (n
+    // brings it to a cut) and starts the next: large octet arrays leave
+    // from the caller's memory, not copied into the stream.
+    virtual bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) = 0;
+
+   protected:
+    ~Fragment_Sink() = default;
+  };
+  // A null sink (the default) keeps everything in the stream.
+  // `fragment_bytes` must exceed what the sink writes at a fragment's start.
+  void fragment_sink(Fragment_Sink *sink, size_t fragment_bytes = 0, unsigned residue = 0,
+                     bool cut_between_writes = false) {
+    sink_ = sink;
+    fragment_bytes_ = fragment_bytes;
+    residue_ = residue & 7u;
+    cut_between_writes_ = cut_between_writes;
+  }
+  // The write position, counted from the stream's (or current fragment's) start.
+  size_t offset() const { return current_alignment(); }
+
+  // Octets and chars (without a char translator) in chunks cut for the sink.
+  using ACE_OutputCDR::write_char_array;
+  using ACE_OutputCDR::write_octet_array;
+  ACE_CDR::Boolean write_octet_array(const ACE_CDR::Octet *x, ACE_CDR::ULong length);
+  ACE_CDR::Boolean write_char_array(const ACE_CDR::Char *x, ACE_CDR::ULong length);
+
+  // n bytes of bulk data aligned to `align`: fill(dst, k) is called with
+  // consecutive pieces that together make the n bytes, each k a multiple of
+  // `align` (at most 4), and must write exactly k bytes.
+  template <typename Fill>
+  ACE_CDR::Boolean write_chunked(size_t n, size_t align, Fill &&fill);
+
  private:
+  // The next offset at which a cut may fall, from `at` on.
+  size_t next_cut(size_t at) const {
+    const size_t base = at > fragment_bytes_ ? at : fragment_bytes_;
+    return base + ((residue_ - base) & 7u);
+  }
+  ACE_CDR::Boolean cut_after_write();
+
   TAO::CDR_Error error_;
   CORBA::ULong error_minor_;
+  Fragment_Sink *sink_ = nullptr;
+  size_t fragment_bytes_ = 0;
+  unsigned residue_ = 0;
+  bool cut_between_writes_ = false;
 };
+
+template <typename Fill>
+ACE_CDR::Boolean TAO_OutputCDR::write_chunked(size_t n, size_t align, Fill &&fill) {
+  if (n == 0) return true;
+  char *buf = nullptr;
+  if (sink_ == nullptr) {
+    if (adjust(n, align, buf) != 0) return false;
+    fill(buf, n);
+    return true;
+  }
+  if (align_write_ptr(align) != 0) return false;
+  while (n > 0) {
+    const size_t at = offset();
+    const size_t cut = next_cut(at);
+    size_t k = cut - at < n ? cut - at : n;
+    if (k > 0) {
+      if (adjust(k, 1, buf) != 0) return false;
+      fill(buf, k);
+      n -= k;
+    }
+    if (n > 0 && offset() == cut && !sink_->fragment(*this, cut)) return false;
+  }
+  return cut_after_write();
+}
 
 class TAO_InputCDR : public ACE_InputCDR {
  public:

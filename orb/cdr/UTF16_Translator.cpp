@@ -2,11 +2,15 @@
 
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Codeset.h"
+#include "orb/cdr/Sequence_CDR.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/String.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -22,6 +26,28 @@ bool fail(ACE_InputCDR &in, TAO::CDR_Error e, ULong minor) {
 bool fail(ACE_OutputCDR &out, TAO::CDR_Error e, ULong minor) {
   static_cast<TAO_OutputCDR &>(out).error(e, minor);
   return false;
+}
+
+// Eight lanes at a time (GCC and Clang vector extensions; plain SSE2 code
+// on x86-64). WChar is 32 bits here.
+static_assert(sizeof(WChar) == 4, "wide characters are UTF-32 code points");
+typedef std::uint32_t U32x4 __attribute__((vector_size(16)));
+typedef std::int32_t I32x4 __attribute__((vector_size(16)));
+typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
+typedef std::int32_t I32x8 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
+typedef std::int16_t I16x8 __attribute__((vector_size(16)));
+
+bool any_lane(I32x8 m) {
+  std::int32_t r = 0;
+  for (int k = 0; k < 8; ++k) r |= m[k];
+  return r != 0;
+}
+bool any_lane(I32x4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+bool any_lane(I16x8 m) {
+  std::int16_t r = 0;
+  for (int k = 0; k < 8; ++k) r |= m[k];
+  return r != 0;
 }
 
 bool giop12(ACE_CDR::Octet major, ACE_CDR::Octet minor) { return major > 1 || (major == 1 && minor >= 2); }
@@ -48,14 +74,39 @@ void put_unit(char *p, std::uint32_t u, Order o) {
   }
 }
 
+Order native_order() {
+  return ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN ? Order::Big : Order::Little;
+}
+
 Order order_of(int byte_order) {
   return byte_order == ACE_CDR::BYTE_ORDER_BIG_ENDIAN ? Order::Big : Order::Little;
 }
 
 // Counts the UTF-16 units of x[0..length), or fails (reason in e/minor).
+// The common case (every character valid) is one branch-free pass.
 bool count_units(const WChar *x, ULong length, std::uint64_t &units, TAO::CDR_Error &e,
                  ULong &minor) {
-  units = 0;
+  std::uint64_t n = length;
+  bool bad = false;
+  ULong i = 0;
+  {
+    I32x4 pairs = {}, faults = {};
+    for (; i + 4 <= length; i += 4) {
+      U32x4 c;
+      std::memcpy(&c, x + i, sizeof c);
+      pairs -= (I32x4)(c > 0xFFFFu);  // a true lane is -1
+      faults |= (I32x4)(c > 0x10FFFFu) | (I32x4)((c - 0xD800u) < 0x800u) | (I32x4)(c == 0u);
+    }
+    for (int k = 0; k < 4; ++k) n += static_cast<std::uint32_t>(pairs[k]);
+    bad = any_lane(faults);
+  }
+  for (; i < length; ++i) {
+    const std::uint32_t c = static_cast<std::uint32_t>(x[i]);
+    n += (c > 0xFFFF);
+    bad |= (c > 0x10FFFF) | (c - 0xD800u < 0x800u) | (c == 0);
+  }
+  units = n;
+  if (!bad) return true;
   for (ULong i = 0; i < length; ++i) {
     const std::uint32_t c = static_cast<std::uint32_t>(x[i]);
     if (c > 0x10FFFF) {
@@ -73,58 +124,258 @@ bool count_units(const WChar *x, ULong length, std::uint64_t &units, TAO::CDR_Er
       minor = TAO::Minor::EMBEDDED_NUL;
       return false;
     }
-    units += c > 0xFFFF ? 2 : 1;
   }
   return true;
 }
 
-// Writes x as UTF-16 units into p (units already counted and checked).
-void encode(const WChar *x, ULong length, char *p, Order o) {
-  for (ULong i = 0; i < length; ++i) {
-    std::uint32_t c = static_cast<std::uint32_t>(x[i]);
-    if (c > 0xFFFF) {
-      c -= 0x10000;
-      put_unit(p, 0xD800 | (c >> 10), o);
-      put_unit(p + 2, 0xDC00 | (c & 0x3FF), o);
-      p += 4;
-    } else {
-      put_unit(p, c, o);
+// Writes the UTF-16 units of x[0..length) (checked by count_units), then
+// 0 units for whatever more is asked (the GIOP 1.0/1.1 terminator), in pieces of any even size: a surrogate pair
+// may be split between two pieces.
+class Encoder {
+ public:
+  Encoder(const WChar *x, ULong length, Order o, bool bmp_only)
+      : x_(x), length_(length), order_(o), bmp_only_(bmp_only) {}
+
+  void operator()(char *p, size_t bytes) {
+    size_t units = bytes / 2;
+    if (pending_ != 0 && units > 0) {
+      put_unit(p, pending_, order_);
+      pending_ = 0;
       p += 2;
+      --units;
+    }
+    // Runs of characters within the basic plane, eight at a time.
+    const bool swap = order_ != native_order();
+    if (bmp_only_) {
+      // No pairs at all (count_units found as many units as characters).
+      const size_t m = std::min<size_t>(units, length_ - i_);
+      const WChar *src = x_ + i_;
+      if (swap)
+        for (size_t k = 0; k < m; ++k) {
+          const std::uint16_t c = static_cast<std::uint16_t>(src[k]);
+          const std::uint16_t v = static_cast<std::uint16_t>((c >> 8) | (c << 8));
+          std::memcpy(p + 2 * k, &v, 2);
+        }
+      else
+        for (size_t k = 0; k < m; ++k) {
+          const std::uint16_t v = static_cast<std::uint16_t>(src[k]);
+          std::memcpy(p + 2 * k, &v, 2);
+        }
+      i_ += static_cast<ULong>(m);
+      p += 2 * m;
+      units -= m;
+    }
+    while (units >= 8 && length_ - i_ >= 8) {
+      U32x8 c;
+      std::memcpy(&c, x_ + i_, sizeof c);
+      if (any_lane((I32x8)(c > 0xFFFFu))) break;
+      U16x8 v = __builtin_convertvector(c, U16x8);
+      if (swap) v = (v >> 8) | (v << 8);
+      std::memcpy(p, &v, sizeof v);
+      i_ += 8;
+      p += 16;
+      units -= 8;
+    }
+    for (; units > 0; --units, p += 2) {
+      if (i_ == length_) {
+        put_unit(p, 0, order_);  // the terminator: the last unit asked for
+        continue;
+      }
+      std::uint32_t c = static_cast<std::uint32_t>(x_[i_++]);
+      if (c > 0xFFFF) {
+        c -= 0x10000;
+        put_unit(p, 0xD800 | (c >> 10), order_);
+        pending_ = 0xDC00 | (c & 0x3FF);
+        if (units > 1) {
+          p += 2;
+          --units;
+          put_unit(p, pending_, order_);
+          pending_ = 0;
+        }
+      } else {
+        put_unit(p, c, order_);
+      }
     }
   }
-}
 
-// Decodes n units at p into out (room for n characters); joins pairs.
-// Returns the number of characters, or fails with a reason.
-bool decode(const unsigned char *p, ULong n, Order o, WChar *out, ULong &count, ULong &minor,
-            TAO::CDR_Error &e) {
-  count = 0;
-  for (ULong i = 0; i < n; ++i) {
-    std::uint32_t u = unit_at(p + 2 * std::size_t(i), o);
-    if (u == 0) {
+ private:
+  const WChar *x_;
+  ULong length_;
+  ULong i_ = 0;
+  std::uint32_t pending_ = 0;  // the low half of a pair cut by a piece
+  Order order_;
+  bool bmp_only_;
+};
+
+// Decodes n native units into out[count...], joining pairs; a high
+// surrogate that ends the units waits in `high` for the next call (0 when
+// none). Fails with a reason on a NUL or a lone surrogate.
+bool decode_units(const std::uint16_t *u, size_t n, WChar *out, ULong &count, std::uint32_t &high,
+                  TAO::CDR_Error &e, ULong &minor) {
+  size_t i = 0;
+  if (high != 0 && n > 0) {
+    const std::uint32_t lo = u[0];
+    if (!is_low(lo)) {
+      e = TAO::CDR_Error::DataConversion;
+      minor = TAO::Minor::LONE_SURROGATE;
+      return false;
+    }
+    out[count++] = static_cast<WChar>(0x10000 + ((high - 0xD800) << 10) + (lo - 0xDC00));
+    high = 0;
+    i = 1;
+  }
+  while (i < n) {
+    // Eight plain units (no NUL, no surrogate) at a time.
+    if (n - i >= 8) {
+      U16x8 v;
+      std::memcpy(&v, u + i, sizeof v);
+      if (!any_lane((I16x8)(v == 0) | (I16x8)((U16x8)(v - 0xD800) < 0x800))) {
+        for (int k = 0; k < 8; ++k) out[count + k] = static_cast<WChar>(v[k]);
+        count += 8;
+        i += 8;
+        continue;
+      }
+    }
+    std::uint32_t v = u[i++];
+    if (v == 0) {
       e = TAO::CDR_Error::Marshal;
       minor = TAO::Minor::EMBEDDED_NUL;
       return false;
     }
-    if (is_surrogate(u)) {
-      if (!is_high(u) || i + 1 == n) {
+    if (is_surrogate(v)) {
+      if (!is_high(v)) {
         e = TAO::CDR_Error::DataConversion;
         minor = TAO::Minor::LONE_SURROGATE;
         return false;
       }
-      const std::uint32_t lo = unit_at(p + 2 * (std::size_t(i) + 1), o);
+      if (i == n) {
+        high = v;
+        break;
+      }
+      const std::uint32_t lo = u[i++];
       if (!is_low(lo)) {
         e = TAO::CDR_Error::DataConversion;
         minor = TAO::Minor::LONE_SURROGATE;
         return false;
       }
-      u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-      ++i;
+      v = 0x10000 + ((v - 0xD800) << 10) + (lo - 0xDC00);
     }
-    out[count++] = static_cast<WChar>(u);
+    out[count++] = static_cast<WChar>(v);
+  }
+  return true;
+}
+
+// The stream's own reading functions, so that a stream which fetches its
+// data as it is read (a TAO_InputCDR reading a reply as it arrives) does.
+size_t available(ACE_InputCDR &in) { return in.length(); }
+size_t available(TAO_InputCDR &in) { return TAO::details::bytes_available(in); }
+
+// Decodes a wide string (see the header) into one new buffer of *count
+// characters: the code units are read in pieces into a small buffer and
+// converted from there. Null on failure, the reason recorded.
+template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
+  ACE_CDR::Octet major = 1, minor = 2;
+  in.get_version(major, minor);
+  const bool v12 = giop12(major, minor);
+
+  ULong len = 0;
+  if (!in.read_ulong(len)) {
+    fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    return nullptr;
+  }
+
+  ULong units = 0;  // units of text, without mark or terminator
+  Order order = Order::Big;
+  std::uint16_t first = 0;  // 1.2: a first unit that was not a mark
+  bool have_first = false;
+  if (v12) {
+    // octet count, optional byte-order mark, units; no terminator
+    if (len & 1u) {
+      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
+      return nullptr;
+    }
+    if (len > available(in)) {
+      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+      return nullptr;
+    }
+    units = len / 2;
+    if (units > 0) {
+      ACE_CDR::Octet m[2];
+      if (!in.read_octet_array(m, 2)) {
+        fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+        return nullptr;
+      }
+      --units;
+      if ((m[0] == 0xFE && m[1] == 0xFF) || (m[0] == 0xFF && m[1] == 0xFE)) {
+        order = m[0] == 0xFE ? Order::Big : Order::Little;
+      } else {
+        first = static_cast<std::uint16_t>(unit_at(m, Order::Big));
+        have_first = true;
+      }
+    }
+  } else {
+    // unit count including the terminating 0, in the stream's byte order
+    if (len == 0) {
+      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
+      return nullptr;
+    }
+    if (in.align_read_ptr(2) != 0 || std::uint64_t(len) * 2 > available(in)) {
+      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+      return nullptr;
+    }
+    units = len;  // the terminator is read with the text and checked last
+  }
+
+  const ULong room = units + (have_first ? 1 : 0);
+  std::unique_ptr<WChar[], void (*)(WChar *)> out(CORBA::wstring_alloc(room), &CORBA::wstring_free);
+  count = 0;
+  std::uint32_t high = 0;
+  TAO::CDR_Error err = TAO::CDR_Error::None;
+  ULong err_minor = 0;
+  if (have_first && !decode_units(&first, 1, out.get(), count, high, err, err_minor)) {
+    fail(in, err, err_minor);
+    return nullptr;
+  }
+
+  constexpr size_t PIECE = 2048;  // units per read
+  std::uint16_t piece[PIECE];
+  ULong left = units;
+  std::uint16_t last = 0;
+  while (left > 0) {
+    const size_t n = left < PIECE ? left : PIECE;
+    if (v12) {
+      if (!in.read_octet_array(reinterpret_cast<ACE_CDR::Octet *>(piece), static_cast<ULong>(2 * n))) {
+        fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+        return nullptr;
+      }
+      const bool swap = (order == Order::Big) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
+      if (swap)
+        for (size_t k = 0; k < n; ++k) piece[k] = static_cast<std::uint16_t>((piece[k] >> 8) | (piece[k] << 8));
+    } else if (!in.read_ushort_array(reinterpret_cast<ACE_CDR::UShort *>(piece), static_cast<ULong>(n))) {
+      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+      return nullptr;
+    }
+    left -= static_cast<ULong>(n);
+    size_t text = n;
+    if (!v12 && left == 0) {
+      last = piece[n - 1];
+      --text;  // the terminator
+    }
+    if (!decode_units(piece, text, out.get(), count, high, err, err_minor)) {
+      fail(in, err, err_minor);
+      return nullptr;
+    }
+  }
+  if (!v12 && last != 0) {
+    fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);
+    return nullptr;
+  }
+  if (high != 0) {
+    fail(in, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);
+    return nullptr;
   }
   out[count] = 0;
-  return true;
+  return out.release();
 }
 
 }  // namespace
@@ -139,67 +390,10 @@ ACE_CDR::ULong TAO_UTF16_WChar_Translator::ncs() { return TAO_CODESET_ID_UTF16; 
 ACE_CDR::ULong TAO_UTF16_WChar_Translator::tcs() { return TAO_CODESET_ID_UTF16; }
 
 ACE_CDR::WChar *TAO_UTF16_WChar_Translator::read_wstring_i(ACE_InputCDR &in, ACE_CDR::ULong &count) {
-  ACE_CDR::Octet major = 1, minor = 2;
-  in.get_version(major, minor);
-
-  ULong len = 0;
-  if (!in.read_ulong(len)) {
-    fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
-    return nullptr;
-  }
-
-  const unsigned char *p = nullptr;
-  ULong units = 0;  // units of text, without mark or terminator
-  ULong consumed = 0;
-  Order order = Order::Big;
-
-  if (giop12(major, minor)) {
-    // octet count, optional byte-order mark, units; no terminator
-    if (len & 1u) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
-      return nullptr;
-    }
-    if (len > in.length()) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
-      return nullptr;
-    }
-    p = reinterpret_cast<const unsigned char *>(in.rd_ptr());
-    consumed = len;
-    units = len / 2;
-    if (units > 0 && ((p[0] == 0xFE && p[1] == 0xFF) || (p[0] == 0xFF && p[1] == 0xFE))) {
-      order = p[0] == 0xFE ? Order::Big : Order::Little;
-      p += 2;
-      --units;
-    }
-  } else {
-    // unit count including the terminating 0, in the stream's byte order
-    if (len == 0) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
-      return nullptr;
-    }
-    if (in.align_read_ptr(2) != 0 || std::uint64_t(len) * 2 > in.length()) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
-      return nullptr;
-    }
-    p = reinterpret_cast<const unsigned char *>(in.rd_ptr());
-    order = order_of(in.byte_order());
-    units = len - 1;
-    consumed = len * 2;
-    if (unit_at(p + 2 * std::size_t(units), order) != 0) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);
-      return nullptr;
-    }
-  }
-
-  std::unique_ptr<WChar[], void (*)(WChar *)> out(CORBA::wstring_alloc(units), &CORBA::wstring_free);
-  ULong err_minor = 0;
-  TAO::CDR_Error err = TAO::CDR_Error::None;
-  if (!decode(p, units, order, out.get(), count, err_minor, err)) {
-    fail(in, err, err_minor);
-    return nullptr;
-  }
-  in.skip_bytes(consumed);
-  return out.release();
+  // The runtime's streams are TAO_InputCDR; typeid is the cheap test.
+  if (typeid(in) == typeid(TAO_InputCDR)) return read_wstring_from(static_cast<TAO_InputCDR &>(in), count);
+  if (auto *t = dynamic_cast<TAO_InputCDR *>(&in)) return read_wstring_from(*t, count);
+  return read_wstring_from(in, count);
 }
 
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, ACE_CDR::WChar *&x) {
@@ -278,13 +472,13 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, A
     return fail(out, TAO::CDR_Error::Marshal, 0);
   if (octets == 0) return true;
 
-  char *buf = nullptr;
-  if (adjust(out, static_cast<size_t>(octets), v12 ? 1 : 2, buf) != 0)
-    return fail(out, TAO::CDR_Error::Marshal, 0);
   // 1.2: big-endian without a mark; 1.0/1.1: the stream's order, then 0.
+  // Written in pieces, so that a stream sending as it is written can cut
+  // a long string into fragments.
   const Order order = v12 ? Order::Big : order_of(out.byte_order());
-  encode(x, length, buf, order);
-  if (!v12) put_unit(buf + 2 * units, 0, order);
+  Encoder enc(x, length, order, units == length);
+  if (!static_cast<TAO_OutputCDR &>(out).write_chunked(static_cast<size_t>(octets), v12 ? 1 : 2, enc))
+    return fail(out, TAO::CDR_Error::Marshal, 0);
   return true;
 }
 

@@ -95,7 +95,8 @@ TAO_GIOP_Channel::TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport,
 
 TAO_GIOP_Channel::~TAO_GIOP_Channel() = default;
 
-bool TAO_GIOP_Channel::begin_request(const Request &r) {
+bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
+                                     const Clock::time_point *deadline) {
   const CORBA::Octet minor = class_.giop_minor;
   // A stream that failed keeps its failure; start a fresh one then. Its
   // storage comes zeroed (TAO_OutputCDR's allocator).
@@ -104,14 +105,26 @@ bool TAO_GIOP_Channel::begin_request(const Request &r) {
   } else {
     // ACE does not write alignment padding, so reused storage would let an
     // earlier request's bytes (its arguments) show through the padding of
-    // the next: clear what the last request wrote.
+    // the next: clear what the last request wrote (all its fragments).
     ACE_Message_Block *first = const_cast<ACE_Message_Block *>(out_->begin());
-    const size_t used = static_cast<size_t>(first->wr_ptr() - first->base());
+    const size_t used = std::max(static_cast<size_t>(first->wr_ptr() - first->base()), dirty_bytes_);
     out_->reset();
     std::memset(first->base(), 0, std::min(used, first->size()));
   }
+  dirty_bytes_ = 0;
+  sent_bytes_ = 0;
+  sent_joined_ = 0;
+  fragment_failure_ = Send_Status::OK;
+  fragment_limit_ = max_message_size;
+  fragment_deadline_ = deadline;
   out_->set_version(1, minor);
   out_->codesets(codesets_.char_translator, codesets_.wchar_translator);
+  // GIOP 1.2 requests leave in fragments; 1.0 and 1.1 ones whole (see the
+  // header).
+  if (minor >= 2)
+    out_->fragment_sink(this, FRAGMENT_BYTES, 0, true);
+  else
+    out_->fragment_sink(nullptr);
 
   request_id_ = next_request_id_++;
   TAO::GIOP::Request_Header rh;
@@ -132,9 +145,97 @@ bool TAO_GIOP_Channel::begin_request(const Request &r) {
   char header_bytes[TAO::GIOP::HEADER_LEN];
   TAO::GIOP::encode_header(mh, header_bytes);
   body_started_ = minor < 2;
-  return out_->write_octet_array(reinterpret_cast<const CORBA::Octet *>(header_bytes),
-                                 TAO::GIOP::HEADER_LEN) &&
+  return out_->ACE_OutputCDR::write_octet_array(
+             reinterpret_cast<const CORBA::Octet *>(header_bytes), TAO::GIOP::HEADER_LEN) &&
          TAO::GIOP::write_request_header(*out_, minor, rh);
+}
+
+// Sends bytes [0, cut) of the request stream as a fragment and starts the
+// next one in the same stream: a Fragment header (with the request id from
+// GIOP 1.2 on), then the bytes beyond the cut. Alignment modulo 8 carries
+// over: the cut and the next fragment's data start agree (0 after 16 bytes
+// in 1.2, 4 after 12 in 1.1).
+bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
+  // The fragment's bytes, and the few beyond the cut that open the next.
+  spans_.clear();
+  char carry[8];
+  size_t carried = 0;
+  size_t left = cut;
+  for (const ACE_Message_Block *mb = out.begin(); mb != out.end(); mb = mb->cont()) {
+    const size_t n = std::min(mb->length(), left);
+    if (n != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), n});
+    left -= n;
+    const size_t beyond = std::min(mb->length() - n, sizeof carry - carried);
+    std::memcpy(carry + carried, mb->rd_ptr() + n, beyond);
+    carried += beyond;
+  }
+  return send_fragment(out, cut, carry, carried);
+}
+
+bool TAO_GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_t n) {
+  spans_.clear();
+  size_t len = n;
+  for (const ACE_Message_Block *mb = out.begin(); mb != out.end(); mb = mb->cont()) {
+    if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
+    len += mb->length();
+  }
+  spans_.push_back(TAO_Byte_Span{data, n});
+  return send_fragment(out, len, nullptr, 0);
+}
+
+bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char *carry,
+                                     size_t carried) {
+  using namespace TAO::GIOP;
+  const size_t header_len = sent_bytes_ == 0 ? 0 : fragment_header_len();
+  if (fragment_limit_ != 0 && sent_joined_ + len - header_len > fragment_limit_) {
+    fragment_failure_ =
+        sent_bytes_ == 0 ? Send_Status::TOO_LARGE : Send_Status::TOO_LARGE_PARTLY_SENT;
+    out.error(TAO::CDR_Error::Marshal, TAO::Minor::MESSAGE_TOO_LARGE);
+    return false;
+  }
+  ACE_Message_Block *const first = const_cast<ACE_Message_Block *>(out.begin());
+  char *const head = first->rd_ptr();
+  head[FLAGS_OFFSET] = static_cast<char>(head[FLAGS_OFFSET] | FLAG_MORE_FRAGMENTS);
+  patch_size(head, static_cast<CORBA::ULong>(len - HEADER_LEN));
+
+  size_t sent = 0;
+  const TAO_Transport::IO_Status io =
+      transport_->send(spans_.data(), spans_.size(), fragment_deadline_, sent);
+  if (io != TAO_Transport::IO_Status::OK) {
+    if (io == TAO_Transport::IO_Status::TIMED_OUT)
+      fragment_failure_ = Send_Status::TIMED_OUT;
+    else
+      fragment_failure_ = sent == 0 && sent_bytes_ == 0 ? Send_Status::NOT_SENT : Send_Status::BROKEN;
+    out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
+    return false;
+  }
+  sent_bytes_ += len;
+  sent_joined_ += len - header_len;
+
+  // The next fragment reuses the first block, made large enough once to
+  // hold a whole fragment so that later ones allocate nothing.
+  dirty_bytes_ = std::max(dirty_bytes_, static_cast<size_t>(first->wr_ptr() - first->base()));
+  out.reset();
+  constexpr size_t FRAGMENT_BLOCK = FRAGMENT_BYTES + 1024;
+  if (first->size() < FRAGMENT_BLOCK) {
+    if (first->size(FRAGMENT_BLOCK) != 0) {
+      out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
+      fragment_failure_ = Send_Status::BROKEN;
+      return false;
+    }
+    out.reset();
+  }
+  Message_Header mh;
+  mh.minor = class_.giop_minor;
+  mh.little_endian = out.byte_order() == ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN;
+  mh.type = FRAGMENT;
+  char header_bytes[HEADER_LEN];
+  encode_header(mh, header_bytes);
+  ACE_OutputCDR &raw = out;
+  return raw.write_octet_array(reinterpret_cast<const CORBA::Octet *>(header_bytes), HEADER_LEN) &&
+         (class_.giop_minor < 2 || raw.write_ulong(request_id_)) &&
+         raw.write_octet_array(reinterpret_cast<const CORBA::Octet *>(carry),
+                               static_cast<CORBA::ULong>(carried));
 }
 
 bool TAO_GIOP_Channel::begin_body() {
@@ -145,10 +246,13 @@ bool TAO_GIOP_Channel::begin_body() {
 
 TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_size,
                                                              const Clock::time_point *deadline) {
+  if (fragment_failure_ != Send_Status::OK) return fragment_failure_;
+  const bool fragmented = sent_bytes_ != 0;
   const size_t message_len = out_->total_length();
+  const size_t joined = sent_joined_ + message_len - (fragmented ? fragment_header_len() : 0);
   if (message_len - TAO::GIOP::HEADER_LEN > std::numeric_limits<CORBA::ULong>::max() ||
-      (max_message_size != 0 && message_len > max_message_size))
-    return Send_Status::TOO_LARGE;
+      (max_message_size != 0 && joined > max_message_size))
+    return fragmented ? Send_Status::TOO_LARGE_PARTLY_SENT : Send_Status::TOO_LARGE;
   TAO::GIOP::patch_size(const_cast<ACE_Message_Block *>(out_->begin())->rd_ptr(),
                         static_cast<CORBA::ULong>(message_len - TAO::GIOP::HEADER_LEN));
 
@@ -162,8 +266,9 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
     case TAO_Transport::IO_Status::TIMED_OUT: return Send_Status::TIMED_OUT;
     case TAO_Transport::IO_Status::CLOSED:
     case TAO_Transport::IO_Status::FAILED:
-      return sent == 0 ? Send_Status::NOT_SENT : Send_Status::BROKEN;
+      return sent == 0 && !fragmented ? Send_Status::NOT_SENT : Send_Status::BROKEN;
   }
+  sent_bytes_ += message_len;
   if (codeset_context_in_request_) {
     codeset_context_sent_ = true;
     TAO::GIOP::Service_Context_List().swap(codeset_context_);

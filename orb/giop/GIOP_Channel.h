@@ -9,6 +9,18 @@
 // version, translators and ORB core set; fragments already dealt with), and
 // end_reply once the body is decoded.
 //
+// Requests leave as they are written. Over GIOP 1.2, once the stream holds
+// FRAGMENT_BYTES (64 KiB: large enough that a fragment's header costs
+// nothing, small enough that the server starts early and a fragment's
+// buffer stays in cache), the bytes written so far go out as a fragment
+// (the Request, with more-fragments set, then Fragment messages), every
+// one but the last a multiple of 8 long; the stream's buffer is reused for
+// the next. GIOP 1.0 and 1.1 requests go whole: 1.0 has no fragments, and
+// a 1.1 fragment could only end inside bulk data at 4 modulo 8 (where its
+// successor's own alignment agrees with the message's), which omniORB 4.2
+// does not take from its third fragment on (it waits for more). A small
+// request is one send from one buffer.
+//
 // A channel is used by one call at a time (the channel cache hands it to one
 // caller). A failure that leaves the conversation out of step (any transport
 // or framing error) means the channel must be discarded, not reused.
@@ -41,8 +53,11 @@ struct TAO_Channel_Class {
   }
 };
 
-class TAO_GIOP_Channel {
+class TAO_GIOP_Channel : private TAO_OutputCDR::Fragment_Sink {
  public:
+  // The size at which a request starts to leave in fragments.
+  static constexpr size_t FRAGMENT_BYTES = 64 * 1024;
+
   typedef TAO_Transport::Clock Clock;
 
   // What the server is asked: the target's object key and the operation.
@@ -57,6 +72,7 @@ class TAO_GIOP_Channel {
   enum class Send_Status {
     OK,
     TOO_LARGE,   // beyond the message size limit; nothing was sent
+    TOO_LARGE_PARTLY_SENT,  // beyond the limit, found out after fragments left
     NOT_SENT,    // the connection failed before any byte of the request left
     BROKEN,      // it failed after part of the request had gone out
     TIMED_OUT    // the deadline passed before the request went out whole
@@ -81,8 +97,11 @@ class TAO_GIOP_Channel {
   // ---- request ----
 
   // Writes the message and request headers of the next request (with a new
-  // request id). False if writing failed: request_stream() tells why.
-  bool begin_request(const Request &r);
+  // request id). False if writing failed: request_stream() tells why. The
+  // limit (0: none) and deadline apply to the fragments sent while the
+  // arguments are written; the deadline must outlive the request.
+  bool begin_request(const Request &r, size_t max_message_size = 0,
+                     const Clock::time_point *deadline = nullptr);
   // Where the arguments go. Call begin_body() before the first one.
   TAO_OutputCDR &request_stream() { return *out_; }
   // GIOP 1.2 starts a request body on an 8-byte boundary (only when there
@@ -90,8 +109,15 @@ class TAO_GIOP_Channel {
   bool begin_body();
   CORBA::ULong request_id() const { return request_id_; }
 
-  // Sends the request written. `max_message_size` 0 means no limit.
+  // Sends the request written (its last fragment). `max_message_size` 0
+  // means no limit.
   Send_Status send_request(size_t max_message_size, const Clock::time_point *deadline);
+  // Why sending a fragment failed while the request was written (the
+  // stream then failed too); OK if none did.
+  Send_Status fragment_failure() const { return fragment_failure_; }
+  // True once part of the current request has left: a failure from here
+  // on leaves the conversation out of step.
+  bool request_partly_sent() const { return sent_bytes_ != 0; }
 
   // ---- reply ----
 
@@ -120,6 +146,14 @@ class TAO_GIOP_Channel {
  private:
   class Reader;
 
+  bool fragment(TAO_OutputCDR &out, size_t cut) override;
+  bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) override;
+  // Sends spans_ (the fragment of `len` bytes whose header starts the
+  // stream) and opens the next fragment in the stream, which then holds
+  // `carried` bytes of carry.
+  bool send_fragment(TAO_OutputCDR &out, size_t len, const char *carry, size_t carried);
+  size_t fragment_header_len() const { return class_.giop_minor >= 2 ? 16 : 12; }
+
   std::unique_ptr<TAO_Transport> transport_;
   TAO_Channel_Class class_;
   TAO_Negotiated_Codesets codesets_;
@@ -133,6 +167,12 @@ class TAO_GIOP_Channel {
 
   std::unique_ptr<TAO_OutputCDR> out_;
   std::vector<TAO_Byte_Span> spans_;
+  size_t fragment_limit_ = 0;               // of the request being written
+  const Clock::time_point *fragment_deadline_ = nullptr;
+  size_t sent_bytes_ = 0;                   // of this request, on the wire
+  size_t sent_joined_ = 0;                  // the same, as one joined message
+  size_t dirty_bytes_ = 0;                  // of the stream's first block, written
+  Send_Status fragment_failure_ = Send_Status::OK;
 
   std::unique_ptr<Reader> reader_;
   TAO::GIOP::Message_Buffer reply_buffer_;

@@ -223,8 +223,9 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
 
 // ---- REQUEST ------------------------------------------------------------
 
-// Writes and sends the request. RETRY: the send failed in a way the policy
-// retries on a new channel.
+// Writes and sends the request (a large one leaves in fragments while it is
+// written), within the call's deadline. RETRY: the send failed in a way the
+// policy retries on a new channel.
 Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
                      const TAO_IIOP_Profile &profile) {
   TAO_GIOP_Channel::Request r;
@@ -233,22 +234,30 @@ Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
   r.operation = c.operation;
   r.operation_len = c.op_len;
   r.response_expected = c.twoway;
-  bool written = channel->begin_request(r);
+  bool written = channel->begin_request(r, c.params.max_message_size, c.deadline);
   TAO_OutputCDR &out = channel->request_stream();
   for (int i = 1; written && i < c.arg_number; ++i)
     if (sends_argument(c.args[i])) written = channel->begin_body() && c.args[i]->marshal(out);
-  if (!written) {
+  TAO_GIOP_Channel::Send_Status sent = channel->fragment_failure();
+  if (!written && sent == TAO_GIOP_Channel::Send_Status::OK) {
     const CDR_Error e = out.error();
     const CORBA::ULong m = out.error_minor();
-    channel.release();  // nothing was sent
+    // Unless fragments have left (the channel is then out of step and is
+    // closed), nothing was sent. An incomplete request is not processed.
+    if (!channel->request_partly_sent()) channel.release();
     TAO::raise_cdr_error(e, m, COMPLETED_NO);
   }
 
-  switch (channel->send_request(c.params.max_message_size, c.deadline)) {
+  if (written) sent = channel->send_request(c.params.max_message_size, c.deadline);
+  switch (sent) {
     case TAO_GIOP_Channel::Send_Status::OK: return Outcome::DONE;
     case TAO_GIOP_Channel::Send_Status::TOO_LARGE:
       channel.release();
       throw CORBA::MARSHAL(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
+    case TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT:
+      // Fragments have left: the connection is closed, which tells the
+      // server the request will not be completed.
+      throw CORBA::COMM_FAILURE(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
     case TAO_GIOP_Channel::Send_Status::TIMED_OUT:
       // A request that did not go out whole cannot have been processed.
       throw CORBA::TIMEOUT(Minor::REPLY_TIMEOUT, COMPLETED_NO);

@@ -341,19 +341,64 @@ void Giop_Peer::serve(Connection &c) {
     std::size_t got = 0;
     Io io = read_exact(c.fd, wake_read_, stopping_, raw.data(), raw.size(), got);
     std::string error;
-    if (io == Io::Ok) {
-      const bool little = (raw[6] & giop::flag_little_endian) != 0;
-      const std::size_t size = get_u32(raw.data() + 8, little);
-      if (std::memcmp(raw.data(), "GIOP", 4) != 0) {
+    std::vector<Bytes> pieces;  // a fragmented message's fragments, as sent
+    std::size_t total = 0;      // its size so far, joined
+    for (;;) {
+      if (io != Io::Ok) break;
+      const std::size_t start = raw.size() - giop::header_size;  // this piece's header
+      const bool little = (raw[start + 6] & giop::flag_little_endian) != 0;
+      const std::size_t size = get_u32(raw.data() + start + 8, little);
+      const bool first = pieces.empty() && start == 0;
+      // Later fragments add their data only: the header, and from GIOP 1.2
+      // on the request id, are not part of the joined message.
+      const std::size_t id_len = giop_1_2_or_later(raw[4], raw[5]) ? 4 : 0;
+      const std::size_t skip = first ? 0 : id_len;
+      if (std::memcmp(raw.data() + start, "GIOP", 4) != 0) {
         error = "bad magic";
-      } else if (size > options_.max_message_size) {
-        error = "message too large";
-      } else {
-        raw.resize(giop::header_size + size);
-        io = read_exact(c.fd, wake_read_, stopping_, raw.data() + giop::header_size, size, got);
-        got += giop::header_size;
+        break;
       }
+      if (!first && raw[start + 7] != giop::Fragment) {
+        error = "a fragmented message continued by another message";
+        break;
+      }
+      total += size - std::min(size, skip);
+      if (size > options_.max_message_size || total > options_.max_message_size) {
+        error = "message too large";
+        break;
+      }
+      raw.resize(raw.size() + size);
+      std::size_t body_got = 0;
+      io = read_exact(c.fd, wake_read_, stopping_, raw.data() + start + giop::header_size, size,
+                      body_got);
+      got = start + giop::header_size + body_got;
+      if (io != Io::Ok) break;
+      const bool more = raw[4] == 1 && raw[5] >= 1 && (raw[start + 6] & giop::flag_more_fragments) != 0;
+      if (!more && pieces.empty()) break;  // a whole message
+      pieces.emplace_back(raw.begin() + static_cast<std::ptrdiff_t>(start), raw.end());
+      if (!more) {
+        // The joined message: the first piece's header (more-fragments
+        // cleared, size of the whole), then every piece's data.
+        Bytes joined(pieces[0].begin(), pieces[0].end());
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+          joined.insert(joined.end(),
+                        pieces[i].begin() + static_cast<std::ptrdiff_t>(giop::header_size + id_len),
+                        pieces[i].end());
+        joined[6] = static_cast<std::uint8_t>(joined[6] & ~giop::flag_more_fragments);
+        const std::uint32_t n = static_cast<std::uint32_t>(joined.size() - giop::header_size);
+        const bool le = (joined[6] & giop::flag_little_endian) != 0;
+        for (int k = 0; k < 4; ++k)
+          joined[8 + k] = static_cast<std::uint8_t>(le ? n >> (8 * k) : n >> (8 * (3 - k)));
+        raw = std::move(joined);
+        got = raw.size();
+        break;
+      }
+      raw.resize(raw.size() + giop::header_size);
+      std::size_t header_got = 0;
+      io = read_exact(c.fd, wake_read_, stopping_, raw.data() + raw.size() - giop::header_size,
+                      giop::header_size, header_got);
+      got = raw.size() - giop::header_size + header_got;
     }
+    if (!error.empty()) raw.resize(std::min(raw.size(), got));
     if (io != Io::Ok && got > 0 && io != Io::Stopped) {
       raw.resize(got);
       error = "connection ended inside a message";
@@ -363,6 +408,7 @@ void Giop_Peer::serve(Connection &c) {
 
     Received_Request m = Received_Request::parse(std::move(raw));
     if (!error.empty()) m.error = error;
+    m.fragments = std::move(pieces);
     m.connection = c.index;
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -33,7 +33,12 @@ namespace sm_test {
 struct Received_Request {
   std::size_t sequence = 0;    // arrival order over all connections, from 0
   std::size_t connection = 0;  // accept order of its connection, from 0
-  Bytes raw;                   // header and body as received
+  /// Header and body as received. A fragmented message (GIOP 1.1/1.2) is
+  /// recorded once, joined: the first fragment's header with more-fragments
+  /// cleared and the whole size, then every fragment's data.
+  Bytes raw;
+  /// The fragments of a fragmented message as they came; empty otherwise.
+  std::vector<Bytes> fragments;
 
   std::uint8_t major = 0, minor = 0, flags = 0, type = 0;
   bool little_endian() const { return (flags & giop::flag_little_endian) != 0; }
@@ -106,8 +111,9 @@ class Giop_Peer {
   static constexpr std::chrono::milliseconds send_timeout{5000};
 
   struct Options {
-    /// A message whose header announces a larger body is recorded with an
-    /// error and its connection closed, without reading or allocating it.
+    /// A message whose header announces a larger body (or whose fragments
+    /// add up to more) is recorded with an error and its connection
+    /// closed, without reading or allocating the rest.
     std::size_t max_message_size = 16u << 20;
   };
 

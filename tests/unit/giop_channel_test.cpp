@@ -238,12 +238,28 @@ TEST(GiopChannel, SmallReplyTakesOneReceiveAndLeavesNothingBehind) {
   EXPECT_EQ(f.wire->sent.size(), 3u) << "one send per request";
 }
 
-TEST(GiopChannel, LargeRequestLeavesInOneGatheredWriteAndCodeSetsGoOnce) {
+// The fragments of one request joined as a server joins them: the first
+// one's header and data, then each later one's data (after its request id
+// from GIOP 1.2 on).
+Bytes join_fragments(const std::vector<Bytes> &sent, std::uint8_t minor) {
+  Bytes joined = sent.at(0);
+  for (size_t i = 1; i < sent.size(); ++i)
+    joined.insert(joined.end(), sent[i].begin() + 12 + (minor >= 2 ? 4 : 0), sent[i].end());
+  joined[6] = static_cast<std::uint8_t>(joined[6] & ~giop::flag_more_fragments);
+  const std::uint32_t n = static_cast<std::uint32_t>(joined.size() - 12);
+  for (int k = 0; k < 4; ++k) joined[8 + k] = static_cast<std::uint8_t>(n >> (8 * k));  // little-endian host
+  return joined;
+}
+
+TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
   for (std::uint8_t minor : {0, 1, 2}) {
     SCOPED_TRACE("GIOP 1." + std::to_string(minor));
     Channel_Fixture f(minor);
-    const std::vector<CORBA::Octet> big(1u << 20, 0x5A);
-    for (int call = 0; call < 2; ++call) {
+    std::vector<CORBA::Octet> big(1u << 20);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<CORBA::Octet>(i * 7);
+    size_t before = 0;
+    for (CORBA::ULong call = 1; call <= 2; ++call) {
+      SCOPED_TRACE("request " + std::to_string(call));
       TAO_GIOP_Channel::Request r;
       r.object_key = "key";
       r.object_key_len = 3;
@@ -252,23 +268,72 @@ TEST(GiopChannel, LargeRequestLeavesInOneGatheredWriteAndCodeSetsGoOnce) {
       ASSERT_TRUE(f.channel.begin_request(r));
       TAO_OutputCDR &out = f.channel.request_stream();
       ASSERT_TRUE(f.channel.begin_body());
+      ASSERT_TRUE(out.write_longlong(0x0102030405060708));
       ASSERT_TRUE(out.write_ulong(static_cast<CORBA::ULong>(big.size())));
       ASSERT_TRUE(out.write_octet_array(big.data(), static_cast<CORBA::ULong>(big.size())));
+      ASSERT_TRUE(out.write_longlong(0x1112131415161718));
+      // Fragments have left before the request is complete (GIOP 1.2; 1.0
+      // and 1.1 requests go whole).
+      EXPECT_EQ(f.wire->sent.size() > before, minor >= 2);
       ASSERT_EQ(f.channel.send_request(0, nullptr), TAO_GIOP_Channel::Send_Status::OK);
-    }
-    ASSERT_EQ(f.wire->sent.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-      const Received_Request got = Received_Request::parse(f.wire->sent[i]);
+
+      const std::vector<Bytes> sent(f.wire->sent.begin() + static_cast<std::ptrdiff_t>(before),
+                                    f.wire->sent.end());
+      before = f.wire->sent.size();
+      if (minor < 2) {
+        ASSERT_EQ(sent.size(), 1u);
+      } else {
+        ASSERT_GT(sent.size(), 8u);  // 1 MiB in fragments of 64 KiB
+      }
+      for (size_t i = 0; i < sent.size(); ++i) {
+        const Received_Request piece = Received_Request::parse(sent[i]);
+        ASSERT_TRUE(piece.error.empty()) << "piece " << i << ": " << piece.error;
+        EXPECT_EQ(piece.type, i == 0 ? giop::Request : giop::Fragment) << i;
+        EXPECT_EQ(piece.more_fragments(), i + 1 < sent.size()) << i;
+        if (i + 1 < sent.size()) {
+          EXPECT_LE(sent[i].size(), TAO_GIOP_Channel::FRAGMENT_BYTES + 8) << i;
+          EXPECT_EQ(sent[i].size() % 8, 0u) << i;
+        }
+        if (minor >= 2) {
+          EXPECT_EQ(piece.request_id, call) << i;
+        }
+      }
+      const Received_Request got = Received_Request::parse(join_fragments(sent, minor));
       ASSERT_TRUE(got.error.empty()) << got.error;
       EXPECT_EQ(got.operation, "put");
-      EXPECT_EQ(got.request_id, i + 1);
-      ASSERT_EQ(got.body.size(), 4 + big.size());
-      EXPECT_TRUE(std::all_of(got.body.begin() + 4, got.body.end(),
-                              [](std::uint8_t b) { return b == 0x5A; }));
+      EXPECT_EQ(got.request_id, call);
+      Cdr_In body = got.body_reader();
+      std::uint64_t head = 0, tail = 0;
+      std::uint32_t n = 0;
+      Bytes data;
+      ASSERT_TRUE(body.read_ulonglong(head) && body.read_ulong(n) && body.read_octets(n, data) &&
+                  body.read_ulonglong(tail));
+      EXPECT_EQ(head, 0x0102030405060708u);
+      EXPECT_TRUE(data == Bytes(big.begin(), big.end()));
+      EXPECT_EQ(tail, 0x1112131415161718u);
+      EXPECT_EQ(body.remaining(), 0u);
       const bool codesets = got.context(giop::service_context_code_sets) != nullptr;
-      EXPECT_EQ(codesets, minor >= 1 && i == 0) << "request " << i;
+      EXPECT_EQ(codesets, minor >= 1 && call == 1);
     }
   }
+}
+
+TEST(GiopChannel, RequestFoundBeyondTheLimitAfterFragmentsLeftIsReportedSo) {
+  Channel_Fixture f(2);
+  TAO_GIOP_Channel::Request r;
+  r.object_key = "key";
+  r.object_key_len = 3;
+  r.operation = "op";
+  r.operation_len = 2;
+  const std::vector<CORBA::Octet> big(300 * 1024, 1);
+  ASSERT_TRUE(f.channel.begin_request(r, 200 * 1024, nullptr));
+  ASSERT_TRUE(f.channel.begin_body());
+  EXPECT_FALSE(f.channel.request_stream().write_octet_array(big.data(), big.size()));
+  EXPECT_TRUE(f.channel.request_partly_sent());
+  EXPECT_EQ(f.channel.fragment_failure(), TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT);
+  size_t sent = 0;
+  for (const Bytes &b : f.wire->sent) sent += b.size();
+  EXPECT_LE(sent, 200u * 1024) << "nothing beyond the limit leaves";
 }
 
 TEST(GiopChannel, RequestBeyondTheLimitIsNotSent) {

@@ -227,3 +227,72 @@ TEST(OrbCdrUtf16, WideCharArraysUseTheSameEncoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long wide strings are converted in pieces: pairs, lone surrogates and NULs
+// at and around the piece seams (every 2048 units) and within runs of plain
+// units are still found.
+TEST(OrbCdrUtf16, LongStringsDecodeAcrossTheConversionPieces) {
+  const CDR_Error OK = CDR_Error::None;
+  struct Long_Case {
+    const char *name;
+    size_t at;             // where the odd units go
+    std::vector<std::uint16_t> odd;
+    CDR_Error error;
+    CORBA::ULong minor_code;
+  } cases[] = {
+      {"pair across the seam", 2047, {0xD83D, 0xDE00}, OK, 0},
+      {"pair right after the seam", 2048, {0xD83D, 0xDE00}, OK, 0},
+      {"pair inside a run", 3001, {0xD83D, 0xDE00}, OK, 0},
+      {"high before the seam, no low after", 2047, {0xD83D, 'x'}, CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE},
+      {"low alone inside a run", 3005, {0xDE00}, CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE},
+      {"NUL inside a run", 4100, {0}, CDR_Error::Marshal, TAO::Minor::EMBEDDED_NUL},
+      {"high at the very end", 4999, {0xD83D}, CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE},
+  };
+  for (const Long_Case &c : cases) {
+    std::vector<std::uint16_t> units(5000);
+    for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<std::uint16_t>(i % 3 ? 'a' + i % 26 : 0x4E2D);
+    for (size_t k = 0; k < c.odd.size(); ++k) units.at(c.at + k) = c.odd[k];
+    std::wstring expected;
+    for (size_t i = 0; i < units.size(); ++i) {
+      if (units[i] >= 0xD800 && units[i] < 0xDC00 && i + 1 < units.size()) {
+        expected.push_back(static_cast<wchar_t>(0x10000 + ((units[i] - 0xD800) << 10) + (units[i + 1] - 0xDC00)));
+        ++i;
+      } else {
+        expected.push_back(static_cast<wchar_t>(units[i]));
+      }
+    }
+    for (CORBA::Octet minor : {1, 2}) {
+      for (bool mark : {false, true}) {
+        if (minor == 1 && mark) continue;
+        SCOPED_TRACE(std::string(c.name) + (minor == 1 ? ", GIOP 1.1" : ", GIOP 1.2") + (mark ? ", mark" : ""));
+        Bytes body;
+        if (mark) body = {0xFF, 0xFE};
+        for (std::uint16_t u : units) {
+          const bool little = mark || (minor == 1 && LE == ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN);
+          body.push_back(static_cast<std::uint8_t>(little ? u : u >> 8));
+          body.push_back(static_cast<std::uint8_t>(little ? u >> 8 : u));
+        }
+        if (minor == 1) body.insert(body.end(), {0, 0});
+        const CORBA::ULong length =
+            static_cast<CORBA::ULong>(minor == 1 ? units.size() + 1 : body.size());
+        Wire w(cat({ulong_bytes(length, LE), body}));
+        TAO_InputCDR in(w.data(), w.size(), LE, 1, minor);
+        CORBA::WString_var s;
+        const bool ok = in >> s;
+        if (c.error == OK) {
+          ASSERT_TRUE(ok);
+          EXPECT_TRUE(expected == std::wstring(s.in()));
+          EXPECT_EQ(0u, in.length());
+        } else {
+          EXPECT_FALSE(ok);
+          EXPECT_EQ(c.error, in.error());
+          EXPECT_EQ(c.minor_code, in.error_minor());
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
