@@ -7,7 +7,7 @@
 // equivalent reference that stringifies the same.
 #include "Fuzz_Support.h"
 
-#include "orb/object/Corbaname.h"
+#include "orb/naming/Corbaname.h"
 #include "orb/object/Object_URL.h"
 
 #include <cctype>
