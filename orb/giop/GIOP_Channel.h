@@ -101,9 +101,14 @@ class TAO_GIOP_Channel {
   Reply_Kind read_reply(size_t max_message_size, const Clock::time_point *deadline,
                         TAO_ORB_Core *core);
   const TAO::GIOP::Reply_Header &reply_header() const { return reply_header_; }
-  TAO_InputCDR &reply_body() { return *body_; }
-  // After the body is decoded: false (and reply_body().error() set) when it
-  // did not end where a GIOP 1.1 fragmented reply must end.
+  // Decodes the body as it arrives: reads continue across the reply's
+  // fragments, and a failure of the connection or the size limit met on
+  // the way shows as the stream's error() (CommFailure, Timeout, TooLarge).
+  TAO_InputCDR &reply_body() { return reply_cdr_; }
+  // After the body is decoded: reads what is left of the message. False
+  // (and reply_body().error() set) when that fails, or when a GIOP 1.1
+  // reply whose fragments restart their alignment did not decode exactly to
+  // its end. A channel whose reply was not read to its end is not reused.
   bool end_reply();
 
   // ---- life in the cache ----
@@ -119,6 +124,7 @@ class TAO_GIOP_Channel {
 
  private:
   class Reader;
+  class Body;
 
   std::unique_ptr<TAO_Transport> transport_;
   TAO_Channel_Class class_;
@@ -135,13 +141,10 @@ class TAO_GIOP_Channel {
   std::vector<TAO_Byte_Span> spans_;
 
   std::unique_ptr<Reader> reader_;
-  TAO::GIOP::Message_Buffer reply_buffer_;
-  TAO::GIOP::Message_Buffer spare_buffer_;
+  std::unique_ptr<Body> body_;
   TAO::GIOP::Reply_Header reply_header_;
   TAO_InputCDR reply_cdr_;
-  TAO_InputCDR spare_cdr_;
-  TAO_InputCDR *body_ = nullptr;
-  bool check_trailing_ = false;
+  bool broken_ = false;
 };
 
 #endif

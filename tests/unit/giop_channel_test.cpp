@@ -187,12 +187,13 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
       EXPECT_EQ(f.channel.reply_header().reply_status, 0u);
       expect_small_body(f.channel);
     } catch (const CORBA::SystemException &e) {
-      // GIOP 1.1 fragments that start with a value of 4 bytes or less right
-      // after a fragment ending on 8 cannot be joined into one layout (see
-      // GIOP_Message_Reader.h): they must fail, never decode wrongly.
-      const bool known_gap = c.minor == 1 && !c.splits.empty() && c.splits[0].at % 8 == 0 &&
-                             c.splits[0].align < 8;
-      EXPECT_TRUE(known_gap) << e._info().c_str();
+      // A GIOP 1.1 byte cut at 0 mod 8 before a value of 4 bytes or less
+      // leaves the later 8-byte values 4 bytes off their fragment's own
+      // alignment, a layout no sender makes: it must fail, never decode
+      // wrongly.
+      const bool not_a_sender_layout = c.minor == 1 && !c.splits.empty() &&
+                                       c.splits[0].at % 8 == 0 && c.splits[0].align < 8;
+      EXPECT_TRUE(not_a_sender_layout) << e._info().c_str();
       EXPECT_TRUE(dynamic_cast<const CORBA::MARSHAL *>(&e) != nullptr) << e._info().c_str();
     }
     EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
@@ -211,8 +212,11 @@ TEST(GiopChannel, ReplyWhoseFragmentsExceedTheLimitFailsAsTheyArrive) {
     Bytes incoming = Giop_Builder::join(parts);
     f.wire->incoming = incoming;
     f.wire->max_piece = 1;  // no read-ahead: what is read is what was asked for
+    // The reply header is in the first message; the fragment is met while
+    // the body is decoded, and refused before its body is read.
     try {
-      f.channel.read_reply(limit, nullptr, nullptr);
+      ASSERT_EQ(f.channel.read_reply(limit, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      expect_small_body(f.channel);
       ADD_FAILURE() << "no exception";
     } catch (const CORBA::MARSHAL &e) {
       EXPECT_EQ(e.minor(), TAO::Minor::MESSAGE_TOO_LARGE);
