@@ -653,10 +653,14 @@ namespace {
 bool make_readable(TAO_InputCDR &cdr) {
   if (cdr.source() == nullptr) return true;
   if (cdr.align_read_ptr(4) != 0 || !cdr.ensure(4)) return false;
-  TAO_InputCDR peek(cdr);
   CORBA::ULong kind = 0, length = 0;
-  if (!peek.read_ulong(kind) || kind == INDIRECTION || !is_complex(kind)) return true;
-  if (!cdr.ensure(8) || !peek.read_ulong(length)) return false;
+  {
+    TAO_InputCDR peek(cdr);
+    if (!peek.read_ulong(kind) || kind == INDIRECTION || !is_complex(kind)) return true;
+  }
+  if (!cdr.ensure(8)) return false;
+  TAO_InputCDR peek(cdr);
+  if (!peek.read_ulong(kind) || !peek.read_ulong(length)) return false;
   if (length > cdr.available() - 8) {
     cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::BAD_ENCAPSULATION);
     return false;

@@ -132,6 +132,7 @@ class TAO_GIOP_Channel::Body : public TAO_CDR_Source {
     joined_ = false;
     mismatch_seen_ = false;
     open_ = true;
+    failed_ = false;
     cdr.window(buf_.data(), buf_.size(), 4, 4);
   }
 
@@ -148,7 +149,7 @@ class TAO_GIOP_Channel::Body : public TAO_CDR_Source {
   // a failure. `dropped` counts the body bytes dropped.
   bool drain(TAO_InputCDR &cdr, size_t &dropped);
   // The whole message has been taken from the connection.
-  bool complete() const { return !open_ || (frag_left_ == 0 && !more_); }
+  bool complete() const { return !failed_ && frag_left_ == 0 && !more_; }
   void close() { open_ = false; }
   // A GIOP 1.1 fragment did not continue the previous one's alignment.
   bool mismatch_seen() const { return mismatch_seen_; }
@@ -161,6 +162,7 @@ class TAO_GIOP_Channel::Body : public TAO_CDR_Source {
 
   bool fail(TAO_InputCDR &cdr, TAO::CDR_Error e, CORBA::ULong minor) {
     open_ = false;
+    failed_ = true;
     cdr.error(e, minor);
     return false;
   }
@@ -193,6 +195,7 @@ class TAO_GIOP_Channel::Body : public TAO_CDR_Source {
   bool joined_ = false;
   bool mismatch_seen_ = false;
   bool open_ = false;
+  bool failed_ = false;  // the connection or the framing failed mid-message
 };
 
 bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {

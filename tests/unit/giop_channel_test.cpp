@@ -1,12 +1,16 @@
 // The GIOP channel over an in-memory transport: requests as they leave it,
 // replies as they arrive in fragments and in pieces.
+#include "orb/any/Any.h"
+#include "orb/any/TypeCode.h"
 #include "orb/cdr/CDR.h"
+#include "orb/cdr/Sequence_CDR.h"
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "support/Giop_Builder.h"
 #include "support/Giop_Peer.h"
+#include "allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +201,268 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
       EXPECT_TRUE(dynamic_cast<const CORBA::MARSHAL *>(&e) != nullptr) << e._info().c_str();
     }
     EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
+  }
+}
+
+// A reply whose values a cut may fall inside: a primitive array, strings,
+// a wide string, and an Any whose TypeCode is an encapsulation. Every value
+// aligned on 8 comes before the end of the array, so that a GIOP 1.1 cut at
+// 0 mod 8 from inside the array on, with the rest continuing right after
+// the fragment header (as omniORB continues a bulk array), is a layout its
+// sender's own alignment gives too.
+const std::vector<CORBA::LongLong> array_values = {0x0102030405060708, -2, 0x7FFFFFFF00000001,
+                                                   42, -0x1122334455667788};
+const char16_t wide_units[] = u"wide \u00e9\u4e2d characters";
+const wchar_t wide_text[] = L"wide \u00e9\u4e2d characters";
+const char *const alias_id = "IDL:test/Count:1.0";
+
+struct Rich_Reply {
+  Bytes message;
+  size_t array_start = 0;  // offset of the array's first element
+};
+
+Rich_Reply rich_reply(std::uint8_t minor, bool little, std::uint32_t request_id) {
+  Rich_Reply r;
+  r.message = Giop_Builder::reply(
+      1, minor, request_id, giop::NO_EXCEPTION,
+      [&](Cdr_Out &out) {
+        out.write_ulong(u_value);
+        out.write_longlong(ll_value);
+        out.write_ulong(static_cast<std::uint32_t>(array_values.size()));
+        out.align(8);
+        r.array_start = out.size();
+        for (CORBA::LongLong v : array_values) out.write_longlong(v);
+        out.write_string(text);
+        if (minor >= 2)
+          out.write_wstring_1_2(std::u16string_view(wide_units));
+        else
+          out.write_wstring_1_1(std::u16string_view(wide_units));
+        // An Any: alias of long, then the long.
+        out.write_ulong(21);  // tk_alias
+        out.write_encapsulation(
+            [](Cdr_Out &e) {
+              e.write_string(alias_id);
+              e.write_string("Count");
+              e.write_ulong(3);  // tk_long
+            },
+            little);
+        out.write_long(-7);
+        out.write_string("after the any");
+        out.write_ushort(us_value);
+      },
+      little);
+  return r;
+}
+
+void expect_rich_body(TAO_GIOP_Channel &channel) {
+  TAO_InputCDR &in = channel.reply_body();
+  CORBA::ULong u = 0;
+  CORBA::LongLong ll = 0;
+  TAO::unbounded_value_sequence<CORBA::LongLong> array;
+  CORBA::String_var s1, s2;
+  CORBA::WString_var ws;
+  CORBA::Any any;
+  CORBA::UShort us = 0;
+  const bool ok = (in >> u) && (in >> ll) && TAO::demarshal_sequence(in, array) &&
+                  (in >> s1.out()) && (in >> ws.out()) && (in >> any) && (in >> s2.out()) &&
+                  (in >> us) && channel.end_reply();
+  if (!ok) TAO::raise_cdr_error(in, CORBA::COMPLETED_YES);
+  EXPECT_EQ(u, u_value);
+  EXPECT_EQ(ll, ll_value);
+  ASSERT_EQ(array.length(), array_values.size());
+  for (CORBA::ULong i = 0; i < array.length(); ++i) EXPECT_EQ(array[i], array_values[i]) << i;
+  EXPECT_STREQ(s1.in(), text);
+  EXPECT_TRUE(std::wstring(ws.in()) == wide_text);
+  EXPECT_STREQ(s2.in(), "after the any");
+  EXPECT_EQ(us, us_value);
+  // The Any, written out again and read from a plain stream: the TypeCode
+  // and the value it held.
+  TAO_OutputCDR again;
+  ASSERT_TRUE(again << any);
+  TAO_InputCDR back(again);
+  CORBA::TypeCode_var tc;
+  CORBA::Long v = 0;
+  ASSERT_TRUE(back >> tc.out());
+  ASSERT_TRUE(back >> v);
+  EXPECT_EQ(tc->kind(), CORBA::tk_alias);
+  EXPECT_STREQ(tc->id(), alias_id);
+  EXPECT_EQ(v, -7);
+}
+
+TEST(GiopChannel, ValuesThatCrossFragmentsDecodeAtEveryCut) {
+  std::vector<Cut_Case> cases;
+  for (std::uint8_t minor : {1, 2}) {
+    for (bool little : {false, true}) {
+      const Rich_Reply r = rich_reply(minor, little, 1);
+      std::vector<Split> all;
+      for (size_t at = 16; at < r.message.size(); ++at) {
+        // GIOP 1.2: fragments of multiples of 8. GIOP 1.1: a byte cut that
+        // keeps the rest in its fragment's alignment (4 mod 8), or one at
+        // 0 mod 8 from inside the array on.
+        const bool cut = minor == 2 ? at % 8 == 0
+                                    : at % 8 == 4 || (at % 8 == 0 && at > r.array_start);
+        if (!cut) continue;
+        for (size_t piece : {size_t(0), size_t(5)}) cases.push_back({minor, little, {Split{at}}, piece});
+        all.push_back(Split{at});
+      }
+      cases.push_back({minor, little, all, 0});
+      cases.push_back({minor, little, all, 3});
+    }
+  }
+  for (const Cut_Case &c : cases) {
+    SCOPED_TRACE(describe(c));
+    Channel_Fixture f(c.minor);
+    ASSERT_TRUE(f.send());
+    const Rich_Reply r = rich_reply(c.minor, c.little, f.channel.request_id());
+    f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(r.message, c.splits));
+    f.wire->max_piece = c.max_piece;
+    try {
+      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      expect_rich_body(f.channel);
+    } catch (const CORBA::SystemException &e) {
+      ADD_FAILURE() << e._info().c_str();
+    }
+    EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
+    f.channel.idle();
+    EXPECT_TRUE(f.channel.usable_after_idle());
+  }
+}
+
+// A GIOP 1.1 sender that starts every fragment in its own alignment: the
+// values after a cut are laid out relative to the fragment, whatever the
+// offset the previous fragment ended at.
+TEST(GiopChannel, Giop_1_1_FragmentsLaidOutInTheirOwnAlignmentDecode) {
+  for (bool little : {false, true}) {
+    SCOPED_TRACE(little ? "LE" : "BE");
+    Channel_Fixture f(1);
+    ASSERT_TRUE(f.send());
+    const std::uint32_t id = f.channel.request_id();
+    // The first message ends at 0 mod 8 (reply header and a ulong); the
+    // first fragment holds a ulong and a long long (at its offset 16), the
+    // second a string and a long long.
+    const Bytes head = Giop_Builder::with_more_fragments(Giop_Builder::reply(
+        1, 1, id, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_ulong(u_value); }, little));
+    f.wire->incoming = Giop_Builder::join(
+        {head,
+         Giop_Builder::fragment(1, 1, 0, true,
+                                [](Cdr_Out &out) {
+                                  out.write_ulong(u_value);
+                                  out.write_longlong(ll_value);
+                                },
+                                little),
+         Giop_Builder::fragment(1, 1, 0, false,
+                                [](Cdr_Out &out) {
+                                  out.write_string(text);
+                                  out.write_longlong(ll_value);
+                                },
+                                little)});
+    ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+    TAO_InputCDR &in = f.channel.reply_body();
+    CORBA::ULong a = 0, b = 0;
+    CORBA::LongLong x = 0, y = 0;
+    CORBA::String_var s;
+    ASSERT_TRUE((in >> a) && (in >> b) && (in >> x) && (in >> s.out()) && (in >> y) &&
+                f.channel.end_reply());
+    EXPECT_EQ(a, u_value);
+    EXPECT_EQ(b, u_value);
+    EXPECT_EQ(x, ll_value);
+    EXPECT_STREQ(s.in(), text);
+    EXPECT_EQ(y, ll_value);
+  }
+}
+
+// Lengths met in a later fragment are checked against what the message can
+// still hold before anything is allocated: the rest of the last fragment,
+// or the size limit less what arrived.
+TEST(GiopChannel, HostileLengthInALaterFragmentAllocatesNothing) {
+  struct Case {
+    const char *name;
+    std::uint8_t minor;
+    bool last;       // the length is in the last fragment
+    size_t limit;
+  } cases[] = {
+      {"1.2 last fragment, no limit", 2, true, 0},
+      {"1.2 fragment before others, 1 MiB limit", 2, false, 1u << 20},
+      {"1.1 last fragment, no limit", 1, true, 0},
+      {"1.1 fragment before others, 1 MiB limit", 1, false, 1u << 20},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel_Fixture f(c.minor);
+    ASSERT_TRUE(f.send());
+    const Bytes reply = Giop_Builder::reply(1, c.minor, f.channel.request_id(), giop::NO_EXCEPTION,
+                                            [](Cdr_Out &out) {
+                                              out.write_ulong(u_value);
+                                              out.write_ulong(0x10000000);  // 2 GiB of long longs
+                                              out.align(8);
+                                              out.write_longlong(1);
+                                              out.write_ulong(0);
+                                            });
+    std::vector<Split> splits = {Split{24}};
+    if (!c.last) splits.push_back(Split{reply.size() - 4});
+    f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(reply, splits));
+    ASSERT_EQ(f.channel.read_reply(c.limit, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+    TAO_InputCDR &in = f.channel.reply_body();
+    CORBA::ULong u = 0;
+    TAO::unbounded_value_sequence<CORBA::LongLong> seq;
+    ASSERT_TRUE(in >> u);
+    {
+      allocation_counter::Counting count;
+      EXPECT_FALSE(TAO::demarshal_sequence(in, seq));
+      if (allocation_counter::counted()) {
+        EXPECT_EQ(count.allocations(), 0u);
+      }
+    }
+    EXPECT_EQ(in.error(), TAO::CDR_Error::Marshal);
+    EXPECT_EQ(in.error_minor(), TAO::Minor::CDR_LENGTH_TOO_LARGE);
+  }
+}
+
+TEST(GiopChannel, FragmentedReplyThatEndsEarlyFailsAndTheChannelIsNotReused) {
+  for (std::uint8_t minor : {1, 2}) {
+    struct Case {
+      const char *name;
+      bool close_mid_fragment;  // else: the last fragment is short
+      CORBA::ULong minor;
+    } cases[] = {{"the connection closes inside a fragment", true, TAO::Minor::CONNECTION_CLOSED},
+                 {"the last fragment ends inside the array", false, TAO::Minor::CDR_TRUNCATED}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string("GIOP 1.") + std::to_string(minor) + ": " + c.name);
+      Channel_Fixture f(minor);
+      ASSERT_TRUE(f.send());
+      const Rich_Reply mine = rich_reply(minor, false, f.channel.request_id());
+      const size_t cut = mine.array_start + 8;  // inside the array
+      const size_t second = cut + 8;
+      std::vector<Bytes> parts = Giop_Builder::fragmented(mine.message, {Split{cut}, Split{second}});
+      Bytes incoming;
+      if (c.close_mid_fragment) {
+        incoming = Giop_Builder::join({parts[0], parts[1]});
+        incoming.resize(incoming.size() - 3);
+      } else {
+        // The second fragment is the last, and too short for the array.
+        Bytes last = parts[1];
+        last[6] = static_cast<std::uint8_t>(last[6] & ~0x02);
+        incoming = Giop_Builder::join({parts[0], last});
+      }
+      f.wire->incoming = incoming;
+      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      try {
+        expect_rich_body(f.channel);
+        ADD_FAILURE() << "no exception";
+      } catch (const CORBA::SystemException &e) {
+        if (c.close_mid_fragment) {
+          EXPECT_TRUE(dynamic_cast<const CORBA::COMM_FAILURE *>(&e) != nullptr) << e._info().c_str();
+          EXPECT_EQ(e.completed(), CORBA::COMPLETED_MAYBE);
+        } else {
+          EXPECT_TRUE(dynamic_cast<const CORBA::MARSHAL *>(&e) != nullptr) << e._info().c_str();
+        }
+        EXPECT_EQ(e.minor(), c.minor) << e._info().c_str();
+      }
+      f.channel.idle();
+      if (c.close_mid_fragment) {
+        EXPECT_FALSE(f.channel.usable_after_idle());
+      }
+    }
   }
 }
 
