@@ -98,27 +98,44 @@ struct Laid_Out {
   std::vector<Split> value_starts;  // each value's offset and alignment
 };
 
+// Values [from, to) of the small reply, each aligned relative to where the
+// stream being written starts.
+void write_small_values(Cdr_Out &out, size_t from, size_t to, std::vector<Split> *starts = nullptr) {
+  auto at = [&](size_t align) {
+    out.align(align);
+    if (starts) starts->push_back(Split{out.size(), align});
+  };
+  for (size_t i = from; i < to; ++i) {
+    switch (i) {
+      case 0: at(4); out.write_ulong(u_value); break;
+      case 1: at(8); out.write_longlong(ll_value); break;
+      case 2: at(4); out.write_string(text); break;
+      case 3: at(2); out.write_ushort(us_value); break;
+      default: at(8); out.write_longlong(ll_value); break;
+    }
+  }
+}
+constexpr size_t small_values = 5;
+constexpr size_t no_cut = size_t(-1);
+
 Laid_Out small_reply(std::uint8_t minor, bool little, std::uint32_t request_id) {
   Laid_Out l;
-  l.message = Giop_Builder::reply(1, minor, request_id, giop::NO_EXCEPTION,
-                                  [&](Cdr_Out &out) {
-                                    auto at = [&](size_t align) {
-                                      out.align(align);
-                                      l.value_starts.push_back(Split{out.size(), align});
-                                    };
-                                    at(4);
-                                    out.write_ulong(u_value);
-                                    at(8);
-                                    out.write_longlong(ll_value);
-                                    at(4);
-                                    out.write_string(text);
-                                    at(2);
-                                    out.write_ushort(us_value);
-                                    at(8);
-                                    out.write_longlong(ll_value);
-                                  },
-                                  little);
+  l.message = Giop_Builder::reply(
+      1, minor, request_id, giop::NO_EXCEPTION,
+      [&](Cdr_Out &out) { write_small_values(out, 0, small_values, &l.value_starts); }, little);
   return l;
+}
+
+// The small reply as a GIOP 1.1 sender that starts a fragment before value
+// `k` lays it out: the values from k on aligned relative to that fragment.
+Bytes small_reply_sent_in_two(bool little, std::uint32_t request_id, size_t k) {
+  return Giop_Builder::join(
+      {Giop_Builder::with_more_fragments(Giop_Builder::reply(
+           1, 1, request_id, giop::NO_EXCEPTION,
+           [&](Cdr_Out &out) { write_small_values(out, 0, k); }, little)),
+       Giop_Builder::fragment(1, 1, 0, false,
+                              [&](Cdr_Out &out) { write_small_values(out, k, small_values); },
+                              little)});
 }
 
 // Decodes the small reply's body; a failure raises its CDR error.
@@ -144,11 +161,13 @@ struct Cut_Case {
   bool little;
   std::vector<Split> splits;
   size_t max_piece;
+  size_t sender_cut = no_cut;  // GIOP 1.1: a fragment starts before this value
 };
 
 std::string describe(const Cut_Case &c) {
   std::string d = "GIOP 1." + std::to_string(c.minor) + (c.little ? " LE" : " BE") + " cuts";
   for (const Split &s : c.splits) d += " " + std::to_string(s.at) + "/" + std::to_string(s.align);
+  if (c.sender_cut != no_cut) d += " fragment before value " + std::to_string(c.sender_cut);
   return d + " pieces of " + std::to_string(c.max_piece);
 }
 
@@ -169,13 +188,25 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
         }
         cases.push_back({minor, little, all, 0});
       } else {
-        // GIOP 1.1: senders cut between values; the value after the cut is
-        // aligned within its own fragment.
-        for (const Split &s : l.value_starts) cases.push_back({minor, little, {s}, 0});
+        // GIOP 1.1: senders cut between values, and align what follows
+        // within its own fragment, wherever the previous one ended; in
+        // pieces too.
+        for (size_t k = 0; k < small_values; ++k)
+          for (size_t piece : {size_t(0), size_t(1)}) cases.push_back({minor, little, {}, piece, k});
+        // A cut of the whole reply's bytes at a value is such a layout
+        // when the rest keeps its alignment in the new fragment.
+        for (const Split &s : l.value_starts) {
+          const size_t placed = 12 + (s.align == 8 ? 4 : 0);  // where the fragment puts it
+          if ((placed - s.at) % 8 == 0) cases.push_back({minor, little, {s}, 0});
+        }
       }
       // The unfragmented reply, in pieces of every size up to the header.
       for (size_t piece = 1; piece <= 13; ++piece) cases.push_back({minor, little, {}, piece});
-      cases.push_back({minor, little, {Split{body_start, 4}}, 1});
+      // The reply header alone, then the body in a fragment, byte by byte.
+      if (minor == 2)
+        cases.push_back({minor, little, {Split{body_start, 4}}, 1});
+      else
+        cases.push_back({minor, little, {}, 1, 0});
     }
   }
   for (const Cut_Case &c : cases) {
@@ -183,22 +214,19 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
     Channel_Fixture f(c.minor);
     ASSERT_TRUE(f.send());
     const Laid_Out l = small_reply(c.minor, c.little, f.channel.request_id());
-    f.wire->incoming =
-        c.splits.empty() ? l.message : Giop_Builder::join(Giop_Builder::fragmented(l.message, c.splits));
+    if (c.sender_cut != no_cut)
+      f.wire->incoming = small_reply_sent_in_two(c.little, f.channel.request_id(), c.sender_cut);
+    else if (c.splits.empty())
+      f.wire->incoming = l.message;
+    else
+      f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(l.message, c.splits));
     f.wire->max_piece = c.max_piece;
     try {
       ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
       EXPECT_EQ(f.channel.reply_header().reply_status, 0u);
       expect_small_body(f.channel);
     } catch (const CORBA::SystemException &e) {
-      // A GIOP 1.1 byte cut at 0 mod 8 before a value of 4 bytes or less
-      // leaves the later 8-byte values 4 bytes off their fragment's own
-      // alignment, a layout no sender makes: it must fail, never decode
-      // wrongly.
-      const bool not_a_sender_layout = c.minor == 1 && !c.splits.empty() &&
-                                       c.splits[0].at % 8 == 0 && c.splits[0].align < 8;
-      EXPECT_TRUE(not_a_sender_layout) << e._info().c_str();
-      EXPECT_TRUE(dynamic_cast<const CORBA::MARSHAL *>(&e) != nullptr) << e._info().c_str();
+      ADD_FAILURE() << e._info().c_str();
     }
     EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
   }
