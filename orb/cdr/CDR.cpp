@@ -281,10 +281,11 @@ void TAO_InputCDR::error(TAO::CDR_Error e, CORBA::ULong minor) {
 ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {
   x = nullptr;
   if (char_translator_ != nullptr) {
-    if (source_ != nullptr && !ensure_counted(1)) return false;
+    bool refilled = false;
+    if (source_ != nullptr && !ensure_counted(1, refilled)) return false;
     ACE_CDR::Char *s = nullptr;
     const bool ok = char_translator_->read_string(*this, s);
-    settle();
+    if (refilled) settle();
     if (!ok) {
       CORBA::string_free(s);
       if (error_ == TAO::CDR_Error::None) error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
@@ -303,12 +304,12 @@ ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {
     error(TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
     return false;
   }
-  if (len > available()) {
+  ACE_CDR::Char *s = nullptr;
+  const char *p = rd_ptr();
+  if (len > length() && len > available()) {
     error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
     return false;
   }
-  ACE_CDR::Char *s = nullptr;
-  const char *p = rd_ptr();
   if (len <= length()) {
     s = CORBA::string_alloc(len - 1);
     std::memcpy(s, p, len);
@@ -355,12 +356,13 @@ ACE_CDR::Boolean TAO_InputCDR::read_wchar_array(ACE_CDR::WChar *x, ACE_CDR::ULon
 ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
   if (source_ == nullptr || wchar_translator_ == nullptr) return ACE_InputCDR::read_wstring(x);
   // GIOP 1.2 counts octets, earlier versions two-byte units.
-  if (!ensure_counted(major_version_ == 1 && minor_version_ <= 1 ? 2 : 1)) {
+  bool refilled = false;
+  if (!ensure_counted(major_version_ == 1 && minor_version_ <= 1 ? 2 : 1, refilled)) {
     x = nullptr;
     return false;
   }
   const bool ok = ACE_InputCDR::read_wstring(x);
-  settle();
+  if (refilled) settle();
   return ok;
 }
 
@@ -400,8 +402,11 @@ ACE_CDR::Boolean TAO_InputCDR::read_char_array(ACE_CDR::Char *x, ACE_CDR::ULong 
 }
 
 ACE_CDR::Boolean TAO_InputCDR::read_boolean_array(ACE_CDR::Boolean *x, ACE_CDR::ULong n) {
-  for (ACE_CDR::ULong i = 0; i < n; ++i)
-    if (!read_boolean(x[i])) return false;
+  // Octets into the booleans' storage, then each made 0 or 1.
+  unsigned char *const b = reinterpret_cast<unsigned char *>(x);
+  static_assert(sizeof(ACE_CDR::Boolean) == 1, "one octet a boolean");
+  if (!get_array(b, 1, 1, n)) return false;
+  for (ACE_CDR::ULong i = 0; i < n; ++i) b[i] = b[i] != 0;
   return true;
 }
 
@@ -514,7 +519,7 @@ bool TAO_InputCDR::ensure_slow(size_t n) {
   return source_->refill(*this, n, true);
 }
 
-bool TAO_InputCDR::ensure_counted(size_t unit) {
+bool TAO_InputCDR::ensure_counted_slow(size_t unit) {
   if (align_read_ptr(4) != 0 || !ensure(4)) return truncated();
   ACE_CDR::ULong len = 0;
   load<4>(&len, rd_ptr());

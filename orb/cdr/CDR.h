@@ -165,22 +165,22 @@ class TAO_InputCDR : public ACE_InputCDR {
 
   // ---- reads that continue across fragments ----
   // Inline when the window holds the value, else they refill.
-  ACE_CDR::Boolean read_octet(ACE_CDR::Octet &x) { return get<1>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_octet(ACE_CDR::Octet &x) { return get<1>(&x); }
   ACE_CDR::Boolean read_char(ACE_CDR::Char &x);
-  ACE_CDR::Boolean read_boolean(ACE_CDR::Boolean &x) {
+  [[gnu::always_inline]] ACE_CDR::Boolean read_boolean(ACE_CDR::Boolean &x) {
     ACE_CDR::Octet o = 0;
     if (!get<1>(&o)) return false;
     x = o != 0;
     return true;
   }
-  ACE_CDR::Boolean read_short(ACE_CDR::Short &x) { return get<2>(&x); }
-  ACE_CDR::Boolean read_ushort(ACE_CDR::UShort &x) { return get<2>(&x); }
-  ACE_CDR::Boolean read_long(ACE_CDR::Long &x) { return get<4>(&x); }
-  ACE_CDR::Boolean read_ulong(ACE_CDR::ULong &x) { return get<4>(&x); }
-  ACE_CDR::Boolean read_float(ACE_CDR::Float &x) { return get<4>(&x); }
-  ACE_CDR::Boolean read_longlong(ACE_CDR::LongLong &x) { return get<8>(&x); }
-  ACE_CDR::Boolean read_ulonglong(ACE_CDR::ULongLong &x) { return get<8>(&x); }
-  ACE_CDR::Boolean read_double(ACE_CDR::Double &x) { return get<8>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_short(ACE_CDR::Short &x) { return get<2>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_ushort(ACE_CDR::UShort &x) { return get<2>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_long(ACE_CDR::Long &x) { return get<4>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_ulong(ACE_CDR::ULong &x) { return get<4>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_float(ACE_CDR::Float &x) { return get<4>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_longlong(ACE_CDR::LongLong &x) { return get<8>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_ulonglong(ACE_CDR::ULongLong &x) { return get<8>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_double(ACE_CDR::Double &x) { return get<8>(&x); }
   ACE_CDR::Boolean read_longdouble(ACE_CDR::LongDouble &x);
   ACE_CDR::Boolean read_wchar(ACE_CDR::WChar &x);
 
@@ -217,7 +217,7 @@ class TAO_InputCDR : public ACE_InputCDR {
 
  private:
   // One value of S bytes, aligned on S, in the stream's byte order.
-  template <size_t S> bool get(void *x) {
+  template <size_t S> [[gnu::always_inline]] bool get(void *x) {
     char *const p = ACE_ptr_align_binary(start_.rd_ptr(), S);
     if (p + S <= start_.wr_ptr()) {
       load<S>(x, p);
@@ -226,7 +226,7 @@ class TAO_InputCDR : public ACE_InputCDR {
     }
     return get_slow(x, S);
   }
-  template <size_t S> void load(void *x, const char *p) const {
+  template <size_t S> [[gnu::always_inline]] void load(void *x, const char *p) const {
     if constexpr (S == 1) {
       *static_cast<char *>(x) = *p;
     } else if constexpr (S == 2) {
@@ -246,7 +246,7 @@ class TAO_InputCDR : public ACE_InputCDR {
       std::memcpy(x, &v, 8);
     }
   }
-  bool get_array(void *x, size_t size, size_t align, ACE_CDR::ULong n) {
+  [[gnu::always_inline]] bool get_array(void *x, size_t size, size_t align, ACE_CDR::ULong n) {
     if (n == 0) return true;
     char *const p = ACE_ptr_align_binary(start_.rd_ptr(), align);
     const std::uint64_t bytes = std::uint64_t(size) * n;
@@ -270,7 +270,18 @@ class TAO_InputCDR : public ACE_InputCDR {
   // For the translators' reads: a ULong count (at the read position,
   // aligned) of `unit` bytes each, followed by those bytes, made readable
   // in one run. False (the reason recorded) if the message cannot hold it.
-  bool ensure_counted(size_t unit);
+  // `refilled` tells whether the source was asked (then settle()).
+  bool ensure_counted(size_t unit, bool &refilled) {
+    const char *const p = ACE_ptr_align_binary(start_.rd_ptr(), 4);
+    if (p + 4 <= start_.wr_ptr()) {
+      ACE_CDR::ULong len = 0;
+      load<4>(&len, p);
+      if (std::uint64_t(len) * unit <= std::uint64_t(start_.wr_ptr() - (p + 4))) return true;
+    }
+    refilled = true;
+    return ensure_counted_slow(unit);
+  }
+  bool ensure_counted_slow(size_t unit);
 
   TAO::CDR_Error error_;
   CORBA::ULong error_minor_;
@@ -301,14 +312,14 @@ inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::LongLong x) { return
 inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::ULongLong x) { return cdr.write_ulonglong(x); }
 inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Float x) { return cdr.write_float(x); }
 inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Double x) { return cdr.write_double(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Short &x) { return cdr.read_short(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::UShort &x) { return cdr.read_ushort(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Long &x) { return cdr.read_long(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULong &x) { return cdr.read_ulong(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::LongLong &x) { return cdr.read_longlong(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULongLong &x) { return cdr.read_ulonglong(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Float &x) { return cdr.read_float(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Double &x) { return cdr.read_double(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Short &x) { return cdr.read_short(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::UShort &x) { return cdr.read_ushort(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Long &x) { return cdr.read_long(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULong &x) { return cdr.read_ulong(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::LongLong &x) { return cdr.read_longlong(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULongLong &x) { return cdr.read_ulonglong(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Float &x) { return cdr.read_float(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Double &x) { return cdr.read_double(x); }
 // The single-byte forms read through the runtime's stream too (ACE's
 // operators would read the window only).
 inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_boolean x) {
