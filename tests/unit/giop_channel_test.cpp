@@ -494,6 +494,48 @@ TEST(GiopChannel, FragmentedReplyThatEndsEarlyFailsAndTheChannelIsNotReused) {
   }
 }
 
+TEST(GiopChannel, EveryTruncationOfAFragmentedReplyIsAClosedConnection) {
+  for (std::uint8_t minor : {1, 2}) {
+    const Rich_Reply shape = rich_reply(minor, false, 1);
+    std::vector<Split> splits;
+    for (size_t at = shape.array_start + 8; at + 8 < shape.message.size(); at += 24)
+      splits.push_back(Split{at - at % 8 + (minor == 1 ? 4 : 0)});
+    for (bool empty_last : {false, true}) {
+      SCOPED_TRACE(std::string("GIOP 1.") + std::to_string(minor) +
+                   (empty_last ? ", then an empty last fragment" : ""));
+      Channel_Fixture f(minor);
+      ASSERT_TRUE(f.send());
+      const Rich_Reply r = rich_reply(minor, false, f.channel.request_id());
+      std::vector<Bytes> parts = Giop_Builder::fragmented(r.message, splits);
+      if (empty_last) {
+        parts.back()[6] = static_cast<std::uint8_t>(parts.back()[6] | 0x02);
+        parts.push_back(Giop_Builder::fragment(1, minor, f.channel.request_id(), false,
+                                               [](Cdr_Out &) {}));
+      }
+      const Bytes whole = Giop_Builder::join(parts);
+      // The whole reply decodes; every shorter one fails as a closed
+      // connection, whichever value the end falls in.
+      for (size_t len = 0; len <= whole.size(); ++len) {
+        SCOPED_TRACE("first " + std::to_string(len) + " bytes");
+        Channel_Fixture g(minor);
+        ASSERT_TRUE(g.send());
+        g.wire->incoming = Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len));
+        try {
+          ASSERT_EQ(g.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+          expect_rich_body(g.channel);
+          EXPECT_EQ(len, whole.size()) << "decoded from a truncated reply";
+        } catch (const CORBA::COMM_FAILURE &e) {
+          EXPECT_LT(len, whole.size());
+          EXPECT_EQ(e.minor(), TAO::Minor::CONNECTION_CLOSED);
+          EXPECT_EQ(e.completed(), CORBA::COMPLETED_MAYBE);
+        } catch (const CORBA::SystemException &e) {
+          ADD_FAILURE() << e._info().c_str();
+        }
+      }
+    }
+  }
+}
+
 TEST(GiopChannel, ReplyWhoseFragmentsExceedTheLimitFailsAsTheyArrive) {
   for (std::uint8_t minor : {1, 2}) {
     SCOPED_TRACE("GIOP 1." + std::to_string(minor));
