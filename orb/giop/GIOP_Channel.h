@@ -6,8 +6,8 @@
 // A call goes: begin_request (headers written), the arguments marshalled
 // into request_stream(), send_request; then read_reply, which hands back the
 // reply header and reply_body(), a stream ready to decode (byte order, GIOP
-// version, translators and ORB core set; fragments already dealt with), and
-// end_reply once the body is decoded.
+// version, translators and ORB core set) that reads the body across its
+// fragments as they arrive, and end_reply once the body is decoded.
 //
 // A channel is used by one call at a time (the channel cache hands it to one
 // caller). A failure that leaves the conversation out of step (any transport
