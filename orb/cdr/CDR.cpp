@@ -361,7 +361,9 @@ ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
     x = nullptr;
     return false;
   }
-  const bool ok = ACE_InputCDR::read_wstring(x);
+  // As ACE's read_wstring does with a translator, without its extra call.
+  good_bit_ = wchar_translator_->read_wstring(*this, x);
+  const bool ok = good_bit_;
   if (refilled) settle();
   return ok;
 }
