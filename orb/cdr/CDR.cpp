@@ -259,6 +259,7 @@ void TAO_InputCDR::rebind(const char *buf, size_t size, int byte_order, ACE_CDR:
   good_bit_ = true;
   error_ = TAO::CDR_Error::None;
   error_minor_ = 0;
+  beyond_ = 0;
 }
 
 TAO::CDR_Error TAO_InputCDR::error() const { return reported(error_, good_bit()); }
@@ -421,10 +422,11 @@ ACE_CDR::Boolean TAO_InputCDR::read_longdouble(ACE_CDR::LongDouble &x) {
 
 // ---- reading across fragments ----
 
-void TAO_InputCDR::window(char *base, size_t capacity, size_t rd, size_t wr) {
+void TAO_InputCDR::window(char *base, size_t capacity, size_t rd, size_t wr, size_t beyond) {
   start_.base(base, capacity, ACE_Message_Block::DONT_DELETE);
   start_.rd_ptr(base + rd);
   start_.wr_ptr(base + wr);
+  beyond_ = beyond;
 }
 
 // As ACE's reads: the stream goes bad; a reason is recorded only where one

@@ -144,13 +144,18 @@ class TAO_InputCDR : public ACE_InputCDR {
   // With a source, the stream reads the window [base + rd, base + wr) of
   // the source's buffer and asks the source for more when a read runs past
   // it. Without one (the default) it reads its buffer only.
-  void source(TAO_CDR_Source *s) { source_ = s; }
+  void source(TAO_CDR_Source *s) {
+    source_ = s;
+    beyond_ = 0;
+  }
   TAO_CDR_Source *source() const { return source_; }
-  void window(char *base, size_t capacity, size_t rd, size_t wr);
+  // `beyond`: the source's bound() as the window is set (it changes only
+  // when the source sets the window again).
+  void window(char *base, size_t capacity, size_t rd, size_t wr, size_t beyond);
   // An upper bound of the bytes the stream can still yield: what it holds,
   // plus what its source may still deliver. Every length from the wire is
   // checked against this before anything is allocated.
-  size_t available() const { return length() + (source_ ? source_->bound() : 0); }
+  size_t available() const { return length() + beyond_; }
   // Makes n bytes readable in one run from the read position, even across
   // fragments (for the readers that need the bytes of a value together:
   // the code set translators, encapsulations). The caller reads exactly
@@ -287,6 +292,7 @@ class TAO_InputCDR : public ACE_InputCDR {
   CORBA::ULong error_minor_;
   TAO_ORB_Core *orb_core_;
   TAO_CDR_Source *source_ = nullptr;
+  size_t beyond_ = 0;
 };
 
 namespace TAO {

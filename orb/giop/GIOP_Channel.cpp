@@ -133,7 +133,7 @@ class TAO_GIOP_Channel::Body : public TAO_CDR_Source {
     mismatch_seen_ = false;
     open_ = true;
     failed_ = false;
-    cdr.window(buf_.data(), buf_.size(), 4, 4);
+    cdr.window(buf_.data(), buf_.size(), 4, 4, bound());
   }
 
   bool refill(TAO_InputCDR &cdr, size_t need, bool join) override;
@@ -302,7 +302,7 @@ bool TAO_GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
     wr += n;
     frag_left_ -= n;
   }
-  cdr.window(base, cap, rd, wr);
+  cdr.window(base, cap, rd, wr, bound());
   return ok;
 }
 
@@ -323,7 +323,7 @@ void TAO_GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
   if (static_cast<size_t>(rd) % 8 != want) {
     std::memmove(base + want, base + rd, avail);
     frag_start_ = static_cast<std::ptrdiff_t>(want) - (rd - frag_start_);
-    cdr.window(base, buf_.size(), want, want + avail);
+    cdr.window(base, buf_.size(), want, want + avail, bound());
   }
 }
 
@@ -343,7 +343,7 @@ bool TAO_GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
     if (restarts_alignment()) mismatch_seen_ = true;
     if (!next_fragment(cdr)) return false;
   }
-  cdr.window(base, buf_.size(), 4, 4);
+  cdr.window(base, buf_.size(), 4, 4, bound());
   return true;
 }
 
