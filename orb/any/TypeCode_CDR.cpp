@@ -678,11 +678,42 @@ CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::TypeCode_ptr tc) {
   }
 }
 
+namespace {
+// The reader keeps positions in the stream (indirections point back into
+// the TypeCode): on a stream decoded as it arrives, the whole TypeCode is
+// made readable in one run first. Its kind, and for a complex kind the
+// length of its encapsulation, tell how long it is.
+bool make_readable(TAO_InputCDR &cdr) {
+  if (cdr.source() == nullptr) return true;
+  if (cdr.align_read_ptr(4) != 0 || !cdr.ensure(4)) return false;
+  CORBA::ULong kind = 0, length = 0;
+  {
+    TAO_InputCDR peek(cdr);
+    if (!peek.read_ulong(kind) || kind == INDIRECTION || !is_complex(kind)) return true;
+  }
+  if (!cdr.ensure(8)) return false;
+  TAO_InputCDR peek(cdr);
+  if (!peek.read_ulong(kind) || !peek.read_ulong(length)) return false;
+  if (length > cdr.available() - 8) {
+    cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::BAD_ENCAPSULATION);
+    return false;
+  }
+  return cdr.ensure(8 + size_t(length));
+}
+}  // namespace
+
 CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::TypeCode_ptr &tc) {
   tc = nullptr;
+  if (!make_readable(cdr)) {
+    if (cdr.error() == TAO::CDR_Error::None || cdr.good_bit())
+      cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    return false;
+  }
   Reader r(cdr);
   try {
-    return r.read_root(tc);
+    const bool ok = r.read_root(tc);
+    cdr.settle();
+    return ok;
   } catch (const std::bad_alloc &) {
     cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
     return false;

@@ -10,6 +10,7 @@
 #include "orb/core/String.h"
 #include "orb/cdr/Encapsulation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,9 @@ constexpr unsigned long STEPS_PER_BYTE = 16;
 class Walker {
  public:
   Walker(TAO_InputCDR &in, TAO_OutputCDR *out)
-      : in_(in), out_(out), steps_left_(BASE_STEPS + STEPS_PER_BYTE * in.length()) {}
+      : in_(in),
+        out_(out),
+        steps_left_(BASE_STEPS + STEPS_PER_BYTE * std::min<size_t>(in.available(), size_t(1) << 32)) {}
 
   bool walk(CORBA::TypeCode_ptr tc) {
     if (!tc) return fail(TAO::Minor::NIL_TYPECODE);
@@ -83,10 +86,21 @@ class Walker {
   }
 
   bool copy_octets(size_t n) {
-    if (n > in_.length()) return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
-    const char *p = in_.rd_ptr();
-    if (!in_.skip_bytes(n)) return truncated();
-    return !out_ || out_->write_octet_array(reinterpret_cast<const CORBA::Octet *>(p), n);
+    if (n > in_.available()) return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    if (n <= in_.length()) {
+      const char *p = in_.rd_ptr();
+      if (!in_.skip_bytes(n)) return truncated();
+      return !out_ || out_->write_octet_array(reinterpret_cast<const CORBA::Octet *>(p), n);
+    }
+    // Bytes still to arrive: in pieces, as the window fills.
+    CORBA::Octet piece[512];
+    while (n != 0) {
+      const size_t k = std::min(n, sizeof piece);
+      if (!in_.read_octet_array(piece, static_cast<CORBA::ULong>(k))) return truncated();
+      if (out_ && !out_->write_octet_array(piece, k)) return false;
+      n -= k;
+    }
+    return true;
   }
 
   // Types whose values have no bytes at all: looping over their elements
@@ -143,9 +157,18 @@ class Walker {
   // some peers, omniORB among them) the members only; the copy kept gets the
   // id, so that every exception held here has the one form.
   bool walk_exception_id(CORBA::TypeCode_ptr tc) {
+    // The id is looked at in place: have it readable whole first.
+    if (in_.source() != nullptr && in_.align_read_ptr(4) == 0 && in_.ensure(4)) {
+      TAO_InputCDR peek(in_);
+      CORBA::ULong len = 0;
+      if (peek.read_ulong(len) && len <= in_.available() - 4) in_.ensure(4 + size_t(len));
+    }
     switch (TAO::exception_form(in_, tc)) {
-      case TAO::Exception_Form::Id_First:
-        return walk_string();
+      case TAO::Exception_Form::Id_First: {
+        const bool ok = walk_string();
+        in_.settle();
+        return ok;
+      }
       case TAO::Exception_Form::Neither:
         return fail(TAO::Minor::BAD_TYPECODE_KIND);
       case TAO::Exception_Form::Members_Only:
@@ -167,7 +190,7 @@ class Walker {
       return false;
     CORBA::ULong n = 0;
     if (!copy_ulong(n)) return false;
-    if (n > in_.length() / 8) return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    if (n > in_.available() / 8) return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
     for (CORBA::ULong i = 0; i < n; ++i) {
       CORBA::ULong tag = 0, len = 0;
       if (!copy_ulong(tag) || !copy_ulong(len) || !copy_octets(len)) return false;
@@ -245,9 +268,9 @@ class Walker {
       case CORBA::tk_void:
         return true;
       case CORBA::tk_short:
-        return copy<CORBA::Short>(&ACE_InputCDR::read_short, &ACE_OutputCDR::write_short, 2);
+        return copy<CORBA::Short>(&TAO_InputCDR::read_short, &ACE_OutputCDR::write_short, 2);
       case CORBA::tk_ushort:
-        return copy<CORBA::UShort>(&ACE_InputCDR::read_ushort, &ACE_OutputCDR::write_ushort, 2);
+        return copy<CORBA::UShort>(&TAO_InputCDR::read_ushort, &ACE_OutputCDR::write_ushort, 2);
       case CORBA::tk_long:
       case CORBA::tk_ulong:
       case CORBA::tk_float:
@@ -258,16 +281,16 @@ class Walker {
       case CORBA::tk_longlong:
       case CORBA::tk_ulonglong:
       case CORBA::tk_double:
-        return copy<CORBA::ULongLong>(&ACE_InputCDR::read_ulonglong,
+        return copy<CORBA::ULongLong>(&TAO_InputCDR::read_ulonglong,
                                       &ACE_OutputCDR::write_ulonglong, 8);
       case CORBA::tk_longdouble:
         return copy_long_double();
       case CORBA::tk_boolean:
-        return copy<CORBA::Boolean>(&ACE_InputCDR::read_boolean, &ACE_OutputCDR::write_boolean, 1);
+        return copy<CORBA::Boolean>(&TAO_InputCDR::read_boolean, &ACE_OutputCDR::write_boolean, 1);
       case CORBA::tk_char:
-        return copy<CORBA::Char>(&ACE_InputCDR::read_char, &ACE_OutputCDR::write_char, 1);
+        return copy<CORBA::Char>(&TAO_InputCDR::read_char, &ACE_OutputCDR::write_char, 1);
       case CORBA::tk_octet:
-        return copy<CORBA::Octet>(&ACE_InputCDR::read_octet, &ACE_OutputCDR::write_octet, 1);
+        return copy<CORBA::Octet>(&TAO_InputCDR::read_octet, &ACE_OutputCDR::write_octet, 1);
       case CORBA::tk_wchar: {
         CORBA::WChar v;
         if (!in_.read_wchar(v)) return truncated();
@@ -308,7 +331,7 @@ class Walker {
         const CORBA::ULong bound = tc->length();
         if (bound != 0 && n > bound) return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
         CORBA::TypeCode_var element = tc->content_type();
-        if (!zero_size(element.in()) && n > in_.length())
+        if (!zero_size(element.in()) && n > in_.available())
           return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
         return walk_elements(element.in(), n);
       }
@@ -431,6 +454,22 @@ Unknown_IDL_Type::Unknown_IDL_Type(CORBA::TypeCode_ptr tc, const char *bytes, si
 
 
 Unknown_IDL_Type *Unknown_IDL_Type::read(TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc) {
+  if (cdr.source() != nullptr) {
+    // A message decoded as it arrives holds no value whole: the value is
+    // copied as it is walked, into a stream whose offsets have the same
+    // alignment as the value's, in this host's byte order.
+    const size_t pad = reinterpret_cast<std::uintptr_t>(cdr.rd_ptr()) % 8;
+    TAO_OutputCDR out(0, ACE_CDR::BYTE_ORDER_NATIVE, cdr.major_version(), cdr.minor_version());
+    out.codesets(cdr.char_translator(), cdr.wchar_translator());
+    static const CORBA::Octet zeros[8] = {};
+    if (!out.write_octet_array(zeros, pad)) return nullptr;
+    if (!walk_value(cdr, &out, tc)) return nullptr;
+    TAO_InputCDR copy(out);
+    Unknown_IDL_Type *impl = new (std::nothrow)
+        Unknown_IDL_Type(tc, copy.rd_ptr() + pad, copy.length() - pad, pad, copy);
+    if (!impl) cdr.error(CDR_Error::Marshal, Minor::CDR_LENGTH_TOO_LARGE);
+    return impl;
+  }
   const char *start = cdr.rd_ptr();
   if (!walk_value(cdr, nullptr, tc)) return nullptr;
   const size_t length = static_cast<size_t>(cdr.rd_ptr() - start);

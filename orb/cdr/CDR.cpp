@@ -301,6 +301,7 @@ void TAO_InputCDR::rebind(const char *buf, size_t size, int byte_order, ACE_CDR:
   good_bit_ = true;
   error_ = TAO::CDR_Error::None;
   error_minor_ = 0;
+  beyond_ = 0;
 }
 
 TAO::CDR_Error TAO_InputCDR::error() const { return reported(error_, good_bit()); }
@@ -323,8 +324,12 @@ void TAO_InputCDR::error(TAO::CDR_Error e, CORBA::ULong minor) {
 ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {
   x = nullptr;
   if (char_translator_ != nullptr) {
+    bool refilled = false;
+    if (source_ != nullptr && !ensure_counted(1, refilled)) return false;
     ACE_CDR::Char *s = nullptr;
-    if (!char_translator_->read_string(*this, s)) {
+    const bool ok = char_translator_->read_string(*this, s);
+    if (refilled) settle();
+    if (!ok) {
       CORBA::string_free(s);
       if (error_ == TAO::CDR_Error::None) error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
       return false;
@@ -342,33 +347,265 @@ ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {
     error(TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
     return false;
   }
-  if (len > length()) {
+  ACE_CDR::Char *s = nullptr;
+  const char *p = rd_ptr();
+  if (len > length() && len > available()) {
     error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
     return false;
   }
-  const char *p = rd_ptr();
-  if (p[len - 1] != '\0') {
+  if (len <= length()) {
+    s = CORBA::string_alloc(len - 1);
+    std::memcpy(s, p, len);
+    start_.rd_ptr(len);
+  } else {
+    // The rest of the string is still to arrive: its characters continue
+    // byte for byte in the next fragments.
+    s = CORBA::string_alloc(len - 1);
+    if (!gather(s, len)) {
+      CORBA::string_free(s);
+      if (error_ == TAO::CDR_Error::None) error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+      return false;
+    }
+  }
+  if (s[len - 1] != '\0') {
+    CORBA::string_free(s);
     error(TAO::CDR_Error::Marshal, TAO::Minor::STRING_NOT_TERMINATED);
     return false;
   }
-  if (std::memchr(p, '\0', len - 1) != nullptr) {
+  if (std::memchr(s, '\0', len - 1) != nullptr) {
+    CORBA::string_free(s);
     error(TAO::CDR_Error::Marshal, TAO::Minor::EMBEDDED_NUL);
     return false;
   }
-  ACE_CDR::Char *s = CORBA::string_alloc(len - 1);
-  std::memcpy(s, p, len);
-  skip_bytes(len);
   x = s;
   return true;
 }
 
 ACE_CDR::Boolean TAO_InputCDR::read_wchar_array(ACE_CDR::WChar *x, ACE_CDR::ULong length) {
-  if (std::uint64_t(length) * 2 > this->length()) {
+  if (std::uint64_t(length) * 2 > available()) {
     error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
     return false;
   }
+  if (source_ != nullptr) {
+    // Each character through the translator, so that each may refill.
+    for (ACE_CDR::ULong i = 0; i < length; ++i)
+      if (!read_wchar(x[i])) return false;
+    return true;
+  }
   if (wchar_translator_ == nullptr) return ACE_InputCDR::read_wchar_array(x, length);
   return wchar_translator_->read_wchar_array(*this, x, length);
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
+  if (source_ == nullptr || wchar_translator_ == nullptr) return ACE_InputCDR::read_wstring(x);
+  // GIOP 1.2 counts octets, earlier versions two-byte units.
+  bool refilled = false;
+  if (!ensure_counted(major_version_ == 1 && minor_version_ <= 1 ? 2 : 1, refilled)) {
+    x = nullptr;
+    return false;
+  }
+  // As ACE's read_wstring does with a translator, without its extra call.
+  good_bit_ = wchar_translator_->read_wstring(*this, x);
+  const bool ok = good_bit_;
+  if (refilled) settle();
+  return ok;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_wchar(ACE_CDR::WChar &x) {
+  if (source_ == nullptr || wchar_translator_ == nullptr) return ACE_InputCDR::read_wchar(x);
+  if (major_version_ == 1 && minor_version_ >= 2) {
+    // An octet count, then the character's bytes.
+    if (!ensure(1)) return truncated();
+    const size_t n = static_cast<unsigned char>(*rd_ptr());
+    if (!ensure(1 + n)) return truncated();
+  } else {
+    if (align_read_ptr(2) != 0 || !ensure(2)) return truncated();
+  }
+  const bool ok = ACE_InputCDR::read_wchar(x);
+  settle();
+  return ok;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_char(ACE_CDR::Char &x) {
+  if (char_translator_ == nullptr) return get<1>(&x);
+  if (source_ != nullptr && !ensure(1)) return truncated();
+  const bool ok = ACE_InputCDR::read_char(x);
+  settle();
+  return ok;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_char_array(ACE_CDR::Char *x, ACE_CDR::ULong n) {
+  if (char_translator_ == nullptr) return get_array(x, 1, 1, n);
+  if (n > available()) {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    return false;
+  }
+  if (source_ != nullptr && !ensure(n)) return truncated();
+  const bool ok = ACE_InputCDR::read_char_array(x, n);
+  settle();
+  return ok;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_boolean_array(ACE_CDR::Boolean *x, ACE_CDR::ULong n) {
+  // Octets into the booleans' storage, then each made 0 or 1.
+  unsigned char *const b = reinterpret_cast<unsigned char *>(x);
+  static_assert(sizeof(ACE_CDR::Boolean) == 1, "one octet a boolean");
+  if (!get_array(b, 1, 1, n)) return false;
+  for (ACE_CDR::ULong i = 0; i < n; ++i) b[i] = b[i] != 0;
+  return true;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::read_longdouble(ACE_CDR::LongDouble &x) {
+  if (align_read_ptr(8) != 0 || !ensure(16)) return truncated();
+  const bool ok = ACE_InputCDR::read_longdouble(x);
+  settle();
+  return ok;
+}
+
+// ---- reading across fragments ----
+
+void TAO_InputCDR::window(char *base, size_t capacity, size_t rd, size_t wr, size_t beyond) {
+  start_.base(base, capacity, ACE_Message_Block::DONT_DELETE);
+  start_.rd_ptr(base + rd);
+  start_.wr_ptr(base + wr);
+  beyond_ = beyond;
+}
+
+// As ACE's reads: the stream goes bad; a reason is recorded only where one
+// is known (by the source, or by the caller).
+bool TAO_InputCDR::truncated() {
+  good_bit_ = false;
+  return false;
+}
+
+bool TAO_InputCDR::align_slow(size_t align) {
+  for (;;) {
+    char *const rd = start_.rd_ptr();
+    char *const wr = start_.wr_ptr();
+    char *const p = ACE_ptr_align_binary(rd, align);
+    if (p < wr) {
+      start_.rd_ptr(p);
+      return true;
+    }
+    if (source_ == nullptr) return false;
+    if (source_->at_fragment_end()) {
+      // The fragment ends in padding: the value starts the next fragment,
+      // aligned within it.
+      start_.rd_ptr(wr);
+      if (!source_->refill(*this, 1, false)) return false;
+    } else if (!source_->refill(*this, static_cast<size_t>(p - rd) + 1, false)) {
+      return false;
+    }
+  }
+}
+
+bool TAO_InputCDR::gather(char *dst, size_t n) {
+  while (n != 0) {
+    const size_t have = length();
+    if (have == 0) {
+      if (source_ == nullptr || !source_->refill(*this, 1, false)) return false;
+      continue;
+    }
+    const size_t k = have < n ? have : n;
+    std::memcpy(dst, start_.rd_ptr(), k);
+    start_.rd_ptr(k);
+    dst += k;
+    n -= k;
+  }
+  return true;
+}
+
+bool TAO_InputCDR::get_slow(void *x, size_t size) {
+  if (!align_slow(size)) return truncated();
+  if (length() >= size) {
+    char *const p = start_.rd_ptr();
+    switch (size) {
+      case 1: load<1>(x, p); break;
+      case 2: load<2>(x, p); break;
+      case 4: load<4>(x, p); break;
+      default: load<8>(x, p); break;
+    }
+    start_.rd_ptr(size);
+    return true;
+  }
+  // The value continues in the next fragment, byte for byte.
+  alignas(8) char tmp[8];
+  if (!gather(tmp, size)) return truncated();
+  switch (size) {
+    case 1: load<1>(x, tmp); break;
+    case 2: load<2>(x, tmp); break;
+    case 4: load<4>(x, tmp); break;
+    default: load<8>(x, tmp); break;
+  }
+  return true;
+}
+
+bool TAO_InputCDR::get_array_slow(void *x, size_t size, size_t align, ACE_CDR::ULong n) {
+  const std::uint64_t bytes = std::uint64_t(size) * n;
+  if (bytes > available()) return truncated();
+  if (!align_slow(align)) return truncated();
+  // Arrays continue byte for byte across fragments.
+  char *const out = static_cast<char *>(x);
+  if (!gather(out, static_cast<size_t>(bytes))) return truncated();
+  if (do_byte_swap_ && size > 1) {
+    for (ACE_CDR::ULong i = 0; i < n; ++i) {
+      char *e = out + size_t(i) * size;
+      switch (size) {
+        case 2: load<2>(e, e); break;
+        case 4: load<4>(e, e); break;
+        default: load<8>(e, e); break;
+      }
+    }
+  }
+  return true;
+}
+
+bool TAO_InputCDR::ensure_slow(size_t n) {
+  if (source_ == nullptr || n > available()) return false;
+  return source_->refill(*this, n, true);
+}
+
+bool TAO_InputCDR::ensure_counted_slow(size_t unit) {
+  if (align_read_ptr(4) != 0 || !ensure(4)) return truncated();
+  ACE_CDR::ULong len = 0;
+  load<4>(&len, rd_ptr());
+  const std::uint64_t bytes = std::uint64_t(len) * unit;
+  if (bytes > available() - 4) {
+    error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    return false;
+  }
+  if (!ensure(4 + static_cast<size_t>(bytes))) return truncated();
+  return true;
+}
+
+ACE_CDR::Boolean TAO_InputCDR::skip_bytes(size_t n) {
+  if (n <= length()) {
+    start_.rd_ptr(n);
+    return true;
+  }
+  if (source_ == nullptr || n > available()) return truncated();
+  while (n != 0) {
+    const size_t have = length();
+    if (have == 0) {
+      if (!source_->refill(*this, 1, false)) return truncated();
+      continue;
+    }
+    const size_t k = have < n ? have : n;
+    start_.rd_ptr(k);
+    n -= k;
+  }
+  return true;
+}
+
+int TAO_InputCDR::align_read_ptr(size_t alignment) {
+  char *const p = ACE_ptr_align_binary(start_.rd_ptr(), alignment);
+  if (p <= start_.wr_ptr()) {
+    start_.rd_ptr(p);
+    return 0;
+  }
+  if (source_ != nullptr && align_slow(alignment)) return 0;
+  good_bit_ = false;
+  return -1;
 }
 
 // ---- failure to exception ----
@@ -383,6 +620,13 @@ void raise_cdr_error(CDR_Error e, CORBA::ULong minor, CORBA::CompletionStatus co
       throw CORBA::CODESET_INCOMPATIBLE(minor ? minor : Minor::NO_WCHAR_CODESET, completed);
     case CDR_Error::BadParam:
       throw CORBA::BAD_PARAM(minor ? minor : Minor::NULL_VALUE, completed);
+    // The reply stopped arriving: whether the call took effect is unknown.
+    case CDR_Error::CommFailure:
+      throw CORBA::COMM_FAILURE(minor ? minor : Minor::RECV_FAILED, CORBA::COMPLETED_MAYBE);
+    case CDR_Error::Timeout:
+      throw CORBA::TIMEOUT(minor ? minor : Minor::REPLY_TIMEOUT, CORBA::COMPLETED_MAYBE);
+    case CDR_Error::TooLarge:
+      throw CORBA::MARSHAL(minor ? minor : Minor::MESSAGE_TOO_LARGE, CORBA::COMPLETED_MAYBE);
     case CDR_Error::None:
     case CDR_Error::Marshal:
       break;

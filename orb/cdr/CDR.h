@@ -19,15 +19,50 @@
 #include <ace/CDR_Stream.h>
 #include <ace/Message_Block.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace TAO {
 enum class CDR_Error : unsigned char {
   None,                 // no failure recorded
   Marshal,              // truncated or malformed data
   DataConversion,       // a character that cannot be converted
   CodesetIncompatible,  // wide characters with no negotiated wide code set
-  BadParam              // a value the stream refuses to write (null string)
+  BadParam,             // a value the stream refuses to write (null string)
+  CommFailure,          // the bytes of the message stopped coming (see the minor code)
+  Timeout,              // the deadline passed while the message was arriving
+  TooLarge              // the message grew beyond the size limit as it arrived
 };
 }  // namespace TAO
+
+class TAO_InputCDR;
+
+// Where a stream that decodes a message as it arrives gets its next bytes
+// (a GIOP channel reading a reply). The stream's readable bytes are a
+// window of the source's buffer; whenever a read needs more than the window
+// holds, the stream asks the source, which moves the unread bytes (keeping
+// their address mod 8, since ACE aligns by address) and appends what
+// arrives. The source records why it fails in the stream's error().
+class TAO_CDR_Source {
+ public:
+  // Makes at least `need` bytes readable in one run from the read position.
+  // With `join` false it stops early at a fragment boundary where alignment
+  // restarts (GIOP 1.1), so that the caller can realign there; when the
+  // window is empty at such a boundary it starts the next fragment in that
+  // fragment's own alignment. With `join` true it continues byte for byte
+  // across boundaries; the caller then reads exactly those bytes and calls
+  // settle(). False when the message holds no more bytes or failed.
+  virtual bool refill(TAO_InputCDR &cdr, size_t need, bool join) = 0;
+  // True when the readable bytes end where a fragment ends.
+  virtual bool at_fragment_end() const = 0;
+  // An upper bound of the bytes the message still holds beyond the window.
+  virtual size_t bound() const = 0;
+  // After a joined read: puts the unread bytes in their fragment's alignment.
+  virtual void settle(TAO_InputCDR &cdr) = 0;
+
+ protected:
+  ~TAO_CDR_Source() = default;
+};
 
 class TAO_OutputCDR : public ACE_OutputCDR {
  public:
@@ -194,6 +229,73 @@ class TAO_InputCDR : public ACE_InputCDR {
   TAO_ORB_Core *orb_core() const { return orb_core_; }
   void orb_core(TAO_ORB_Core *core) { orb_core_ = core; }
 
+  // ---- reading a message as it arrives ----
+  // With a source, the stream reads the window [base + rd, base + wr) of
+  // the source's buffer and asks the source for more when a read runs past
+  // it. Without one (the default) it reads its buffer only.
+  void source(TAO_CDR_Source *s) {
+    source_ = s;
+    beyond_ = 0;
+  }
+  TAO_CDR_Source *source() const { return source_; }
+  // `beyond`: the source's bound() as the window is set (it changes only
+  // when the source sets the window again).
+  void window(char *base, size_t capacity, size_t rd, size_t wr, size_t beyond);
+  // An upper bound of the bytes the stream can still yield: what it holds,
+  // plus what its source may still deliver. Every length from the wire is
+  // checked against this before anything is allocated.
+  size_t available() const { return length() + beyond_; }
+  // Makes n bytes readable in one run from the read position, even across
+  // fragments (for the readers that need the bytes of a value together:
+  // the code set translators, encapsulations). The caller reads exactly
+  // those n bytes, then calls settle(). False if the message is shorter.
+  bool ensure(size_t n) {
+    if (length() >= n) return true;
+    return ensure_slow(n);
+  }
+  void settle() {
+    if (source_) source_->settle(*this);
+  }
+
+  // ---- reads that continue across fragments ----
+  // Inline when the window holds the value, else they refill.
+  [[gnu::always_inline]] ACE_CDR::Boolean read_octet(ACE_CDR::Octet &x) { return get<1>(&x); }
+  ACE_CDR::Boolean read_char(ACE_CDR::Char &x);
+  [[gnu::always_inline]] ACE_CDR::Boolean read_boolean(ACE_CDR::Boolean &x) {
+    ACE_CDR::Octet o = 0;
+    if (!get<1>(&o)) return false;
+    x = o != 0;
+    return true;
+  }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_short(ACE_CDR::Short &x) { return get<2>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_ushort(ACE_CDR::UShort &x) { return get<2>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_long(ACE_CDR::Long &x) { return get<4>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_ulong(ACE_CDR::ULong &x) { return get<4>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_float(ACE_CDR::Float &x) { return get<4>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_longlong(ACE_CDR::LongLong &x) { return get<8>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_ulonglong(ACE_CDR::ULongLong &x) { return get<8>(&x); }
+  [[gnu::always_inline]] ACE_CDR::Boolean read_double(ACE_CDR::Double &x) { return get<8>(&x); }
+  ACE_CDR::Boolean read_longdouble(ACE_CDR::LongDouble &x);
+  ACE_CDR::Boolean read_wchar(ACE_CDR::WChar &x);
+
+  ACE_CDR::Boolean read_octet_array(ACE_CDR::Octet *x, ACE_CDR::ULong n) { return get_array(x, 1, 1, n); }
+  ACE_CDR::Boolean read_char_array(ACE_CDR::Char *x, ACE_CDR::ULong n);
+  ACE_CDR::Boolean read_boolean_array(ACE_CDR::Boolean *x, ACE_CDR::ULong n);
+  ACE_CDR::Boolean read_short_array(ACE_CDR::Short *x, ACE_CDR::ULong n) { return get_array(x, 2, 2, n); }
+  ACE_CDR::Boolean read_ushort_array(ACE_CDR::UShort *x, ACE_CDR::ULong n) { return get_array(x, 2, 2, n); }
+  ACE_CDR::Boolean read_long_array(ACE_CDR::Long *x, ACE_CDR::ULong n) { return get_array(x, 4, 4, n); }
+  ACE_CDR::Boolean read_ulong_array(ACE_CDR::ULong *x, ACE_CDR::ULong n) { return get_array(x, 4, 4, n); }
+  ACE_CDR::Boolean read_float_array(ACE_CDR::Float *x, ACE_CDR::ULong n) { return get_array(x, 4, 4, n); }
+  ACE_CDR::Boolean read_longlong_array(ACE_CDR::LongLong *x, ACE_CDR::ULong n) { return get_array(x, 8, 8, n); }
+  ACE_CDR::Boolean read_ulonglong_array(ACE_CDR::ULongLong *x, ACE_CDR::ULong n) { return get_array(x, 8, 8, n); }
+  ACE_CDR::Boolean read_double_array(ACE_CDR::Double *x, ACE_CDR::ULong n) { return get_array(x, 8, 8, n); }
+
+  ACE_CDR::Boolean skip_bytes(size_t n);
+  int align_read_ptr(size_t alignment);
+
+  using ACE_InputCDR::read_wstring;
+  ACE_CDR::Boolean read_wstring(ACE_CDR::WChar *&x);
+
   // Strings as CDR has them: length (including the NUL) > 0, within the
   // bytes left, last byte NUL. The result is allocated with
   // CORBA::string_alloc; on failure x is null.
@@ -208,9 +310,78 @@ class TAO_InputCDR : public ACE_InputCDR {
   ACE_CDR::Octet minor_version() const { return minor_version_; }
 
  private:
+  // One value of S bytes, aligned on S, in the stream's byte order.
+  template <size_t S> [[gnu::always_inline]] bool get(void *x) {
+    char *const p = ACE_ptr_align_binary(start_.rd_ptr(), S);
+    if (p + S <= start_.wr_ptr()) {
+      load<S>(x, p);
+      start_.rd_ptr(p + S);
+      return true;
+    }
+    return get_slow(x, S);
+  }
+  template <size_t S> [[gnu::always_inline]] void load(void *x, const char *p) const {
+    if constexpr (S == 1) {
+      *static_cast<char *>(x) = *p;
+    } else if constexpr (S == 2) {
+      std::uint16_t v;
+      std::memcpy(&v, p, 2);
+      if (do_byte_swap_) v = __builtin_bswap16(v);
+      std::memcpy(x, &v, 2);
+    } else if constexpr (S == 4) {
+      std::uint32_t v;
+      std::memcpy(&v, p, 4);
+      if (do_byte_swap_) v = __builtin_bswap32(v);
+      std::memcpy(x, &v, 4);
+    } else {
+      std::uint64_t v;
+      std::memcpy(&v, p, 8);
+      if (do_byte_swap_) v = __builtin_bswap64(v);
+      std::memcpy(x, &v, 8);
+    }
+  }
+  [[gnu::always_inline]] bool get_array(void *x, size_t size, size_t align, ACE_CDR::ULong n) {
+    if (n == 0) return true;
+    char *const p = ACE_ptr_align_binary(start_.rd_ptr(), align);
+    const std::uint64_t bytes = std::uint64_t(size) * n;
+    if (p <= start_.wr_ptr() && bytes <= std::uint64_t(start_.wr_ptr() - p) && (size == 1 || !do_byte_swap_)) {
+      std::memcpy(x, p, bytes);
+      start_.rd_ptr(p + bytes);
+      return true;
+    }
+    return get_array_slow(x, size, align, n);
+  }
+  bool get_slow(void *x, size_t size);
+  bool get_array_slow(void *x, size_t size, size_t align, ACE_CDR::ULong n);
+  // Moves the read position to the next `align` boundary of the value that
+  // follows (in the next fragment if this one ends in padding), with the
+  // value's first byte readable. False if the message ends first.
+  bool align_slow(size_t align);
+  // Copies n bytes from the read position, across fragments.
+  bool gather(char *dst, size_t n);
+  bool ensure_slow(size_t n);
+  bool truncated();
+  // For the translators' reads: a ULong count (at the read position,
+  // aligned) of `unit` bytes each, followed by those bytes, made readable
+  // in one run. False (the reason recorded) if the message cannot hold it.
+  // `refilled` tells whether the source was asked (then settle()).
+  bool ensure_counted(size_t unit, bool &refilled) {
+    const char *const p = ACE_ptr_align_binary(start_.rd_ptr(), 4);
+    if (p + 4 <= start_.wr_ptr()) {
+      ACE_CDR::ULong len = 0;
+      load<4>(&len, p);
+      if (std::uint64_t(len) * unit <= std::uint64_t(start_.wr_ptr() - (p + 4))) return true;
+    }
+    refilled = true;
+    return ensure_counted_slow(unit);
+  }
+  bool ensure_counted_slow(size_t unit);
+
   TAO::CDR_Error error_;
   CORBA::ULong error_minor_;
   TAO_ORB_Core *orb_core_;
+  TAO_CDR_Source *source_ = nullptr;
+  size_t beyond_ = 0;
 };
 
 namespace TAO {
@@ -236,14 +407,28 @@ inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::LongLong x) { return
 inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::ULongLong x) { return cdr.write_ulonglong(x); }
 inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Float x) { return cdr.write_float(x); }
 inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Double x) { return cdr.write_double(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Short &x) { return cdr.read_short(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::UShort &x) { return cdr.read_ushort(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Long &x) { return cdr.read_long(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULong &x) { return cdr.read_ulong(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::LongLong &x) { return cdr.read_longlong(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULongLong &x) { return cdr.read_ulonglong(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Float &x) { return cdr.read_float(x); }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Double &x) { return cdr.read_double(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Short &x) { return cdr.read_short(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::UShort &x) { return cdr.read_ushort(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Long &x) { return cdr.read_long(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULong &x) { return cdr.read_ulong(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::LongLong &x) { return cdr.read_longlong(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULongLong &x) { return cdr.read_ulonglong(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Float &x) { return cdr.read_float(x); }
+[[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Double &x) { return cdr.read_double(x); }
+// The single-byte forms read through the runtime's stream too (ACE's
+// operators would read the window only).
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_boolean x) {
+  return cdr.read_boolean(x.ref_);
+}
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_octet x) {
+  return cdr.read_octet(x.ref_);
+}
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_char x) {
+  return cdr.read_char(x.ref_);
+}
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_wchar x) {
+  return cdr.read_wchar(x.ref_);
+}
 
 // ---- string operators ----
 // Null strings are refused; strings read are checked as read_string does.

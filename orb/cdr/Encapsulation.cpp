@@ -6,18 +6,20 @@
 namespace TAO {
 namespace Encapsulation {
 
-bool read_string(ACE_InputCDR &cdr, std::string &s) {
+bool read_string(TAO_InputCDR &cdr, std::string &s) {
   CORBA::ULong len = 0;
   if (!cdr.read_ulong(len)) return false;
   if (len == 0) {
     s.clear();
     return true;
   }
-  if (len > cdr.length()) return false;
-  const char *p = cdr.rd_ptr();
-  if (p[len - 1] != '\0' || std::memchr(p, '\0', len - 1) != nullptr) return false;
-  s.assign(p, len - 1);
-  return cdr.skip_bytes(len);
+  if (len > cdr.available()) return false;
+  std::string tmp(len, '\0');
+  if (!cdr.read_octet_array(reinterpret_cast<CORBA::Octet *>(&tmp[0]), len)) return false;
+  if (tmp[len - 1] != '\0' || std::memchr(tmp.data(), '\0', len - 1) != nullptr) return false;
+  tmp.resize(len - 1);
+  s.swap(tmp);
+  return true;
 }
 
 namespace {
@@ -45,21 +47,22 @@ bool write_string(ACE_OutputCDR &cdr, const std::string &s) {
 
 namespace {
 template <typename Container>
-bool read_octet_seq(ACE_InputCDR &cdr, Container &v) {
+bool read_octet_seq(TAO_InputCDR &cdr, Container &v) {
   CORBA::ULong len = 0;
   if (!cdr.read_ulong(len)) return false;
-  if (len > cdr.length()) return false;
-  const char *p = cdr.rd_ptr();
-  v.assign(p, p + len);
-  return cdr.skip_bytes(len);
+  if (len > cdr.available()) return false;
+  Container tmp(len, 0);
+  if (len != 0 && !cdr.read_octet_array(reinterpret_cast<CORBA::Octet *>(&tmp[0]), len)) return false;
+  v.swap(tmp);
+  return true;
 }
 }  // namespace
 
-bool read_octets(ACE_InputCDR &cdr, std::vector<CORBA::Octet> &v) {
+bool read_octets(TAO_InputCDR &cdr, std::vector<CORBA::Octet> &v) {
   return read_octet_seq(cdr, v);
 }
 
-bool read_octets(ACE_InputCDR &cdr, std::string &v) { return read_octet_seq(cdr, v); }
+bool read_octets(TAO_InputCDR &cdr, std::string &v) { return read_octet_seq(cdr, v); }
 
 bool write_octets(ACE_OutputCDR &cdr, const void *data, size_t size) {
   if (size > 0xFFFFFFFFu) return false;

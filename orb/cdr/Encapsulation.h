@@ -21,7 +21,9 @@ namespace Encapsulation {
 // A CDR string: ULong length counting the NUL, the characters, the NUL.
 // Length 0 is read as the empty string (some ORBs write nil type ids so);
 // an embedded or missing NUL is malformed.
-bool read_string(ACE_InputCDR &cdr, std::string &s);
+// Reads from the runtime's stream, so that they continue across the
+// fragments of a message that is decoded as it arrives.
+bool read_string(TAO_InputCDR &cdr, std::string &s);
 bool write_string(ACE_OutputCDR &cdr, const std::string &s);
 
 // ULong and UShort with their alignment padding written as zeros: ACE skips
@@ -31,8 +33,8 @@ bool write_ulong(ACE_OutputCDR &cdr, CORBA::ULong v);
 bool write_ushort(ACE_OutputCDR &cdr, CORBA::UShort v);
 
 // sequence<octet>: ULong count, the octets.
-bool read_octets(ACE_InputCDR &cdr, std::vector<CORBA::Octet> &v);
-bool read_octets(ACE_InputCDR &cdr, std::string &v);
+bool read_octets(TAO_InputCDR &cdr, std::vector<CORBA::Octet> &v);
+bool read_octets(TAO_InputCDR &cdr, std::string &v);
 bool write_octets(ACE_OutputCDR &cdr, const void *data, size_t size);
 
 // A reader over an encapsulation's bytes; the byte-order octet is consumed.

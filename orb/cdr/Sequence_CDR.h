@@ -60,7 +60,9 @@ template <typename C> struct CDR_Min_Size<unbounded_basic_string_sequence<C>> {
 namespace details {
 // How many more bytes the stream can still yield. Every length check and
 // every growth bound of the decoders below asks this, and only this.
-inline size_t bytes_available(const TAO_InputCDR &cdr) { return cdr.length(); }
+// A stream that decodes a message as it arrives counts what the message
+// can still hold (see TAO_InputCDR::available).
+inline size_t bytes_available(const TAO_InputCDR &cdr) { return cdr.available(); }
 
 // Reads a sequence length and checks that `length` elements of at least
 // `min_size` bytes fit in what the stream can still yield.

@@ -4,6 +4,7 @@
 #include "orb/core/SystemException.h"
 #include "orb/giop/GIOP_Message_Header.h"
 #include "orb/giop/GIOP_Message_Reader.h"
+#include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/giop/GIOP_Request_Header.h"
 
 #include <algorithm>
@@ -77,6 +78,275 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
   size_t begin_ = 0, end_ = 0;
 };
 
+// ---- the reply body, decoded as it arrives ----
+//
+// Theory of operation
+// -------------------
+// The reply stream reads a window of the channel's body buffer; the Body
+// fills it from the Reader as the decoder asks (TAO_CDR_Source). States: the
+// message header is read by read_reply; then the current fragment has
+// `frag_left_` body bytes not yet in the window and `more_` tells whether a
+// Fragment message follows. When the window and the fragment are both used
+// up, the next Fragment header is read (same version and byte order; in
+// GIOP 1.2 its request id must match) and counted against the size limit
+// before any of its body is read.
+//
+// Invariants:
+//  * ACE aligns by address, so a byte of the current fragment sits at an
+//    address whose value mod 8 is its offset mod 8 in the terms its sender
+//    aligned it in. The message body starts at offset 12 (address 4 mod 8).
+//  * GIOP 1.2: every fragment but the last is a multiple of 8 long and its
+//    header (with request id) is 16 bytes, so fragment data simply
+//    continues the window.
+//  * GIOP 1.1: each fragment's data is aligned relative to that fragment
+//    (first byte at 4 mod 8, after its 12-byte header). A fragment whose
+//    data would not continue the window at that phase is not appended: the
+//    reader first uses up the window (a value that continues across the
+//    boundary is copied byte for byte, as omniORB continues arrays and
+//    strings right after the header; padding that ends the fragment is
+//    dropped and the value realigned in the next one), and the fragment
+//    then starts at the front of the buffer in its own phase. Only
+//    ensure() joins such fragments byte for byte; settle() then moves the
+//    unread rest to its fragment's phase.
+//  * Memory: the window stays WINDOW_BYTES unless one value that must be
+//    contiguous (a wide string, an encapsulation) is larger; that value's
+//    length was checked against what the message can still hold first.
+class TAO_GIOP_Channel::Body : public TAO_CDR_Source {
+ public:
+  explicit Body(Reader &r) : reader_(r) {}
+
+  // A message whose header was read: the window starts empty at its
+  // offset 12.
+  void start(const TAO::GIOP::Message_Header &h, size_t limit, CORBA::ULong request_id,
+             TAO_InputCDR &cdr) {
+    if (buf_.size() < WINDOW_BYTES) buf_.resize(WINDOW_BYTES);
+    minor_ = h.minor;
+    little_ = h.little_endian;
+    limit_ = limit;
+    request_id_ = request_id;
+    frag_left_ = h.size;
+    frag_size_ = h.size;
+    more_ = h.more_fragments;
+    received_ = TAO::GIOP::HEADER_LEN + size_t(h.size);
+    frag_start_ = 4;
+    joined_ = false;
+    mismatch_seen_ = false;
+    open_ = true;
+    failed_ = false;
+    cdr.window(buf_.data(), buf_.size(), 4, 4, bound());
+  }
+
+  bool refill(TAO_InputCDR &cdr, size_t need, bool join) override;
+  bool at_fragment_end() const override { return frag_left_ == 0; }
+  size_t bound() const override {
+    if (!more_) return frag_left_;
+    if (limit_ == 0) return std::numeric_limits<size_t>::max() / 2;
+    return limit_ > received_ ? frag_left_ + (limit_ - received_) : frag_left_;
+  }
+  void settle(TAO_InputCDR &cdr) override;
+
+  // Reads and drops what is left of the message; false (reason in cdr) on
+  // a failure. `dropped` counts the body bytes dropped.
+  bool drain(TAO_InputCDR &cdr, size_t &dropped);
+  // The whole message has been taken from the connection.
+  bool complete() const { return !failed_ && frag_left_ == 0 && !more_; }
+  void close() { open_ = false; }
+  // A GIOP 1.1 fragment did not continue the previous one's alignment.
+  bool mismatch_seen() const { return mismatch_seen_; }
+  void trim(size_t keep) {
+    if (buf_.capacity() > keep) buf_.trim(0);
+  }
+
+ private:
+  static constexpr size_t WINDOW_BYTES = 64 * 1024;
+
+  bool fail(TAO_InputCDR &cdr, TAO::CDR_Error e, CORBA::ULong minor) {
+    open_ = false;
+    failed_ = true;
+    cdr.error(e, minor);
+    return false;
+  }
+  bool source_failed(TAO_InputCDR &cdr, TAO::GIOP::Source_Status s) {
+    switch (s) {
+      case TAO::GIOP::Source_Status::CLOSED:
+        return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::CONNECTION_CLOSED);
+      case TAO::GIOP::Source_Status::TIMED_OUT:
+        return fail(cdr, TAO::CDR_Error::Timeout, TAO::Minor::REPLY_TIMEOUT);
+      default: break;
+    }
+    return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::RECV_FAILED);
+  }
+  bool next_fragment(TAO_InputCDR &cdr);
+  // GIOP 1.1: the next fragment's data (at 4 mod 8 in its own terms) does
+  // not continue the current one's alignment.
+  bool restarts_alignment() const { return minor_ == 1 && frag_size_ % 8 != 0; }
+
+  Reader &reader_;
+  TAO::GIOP::Message_Buffer buf_;
+  CORBA::Octet minor_ = 0;
+  bool little_ = false;
+  size_t limit_ = 0;
+  CORBA::ULong request_id_ = 0;
+  size_t frag_left_ = 0;
+  size_t frag_size_ = 0;  // of the current fragment's data
+  bool more_ = false;
+  size_t received_ = 0;
+  std::ptrdiff_t frag_start_ = 0;  // buffer offset of the current fragment's first byte
+  bool joined_ = false;
+  bool mismatch_seen_ = false;
+  bool open_ = false;
+  bool failed_ = false;  // the connection or the framing failed mid-message
+};
+
+bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
+  using namespace TAO::GIOP;
+  char hdr[HEADER_LEN + 4];
+  Source_Status s = reader_.read(hdr, HEADER_LEN);
+  if (s != Source_Status::OK) return source_failed(cdr, s);
+  Message_Header frag;
+  switch (decode_header(hdr, frag)) {
+    case Header_Check::OK: break;
+    case Header_Check::BAD_MAGIC:
+      return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::BAD_GIOP_MAGIC);
+    case Header_Check::BAD_VERSION:
+      return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::BAD_GIOP_VERSION);
+  }
+  if (frag.type != FRAGMENT)
+    return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::BAD_MESSAGE_TYPE);
+  if (frag.minor != minor_ || frag.little_endian != little_)
+    return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::FRAGMENT_OUT_OF_ORDER);
+  // Counted against the limit before any of its body is read.
+  const size_t whole = HEADER_LEN + size_t(frag.size);
+  if (limit_ != 0 && (received_ > limit_ || whole > limit_ - received_))
+    return fail(cdr, TAO::CDR_Error::TooLarge, TAO::Minor::MESSAGE_TOO_LARGE);
+  received_ += whole;
+  size_t body = frag.size;
+  if (minor_ >= 2) {
+    if (body < 4) return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::FRAGMENT_OUT_OF_ORDER);
+    s = reader_.read(hdr + HEADER_LEN, 4);
+    if (s != Source_Status::OK) return source_failed(cdr, s);
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(hdr + HEADER_LEN);
+    const CORBA::ULong id =
+        little_ ? (CORBA::ULong(u[0]) | CORBA::ULong(u[1]) << 8 | CORBA::ULong(u[2]) << 16 |
+                   CORBA::ULong(u[3]) << 24)
+                : (CORBA::ULong(u[3]) | CORBA::ULong(u[2]) << 8 | CORBA::ULong(u[1]) << 16 |
+                   CORBA::ULong(u[0]) << 24);
+    if (id != request_id_)
+      return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::FRAGMENT_OUT_OF_ORDER);
+    body -= 4;
+  }
+  frag_left_ = body;
+  frag_size_ = body;
+  more_ = frag.more_fragments;
+  return true;
+}
+
+bool TAO_GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
+  if (!open_) return false;
+  char *base = buf_.data();
+  size_t cap = buf_.size();
+  size_t rd = static_cast<size_t>(cdr.rd_ptr() - base);
+  size_t wr = static_cast<size_t>(cdr.wr_ptr() - base);
+  bool ok = true;
+  while (wr - rd < need) {
+    if (frag_left_ == 0) {
+      if (!more_) {
+        ok = false;
+        break;
+      }
+      // GIOP 1.1: a fragment that would not continue in its own phase is
+      // only appended when the caller joins; an empty window restarts.
+      const bool restarts = restarts_alignment();
+      if (restarts && wr > rd && !join) break;
+      if (!next_fragment(cdr)) {
+        ok = false;
+        break;
+      }
+      if (restarts) {
+        mismatch_seen_ = true;
+        if (wr == rd) {
+          rd = wr = 4;
+        } else {
+          joined_ = true;
+        }
+      }
+      frag_start_ = static_cast<std::ptrdiff_t>(wr);
+      continue;
+    }
+    if (rd + need > cap) {
+      // Room for `need` from the read position: unread bytes to the front,
+      // keeping their address mod 8; the buffer grows only for a value
+      // that must be contiguous and is larger than it.
+      const size_t phase = rd % 8;
+      const size_t avail = wr - rd;
+      if (phase + need > cap) {
+        TAO::GIOP::Message_Buffer bigger;
+        bigger.resize(std::max(phase + need, 2 * cap));
+        std::memcpy(bigger.data() + phase, base + rd, avail);
+        std::swap(buf_, bigger);
+      } else {
+        std::memmove(base + phase, base + rd, avail);
+      }
+      frag_start_ -= static_cast<std::ptrdiff_t>(rd - phase);
+      rd = phase;
+      wr = phase + avail;
+      base = buf_.data();
+      cap = buf_.size();
+    }
+    const size_t n = std::min(frag_left_, cap - wr);
+    const TAO::GIOP::Source_Status s = reader_.read(base + wr, n);
+    if (s != TAO::GIOP::Source_Status::OK) {
+      ok = source_failed(cdr, s);
+      break;
+    }
+    wr += n;
+    frag_left_ -= n;
+  }
+  cdr.window(base, cap, rd, wr, bound());
+  return ok;
+}
+
+void TAO_GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
+  if (!joined_) return;
+  char *const base = buf_.data();
+  const std::ptrdiff_t rd = cdr.rd_ptr() - base;
+  const size_t wr = static_cast<size_t>(cdr.wr_ptr() - base);
+  if (rd < frag_start_) {
+    // The joined bytes were not all read: the rest of the window mixes two
+    // fragments' alignments, which no read can follow.
+    if (cdr.good_bit()) cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    return;
+  }
+  joined_ = false;
+  const size_t want = (4 + static_cast<size_t>(rd - frag_start_)) % 8;
+  const size_t avail = wr - static_cast<size_t>(rd);
+  if (static_cast<size_t>(rd) % 8 != want) {
+    std::memmove(base + want, base + rd, avail);
+    frag_start_ = static_cast<std::ptrdiff_t>(want) - (rd - frag_start_);
+    cdr.window(base, buf_.size(), want, want + avail, bound());
+  }
+}
+
+bool TAO_GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
+  dropped = cdr.length();
+  cdr.skip_bytes(dropped);
+  char *const base = buf_.data();
+  for (;;) {
+    while (frag_left_ != 0) {
+      const size_t n = std::min(frag_left_, buf_.size());
+      const TAO::GIOP::Source_Status s = reader_.read(base, n);
+      if (s != TAO::GIOP::Source_Status::OK) return source_failed(cdr, s);
+      frag_left_ -= n;
+      dropped += n;
+    }
+    if (!more_) break;
+    if (restarts_alignment()) mismatch_seen_ = true;
+    if (!next_fragment(cdr)) return false;
+  }
+  cdr.window(base, buf_.size(), 4, 4, bound());
+  return true;
+}
+
 TAO_GIOP_Channel::TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport,
                                    CORBA::Octet giop_minor,
                                    const TAO_Negotiated_Codesets &codesets)
@@ -84,8 +354,8 @@ TAO_GIOP_Channel::TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport,
       class_{giop_minor, codesets.tcs_c, codesets.tcs_w},
       codesets_(codesets),
       reader_(new Reader(*transport_)),
-      reply_cdr_(no_bytes, 0),
-      spare_cdr_(no_bytes, 0) {
+      body_(new Body(*reader_)),
+      reply_cdr_(no_bytes, 0) {
   // GIOP 1.0 defines no code set negotiation: the context goes from 1.1 on.
   if (giop_minor >= 1)
     codeset_context_.push_back(TAO::GIOP::codeset_context(codesets.tcs_c, codesets.tcs_w));
@@ -276,6 +546,7 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
   return Send_Status::OK;
 }
 
+
 TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_size,
                                                           const Clock::time_point *deadline,
                                                           TAO_ORB_Core *core) {
@@ -283,68 +554,68 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_siz
   using CORBA::COMPLETED_MAYBE;
   const CORBA::Octet minor = class_.giop_minor;
   reader_->deadline(deadline);
-  Read_Limits limits;
-  limits.minor = minor;
-  limits.max_message_size = max_message_size;
-  limits.request_id = request_id_;
-  const Read_Result got = read_message(*reader_, reply_buffer_, limits);
-  switch (got.status) {
-    case Read_Status::OK: break;
-    case Read_Status::CLOSED:
-      throw CORBA::COMM_FAILURE(TAO::Minor::CONNECTION_CLOSED, COMPLETED_MAYBE);
-    case Read_Status::FAILED: throw CORBA::COMM_FAILURE(TAO::Minor::RECV_FAILED, COMPLETED_MAYBE);
-    case Read_Status::TIMED_OUT: throw CORBA::TIMEOUT(TAO::Minor::REPLY_TIMEOUT, COMPLETED_MAYBE);
-    case Read_Status::PROTOCOL_ERROR: throw CORBA::COMM_FAILURE(got.minor, COMPLETED_MAYBE);
-    case Read_Status::TOO_LARGE: throw CORBA::MARSHAL(got.minor, COMPLETED_MAYBE);
-  }
-  if (got.header.type == CLOSE_CONNECTION) return Reply_Kind::CLOSE_CONNECTION;
-  if (got.header.type == MESSAGE_ERROR)
-    throw CORBA::COMM_FAILURE(TAO::Minor::MESSAGE_ERROR_RECEIVED, CORBA::COMPLETED_NO);
-  if (got.header.type != REPLY)
-    throw CORBA::COMM_FAILURE(TAO::Minor::BAD_MESSAGE_TYPE, COMPLETED_MAYBE);
+  body_->close();
 
-  const int byte_order = got.header.little_endian ? ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN
-                                                  : ACE_CDR::BYTE_ORDER_BIG_ENDIAN;
-  reply_cdr_.rebind(reply_buffer_.data(), got.length(), byte_order, 1, minor);
+  char hdr[HEADER_LEN];
+  switch (reader_->read(hdr, HEADER_LEN)) {
+    case Source_Status::OK: break;
+    case Source_Status::CLOSED:
+      throw CORBA::COMM_FAILURE(TAO::Minor::CONNECTION_CLOSED, COMPLETED_MAYBE);
+    case Source_Status::FAILED: throw CORBA::COMM_FAILURE(TAO::Minor::RECV_FAILED, COMPLETED_MAYBE);
+    case Source_Status::TIMED_OUT: throw CORBA::TIMEOUT(TAO::Minor::REPLY_TIMEOUT, COMPLETED_MAYBE);
+  }
+  Message_Header mh;
+  switch (decode_header(hdr, mh)) {
+    case Header_Check::OK: break;
+    case Header_Check::BAD_MAGIC: throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_MAGIC, COMPLETED_MAYBE);
+    case Header_Check::BAD_VERSION: throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_VERSION, COMPLETED_MAYBE);
+  }
+  // CloseConnection and MessageError in any 1.x version (a server may
+  // answer a version it does not speak); nothing after them is read.
+  if (mh.type == CLOSE_CONNECTION) return Reply_Kind::CLOSE_CONNECTION;
+  if (mh.type == MESSAGE_ERROR)
+    throw CORBA::COMM_FAILURE(TAO::Minor::MESSAGE_ERROR_RECEIVED, CORBA::COMPLETED_NO);
+  if (mh.minor != minor) throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_VERSION, COMPLETED_MAYBE);
+  if (mh.type == FRAGMENT) throw CORBA::COMM_FAILURE(TAO::Minor::FRAGMENT_OUT_OF_ORDER, COMPLETED_MAYBE);
+  if (mh.type != REPLY) throw CORBA::COMM_FAILURE(TAO::Minor::BAD_MESSAGE_TYPE, COMPLETED_MAYBE);
+  if (max_message_size != 0 &&
+      (HEADER_LEN > max_message_size || mh.size > max_message_size - HEADER_LEN))
+    throw CORBA::MARSHAL(TAO::Minor::MESSAGE_TOO_LARGE, COMPLETED_MAYBE);
+
+  const int byte_order = mh.little_endian ? ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN
+                                          : ACE_CDR::BYTE_ORDER_BIG_ENDIAN;
+  reply_cdr_.rebind(no_bytes, 0, byte_order, 1, minor);
   reply_cdr_.codesets(codesets_.char_translator, codesets_.wchar_translator);
   reply_cdr_.orb_core(core);
-  reply_cdr_.skip_bytes(HEADER_LEN);
+  reply_cdr_.source(body_.get());
+  body_->start(mh, max_message_size, request_id_, reply_cdr_);
   switch (read_reply_header(reply_cdr_, minor, reply_header_)) {
     case Reply_Header_Check::OK: break;
     case Reply_Header_Check::MALFORMED:
+      switch (reply_cdr_.error()) {
+        case TAO::CDR_Error::CommFailure:
+        case TAO::CDR_Error::Timeout:
+        case TAO::CDR_Error::TooLarge: TAO::raise_cdr_error(reply_cdr_, COMPLETED_MAYBE);
+        default: break;
+      }
       throw CORBA::MARSHAL(TAO::Minor::REPLY_TRUNCATED, COMPLETED_MAYBE);
     case Reply_Header_Check::BAD_STATUS:
       throw CORBA::MARSHAL(TAO::Minor::UNKNOWN_REPLY_STATUS, COMPLETED_MAYBE);
   }
   if (reply_header_.request_id != request_id_)
     throw CORBA::COMM_FAILURE(TAO::Minor::BAD_REQUEST_ID, COMPLETED_MAYBE);
-
-  // A GIOP 1.1 body that starts right at a fragment seam is read in that
-  // fragment's own alignment: its first bytes (dropped in the joined
-  // message, see GIOP_Message_Reader.h) at offset 4 mod 8, as after the
-  // fragment's 12-byte header, the rest after them.
-  body_ = &reply_cdr_;
-  check_trailing_ = !got.seams.empty();
-  const size_t body_offset = static_cast<size_t>(reply_cdr_.rd_ptr() - reply_buffer_.data());
-  if (!got.seams.empty() && got.seams.front().at == body_offset) {
-    const size_t rest = got.length() - body_offset;
-    spare_buffer_.resize(8 + rest);
-    std::memcpy(spare_buffer_.data() + 4, got.seams.front().dropped, 4);
-    std::memcpy(spare_buffer_.data() + 8, reply_buffer_.data() + body_offset, rest);
-    spare_cdr_.rebind(spare_buffer_.data(), spare_buffer_.size(), byte_order, 1, minor);
-    spare_cdr_.codesets(codesets_.char_translator, codesets_.wchar_translator);
-    spare_cdr_.orb_core(core);
-    spare_cdr_.skip_bytes(4);
-    body_ = &spare_cdr_;
-  }
   return Reply_Kind::REPLY;
 }
 
 bool TAO_GIOP_Channel::end_reply() {
-  // A GIOP 1.1 fragmented reply must decode exactly to its end (see
-  // GIOP_Message_Reader.h); left-over bytes mean a misjoined body.
-  if (check_trailing_ && body_->length() != 0) {
-    body_->error(TAO::CDR_Error::Marshal, TAO::Minor::REPLY_TRAILING_BYTES);
+  // The rest of the message is read (the next reply starts after it). A
+  // GIOP 1.1 reply whose fragments did not continue each other's alignment
+  // must decode exactly to its end: left-over bytes there mean the body was
+  // not read as its sender laid it out.
+  size_t dropped = 0;
+  if (!reply_cdr_.good_bit() || !body_->drain(reply_cdr_, dropped)) return false;
+  if (class_.giop_minor == 1 && body_->mismatch_seen() && dropped != 0) {
+    reply_cdr_.error(TAO::CDR_Error::Marshal, TAO::Minor::REPLY_TRAILING_BYTES);
     return false;
   }
   return true;
@@ -352,14 +623,15 @@ bool TAO_GIOP_Channel::end_reply() {
 
 void TAO_GIOP_Channel::idle() {
   reused_ = true;
+  // A reply not read to its end leaves the conversation out of step.
+  if (!body_->complete()) broken_ = true;
+  body_->close();
+  reply_cdr_.source(nullptr);
   reply_cdr_.rebind(no_bytes, 0, ACE_CDR::BYTE_ORDER_NATIVE, 1, class_.giop_minor);
-  spare_cdr_.rebind(no_bytes, 0, ACE_CDR::BYTE_ORDER_NATIVE, 1, class_.giop_minor);
-  body_ = nullptr;
-  reply_buffer_.trim(KEEP_BUFFER_BYTES);
-  spare_buffer_.trim(KEEP_BUFFER_BYTES);
+  body_->trim(KEEP_BUFFER_BYTES);
   if (out_ && out_->begin()->size() > KEEP_BUFFER_BYTES) out_.reset();
 }
 
 bool TAO_GIOP_Channel::usable_after_idle() {
-  return transport_->is_open() && reader_->empty() && transport_->idle_alive();
+  return !broken_ && transport_->is_open() && reader_->empty() && transport_->idle_alive();
 }

@@ -6,8 +6,8 @@
 // A call goes: begin_request (headers written), the arguments marshalled
 // into request_stream(), send_request; then read_reply, which hands back the
 // reply header and reply_body(), a stream ready to decode (byte order, GIOP
-// version, translators and ORB core set; fragments already dealt with), and
-// end_reply once the body is decoded.
+// version, translators and ORB core set) that reads the body across its
+// fragments as they arrive, and end_reply once the body is decoded.
 //
 // Requests leave as they are written. Over GIOP 1.2, once the stream holds
 // FRAGMENT_BYTES (64 KiB: large enough that a fragment's header costs
@@ -127,9 +127,14 @@ class TAO_GIOP_Channel : private TAO_OutputCDR::Fragment_Sink {
   Reply_Kind read_reply(size_t max_message_size, const Clock::time_point *deadline,
                         TAO_ORB_Core *core);
   const TAO::GIOP::Reply_Header &reply_header() const { return reply_header_; }
-  TAO_InputCDR &reply_body() { return *body_; }
-  // After the body is decoded: false (and reply_body().error() set) when it
-  // did not end where a GIOP 1.1 fragmented reply must end.
+  // Decodes the body as it arrives: reads continue across the reply's
+  // fragments, and a failure of the connection or the size limit met on
+  // the way shows as the stream's error() (CommFailure, Timeout, TooLarge).
+  TAO_InputCDR &reply_body() { return reply_cdr_; }
+  // After the body is decoded: reads what is left of the message. False
+  // (and reply_body().error() set) when that fails, or when a GIOP 1.1
+  // reply whose fragments restart their alignment did not decode exactly to
+  // its end. A channel whose reply was not read to its end is not reused.
   bool end_reply();
 
   // ---- life in the cache ----
@@ -145,6 +150,7 @@ class TAO_GIOP_Channel : private TAO_OutputCDR::Fragment_Sink {
 
  private:
   class Reader;
+  class Body;
 
   bool fragment(TAO_OutputCDR &out, size_t cut) override;
   bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) override;
@@ -175,13 +181,10 @@ class TAO_GIOP_Channel : private TAO_OutputCDR::Fragment_Sink {
   Send_Status fragment_failure_ = Send_Status::OK;
 
   std::unique_ptr<Reader> reader_;
-  TAO::GIOP::Message_Buffer reply_buffer_;
-  TAO::GIOP::Message_Buffer spare_buffer_;
+  std::unique_ptr<Body> body_;
   TAO::GIOP::Reply_Header reply_header_;
   TAO_InputCDR reply_cdr_;
-  TAO_InputCDR spare_cdr_;
-  TAO_InputCDR *body_ = nullptr;
-  bool check_trailing_ = false;
+  bool broken_ = false;
 };
 
 #endif

@@ -1,6 +1,10 @@
 // Reads one complete GIOP message from a byte source into a Message_Buffer,
 // joining a fragmented Request/Reply with its Fragment messages.
 //
+// The channel no longer reads replies so (its body stream reads across
+// fragments as they arrive, see GIOP_Channel.cpp); it uses only Byte_Source
+// and Source_Status from here.
+//
 // Theory of operation
 // -------------------
 // States: HEADER (read 12 bytes, check magic and version) -> BODY (read the

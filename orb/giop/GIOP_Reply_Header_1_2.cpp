@@ -17,7 +17,7 @@ Reply_Header_Check read_reply_header_1_2(TAO_InputCDR &cdr, Reply_Header &h) {
       !skip_service_contexts(cdr))
     return Reply_Header_Check::MALFORMED;
   if (h.reply_status > NEEDS_ADDRESSING_MODE) return Reply_Header_Check::BAD_STATUS;
-  if (cdr.length() != 0) {
+  if (cdr.available() != 0) {
     // The padding must be there when a body follows.
     if (cdr.align_read_ptr(ACE_CDR::MAX_ALIGNMENT) != 0) return Reply_Header_Check::MALFORMED;
   }

@@ -23,14 +23,14 @@ bool skip_service_contexts(TAO_InputCDR &cdr) {
   CORBA::ULong n = 0;
   if (!cdr.read_ulong(n)) return false;
   // Each context takes at least 8 bytes (id and length).
-  if (n > cdr.length() / 8) {
+  if (n > cdr.available() / 8) {
     cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
     return false;
   }
   for (CORBA::ULong i = 0; i < n; ++i) {
     CORBA::ULong id = 0, len = 0;
     if (!cdr.read_ulong(id) || !cdr.read_ulong(len)) return false;
-    if (len > cdr.length()) {
+    if (len > cdr.available()) {
       cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
       return false;
     }

@@ -7,7 +7,7 @@ namespace E = TAO::Encapsulation;
 
 constexpr CORBA::ULong min_component_size = 8;  // tag and an empty body
 
-bool read_components(ACE_InputCDR &in, std::vector<IOP::TaggedComponent> &out) {
+bool read_components(TAO_InputCDR &in, std::vector<IOP::TaggedComponent> &out) {
   CORBA::ULong count = 0;
   if (!in.read_ulong(count) || count > in.length() / min_component_size) return false;
   out.reserve(count);
@@ -68,7 +68,7 @@ bool TAO_IIOP_Profile::decode(const IOP::TaggedProfile &profile) {
 
   E::Reader r(profile.profile_data);
   if (!r.ok()) return false;
-  ACE_InputCDR &in = r.cdr();
+  TAO_InputCDR &in = r.cdr();
   TAO_IIOP_Endpoint primary;
   if (!in.read_octet(major) || !in.read_octet(minor) || major != 1) return false;
   if (!E::read_string(in, primary.host) || !in.read_ushort(primary.port) ||

@@ -26,11 +26,11 @@ CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const IOP::IOR &ior) {
 }
 
 namespace {
-bool read_ior(ACE_InputCDR &in, IOP::IOR &ior) {
+bool read_ior(TAO_InputCDR &in, IOP::IOR &ior) {
   if (!E::read_string(in, ior.type_id)) return false;
   CORBA::ULong count = 0;
   if (!in.read_ulong(count)) return false;
-  if (count > in.length() / min_profile_size) return false;
+  if (count > in.available() / min_profile_size) return false;
   ior.profiles.clear();
   ior.profiles.reserve(count);
   for (CORBA::ULong i = 0; i < count; ++i) {

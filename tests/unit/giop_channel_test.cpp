@@ -1,12 +1,16 @@
 // The GIOP channel over an in-memory transport: requests as they leave it,
 // replies as they arrive in fragments and in pieces.
+#include "orb/any/Any.h"
+#include "orb/any/TypeCode.h"
 #include "orb/cdr/CDR.h"
+#include "orb/cdr/Sequence_CDR.h"
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "support/Giop_Builder.h"
 #include "support/Giop_Peer.h"
+#include "allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -94,27 +98,44 @@ struct Laid_Out {
   std::vector<Split> value_starts;  // each value's offset and alignment
 };
 
+// Values [from, to) of the small reply, each aligned relative to where the
+// stream being written starts.
+void write_small_values(Cdr_Out &out, size_t from, size_t to, std::vector<Split> *starts = nullptr) {
+  auto at = [&](size_t align) {
+    out.align(align);
+    if (starts) starts->push_back(Split{out.size(), align});
+  };
+  for (size_t i = from; i < to; ++i) {
+    switch (i) {
+      case 0: at(4); out.write_ulong(u_value); break;
+      case 1: at(8); out.write_longlong(ll_value); break;
+      case 2: at(4); out.write_string(text); break;
+      case 3: at(2); out.write_ushort(us_value); break;
+      default: at(8); out.write_longlong(ll_value); break;
+    }
+  }
+}
+constexpr size_t small_values = 5;
+constexpr size_t no_cut = size_t(-1);
+
 Laid_Out small_reply(std::uint8_t minor, bool little, std::uint32_t request_id) {
   Laid_Out l;
-  l.message = Giop_Builder::reply(1, minor, request_id, giop::NO_EXCEPTION,
-                                  [&](Cdr_Out &out) {
-                                    auto at = [&](size_t align) {
-                                      out.align(align);
-                                      l.value_starts.push_back(Split{out.size(), align});
-                                    };
-                                    at(4);
-                                    out.write_ulong(u_value);
-                                    at(8);
-                                    out.write_longlong(ll_value);
-                                    at(4);
-                                    out.write_string(text);
-                                    at(2);
-                                    out.write_ushort(us_value);
-                                    at(8);
-                                    out.write_longlong(ll_value);
-                                  },
-                                  little);
+  l.message = Giop_Builder::reply(
+      1, minor, request_id, giop::NO_EXCEPTION,
+      [&](Cdr_Out &out) { write_small_values(out, 0, small_values, &l.value_starts); }, little);
   return l;
+}
+
+// The small reply as a GIOP 1.1 sender that starts a fragment before value
+// `k` lays it out: the values from k on aligned relative to that fragment.
+Bytes small_reply_sent_in_two(bool little, std::uint32_t request_id, size_t k) {
+  return Giop_Builder::join(
+      {Giop_Builder::with_more_fragments(Giop_Builder::reply(
+           1, 1, request_id, giop::NO_EXCEPTION,
+           [&](Cdr_Out &out) { write_small_values(out, 0, k); }, little)),
+       Giop_Builder::fragment(1, 1, 0, false,
+                              [&](Cdr_Out &out) { write_small_values(out, k, small_values); },
+                              little)});
 }
 
 // Decodes the small reply's body; a failure raises its CDR error.
@@ -140,11 +161,13 @@ struct Cut_Case {
   bool little;
   std::vector<Split> splits;
   size_t max_piece;
+  size_t sender_cut = no_cut;  // GIOP 1.1: a fragment starts before this value
 };
 
 std::string describe(const Cut_Case &c) {
   std::string d = "GIOP 1." + std::to_string(c.minor) + (c.little ? " LE" : " BE") + " cuts";
   for (const Split &s : c.splits) d += " " + std::to_string(s.at) + "/" + std::to_string(s.align);
+  if (c.sender_cut != no_cut) d += " fragment before value " + std::to_string(c.sender_cut);
   return d + " pieces of " + std::to_string(c.max_piece);
 }
 
@@ -165,13 +188,25 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
         }
         cases.push_back({minor, little, all, 0});
       } else {
-        // GIOP 1.1: senders cut between values; the value after the cut is
-        // aligned within its own fragment.
-        for (const Split &s : l.value_starts) cases.push_back({minor, little, {s}, 0});
+        // GIOP 1.1: senders cut between values, and align what follows
+        // within its own fragment, wherever the previous one ended; in
+        // pieces too.
+        for (size_t k = 0; k < small_values; ++k)
+          for (size_t piece : {size_t(0), size_t(1)}) cases.push_back({minor, little, {}, piece, k});
+        // A cut of the whole reply's bytes at a value is such a layout
+        // when the rest keeps its alignment in the new fragment.
+        for (const Split &s : l.value_starts) {
+          const size_t placed = 12 + (s.align == 8 ? 4 : 0);  // where the fragment puts it
+          if ((placed - s.at) % 8 == 0) cases.push_back({minor, little, {s}, 0});
+        }
       }
       // The unfragmented reply, in pieces of every size up to the header.
       for (size_t piece = 1; piece <= 13; ++piece) cases.push_back({minor, little, {}, piece});
-      cases.push_back({minor, little, {Split{body_start, 4}}, 1});
+      // The reply header alone, then the body in a fragment, byte by byte.
+      if (minor == 2)
+        cases.push_back({minor, little, {Split{body_start, 4}}, 1});
+      else
+        cases.push_back({minor, little, {}, 1, 0});
     }
   }
   for (const Cut_Case &c : cases) {
@@ -179,23 +214,325 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
     Channel_Fixture f(c.minor);
     ASSERT_TRUE(f.send());
     const Laid_Out l = small_reply(c.minor, c.little, f.channel.request_id());
-    f.wire->incoming =
-        c.splits.empty() ? l.message : Giop_Builder::join(Giop_Builder::fragmented(l.message, c.splits));
+    if (c.sender_cut != no_cut)
+      f.wire->incoming = small_reply_sent_in_two(c.little, f.channel.request_id(), c.sender_cut);
+    else if (c.splits.empty())
+      f.wire->incoming = l.message;
+    else
+      f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(l.message, c.splits));
     f.wire->max_piece = c.max_piece;
     try {
       ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
       EXPECT_EQ(f.channel.reply_header().reply_status, 0u);
       expect_small_body(f.channel);
     } catch (const CORBA::SystemException &e) {
-      // GIOP 1.1 fragments that start with a value of 4 bytes or less right
-      // after a fragment ending on 8 cannot be joined into one layout (see
-      // GIOP_Message_Reader.h): they must fail, never decode wrongly.
-      const bool known_gap = c.minor == 1 && !c.splits.empty() && c.splits[0].at % 8 == 0 &&
-                             c.splits[0].align < 8;
-      EXPECT_TRUE(known_gap) << e._info().c_str();
-      EXPECT_TRUE(dynamic_cast<const CORBA::MARSHAL *>(&e) != nullptr) << e._info().c_str();
+      ADD_FAILURE() << e._info().c_str();
     }
     EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
+  }
+}
+
+// A reply whose values a cut may fall inside: a primitive array, strings,
+// a wide string, and an Any whose TypeCode is an encapsulation. Every value
+// aligned on 8 comes before the end of the array, so that a GIOP 1.1 cut at
+// 0 mod 8 from inside the array on, with the rest continuing right after
+// the fragment header (as omniORB continues a bulk array), is a layout its
+// sender's own alignment gives too.
+const std::vector<CORBA::LongLong> array_values = {0x0102030405060708, -2, 0x7FFFFFFF00000001,
+                                                   42, -0x1122334455667788};
+const char16_t wide_units[] = u"wide \u00e9\u4e2d characters";
+const wchar_t wide_text[] = L"wide \u00e9\u4e2d characters";
+const char *const alias_id = "IDL:test/Count:1.0";
+
+struct Rich_Reply {
+  Bytes message;
+  size_t array_start = 0;  // offset of the array's first element
+};
+
+Rich_Reply rich_reply(std::uint8_t minor, bool little, std::uint32_t request_id) {
+  Rich_Reply r;
+  r.message = Giop_Builder::reply(
+      1, minor, request_id, giop::NO_EXCEPTION,
+      [&](Cdr_Out &out) {
+        out.write_ulong(u_value);
+        out.write_longlong(ll_value);
+        out.write_ulong(static_cast<std::uint32_t>(array_values.size()));
+        out.align(8);
+        r.array_start = out.size();
+        for (CORBA::LongLong v : array_values) out.write_longlong(v);
+        out.write_string(text);
+        if (minor >= 2)
+          out.write_wstring_1_2(std::u16string_view(wide_units));
+        else
+          out.write_wstring_1_1(std::u16string_view(wide_units));
+        // An Any: alias of long, then the long.
+        out.write_ulong(21);  // tk_alias
+        out.write_encapsulation(
+            [](Cdr_Out &e) {
+              e.write_string(alias_id);
+              e.write_string("Count");
+              e.write_ulong(3);  // tk_long
+            },
+            little);
+        out.write_long(-7);
+        out.write_string("after the any");
+        out.write_ushort(us_value);
+      },
+      little);
+  return r;
+}
+
+void expect_rich_body(TAO_GIOP_Channel &channel) {
+  TAO_InputCDR &in = channel.reply_body();
+  CORBA::ULong u = 0;
+  CORBA::LongLong ll = 0;
+  TAO::unbounded_value_sequence<CORBA::LongLong> array;
+  CORBA::String_var s1, s2;
+  CORBA::WString_var ws;
+  CORBA::Any any;
+  CORBA::UShort us = 0;
+  const bool ok = (in >> u) && (in >> ll) && TAO::demarshal_sequence(in, array) &&
+                  (in >> s1.out()) && (in >> ws.out()) && (in >> any) && (in >> s2.out()) &&
+                  (in >> us) && channel.end_reply();
+  if (!ok) TAO::raise_cdr_error(in, CORBA::COMPLETED_YES);
+  EXPECT_EQ(u, u_value);
+  EXPECT_EQ(ll, ll_value);
+  ASSERT_EQ(array.length(), array_values.size());
+  for (CORBA::ULong i = 0; i < array.length(); ++i) EXPECT_EQ(array[i], array_values[i]) << i;
+  EXPECT_STREQ(s1.in(), text);
+  EXPECT_TRUE(std::wstring(ws.in()) == wide_text);
+  EXPECT_STREQ(s2.in(), "after the any");
+  EXPECT_EQ(us, us_value);
+  // The Any, written out again and read from a plain stream: the TypeCode
+  // and the value it held.
+  TAO_OutputCDR again;
+  ASSERT_TRUE(again << any);
+  TAO_InputCDR back(again);
+  CORBA::TypeCode_var tc;
+  CORBA::Long v = 0;
+  ASSERT_TRUE(back >> tc.out());
+  ASSERT_TRUE(back >> v);
+  EXPECT_EQ(tc->kind(), CORBA::tk_alias);
+  EXPECT_STREQ(tc->id(), alias_id);
+  EXPECT_EQ(v, -7);
+}
+
+TEST(GiopChannel, ValuesThatCrossFragmentsDecodeAtEveryCut) {
+  std::vector<Cut_Case> cases;
+  for (std::uint8_t minor : {1, 2}) {
+    for (bool little : {false, true}) {
+      const Rich_Reply r = rich_reply(minor, little, 1);
+      std::vector<Split> all;
+      for (size_t at = 16; at < r.message.size(); ++at) {
+        // GIOP 1.2: fragments of multiples of 8. GIOP 1.1: a byte cut that
+        // keeps the rest in its fragment's alignment (4 mod 8), or one at
+        // 0 mod 8 from inside the array on.
+        const bool cut = minor == 2 ? at % 8 == 0
+                                    : at % 8 == 4 || (at % 8 == 0 && at > r.array_start);
+        if (!cut) continue;
+        for (size_t piece : {size_t(0), size_t(5)}) cases.push_back({minor, little, {Split{at}}, piece});
+        all.push_back(Split{at});
+      }
+      cases.push_back({minor, little, all, 0});
+      cases.push_back({minor, little, all, 3});
+    }
+  }
+  for (const Cut_Case &c : cases) {
+    SCOPED_TRACE(describe(c));
+    Channel_Fixture f(c.minor);
+    ASSERT_TRUE(f.send());
+    const Rich_Reply r = rich_reply(c.minor, c.little, f.channel.request_id());
+    f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(r.message, c.splits));
+    f.wire->max_piece = c.max_piece;
+    try {
+      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      expect_rich_body(f.channel);
+    } catch (const CORBA::SystemException &e) {
+      ADD_FAILURE() << e._info().c_str();
+    }
+    EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
+    f.channel.idle();
+    EXPECT_TRUE(f.channel.usable_after_idle());
+  }
+}
+
+// A GIOP 1.1 sender that starts every fragment in its own alignment: the
+// values after a cut are laid out relative to the fragment, whatever the
+// offset the previous fragment ended at.
+TEST(GiopChannel, Giop_1_1_FragmentsLaidOutInTheirOwnAlignmentDecode) {
+  for (bool little : {false, true}) {
+    SCOPED_TRACE(little ? "LE" : "BE");
+    Channel_Fixture f(1);
+    ASSERT_TRUE(f.send());
+    const std::uint32_t id = f.channel.request_id();
+    // The first message ends at 0 mod 8 (reply header and a ulong); the
+    // first fragment holds a ulong and a long long (at its offset 16), the
+    // second a string and a long long.
+    const Bytes head = Giop_Builder::with_more_fragments(Giop_Builder::reply(
+        1, 1, id, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_ulong(u_value); }, little));
+    f.wire->incoming = Giop_Builder::join(
+        {head,
+         Giop_Builder::fragment(1, 1, 0, true,
+                                [](Cdr_Out &out) {
+                                  out.write_ulong(u_value);
+                                  out.write_longlong(ll_value);
+                                },
+                                little),
+         Giop_Builder::fragment(1, 1, 0, false,
+                                [](Cdr_Out &out) {
+                                  out.write_string(text);
+                                  out.write_longlong(ll_value);
+                                },
+                                little)});
+    ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+    TAO_InputCDR &in = f.channel.reply_body();
+    CORBA::ULong a = 0, b = 0;
+    CORBA::LongLong x = 0, y = 0;
+    CORBA::String_var s;
+    ASSERT_TRUE((in >> a) && (in >> b) && (in >> x) && (in >> s.out()) && (in >> y) &&
+                f.channel.end_reply());
+    EXPECT_EQ(a, u_value);
+    EXPECT_EQ(b, u_value);
+    EXPECT_EQ(x, ll_value);
+    EXPECT_STREQ(s.in(), text);
+    EXPECT_EQ(y, ll_value);
+  }
+}
+
+// Lengths met in a later fragment are checked against what the message can
+// still hold before anything is allocated: the rest of the last fragment,
+// or the size limit less what arrived.
+TEST(GiopChannel, HostileLengthInALaterFragmentAllocatesNothing) {
+  struct Case {
+    const char *name;
+    std::uint8_t minor;
+    bool last;       // the length is in the last fragment
+    size_t limit;
+  } cases[] = {
+      {"1.2 last fragment, no limit", 2, true, 0},
+      {"1.2 fragment before others, 1 MiB limit", 2, false, 1u << 20},
+      {"1.1 last fragment, no limit", 1, true, 0},
+      {"1.1 fragment before others, 1 MiB limit", 1, false, 1u << 20},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Channel_Fixture f(c.minor);
+    ASSERT_TRUE(f.send());
+    const Bytes reply = Giop_Builder::reply(1, c.minor, f.channel.request_id(), giop::NO_EXCEPTION,
+                                            [](Cdr_Out &out) {
+                                              out.write_ulong(u_value);
+                                              out.write_ulong(0x10000000);  // 2 GiB of long longs
+                                              out.align(8);
+                                              out.write_longlong(1);
+                                              out.write_ulong(0);
+                                            });
+    std::vector<Split> splits = {Split{24}};
+    if (!c.last) splits.push_back(Split{reply.size() - 4});
+    f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(reply, splits));
+    ASSERT_EQ(f.channel.read_reply(c.limit, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+    TAO_InputCDR &in = f.channel.reply_body();
+    CORBA::ULong u = 0;
+    TAO::unbounded_value_sequence<CORBA::LongLong> seq;
+    ASSERT_TRUE(in >> u);
+    {
+      allocation_counter::Counting count;
+      EXPECT_FALSE(TAO::demarshal_sequence(in, seq));
+      if (allocation_counter::counted()) {
+        EXPECT_EQ(count.allocations(), 0u);
+      }
+    }
+    EXPECT_EQ(in.error(), TAO::CDR_Error::Marshal);
+    EXPECT_EQ(in.error_minor(), TAO::Minor::CDR_LENGTH_TOO_LARGE);
+  }
+}
+
+TEST(GiopChannel, FragmentedReplyThatEndsEarlyFailsAndTheChannelIsNotReused) {
+  for (std::uint8_t minor : {1, 2}) {
+    struct Case {
+      const char *name;
+      bool close_mid_fragment;  // else: the last fragment is short
+      CORBA::ULong minor;
+    } cases[] = {{"the connection closes inside a fragment", true, TAO::Minor::CONNECTION_CLOSED},
+                 {"the last fragment ends inside the array", false, TAO::Minor::CDR_TRUNCATED}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string("GIOP 1.") + std::to_string(minor) + ": " + c.name);
+      Channel_Fixture f(minor);
+      ASSERT_TRUE(f.send());
+      const Rich_Reply mine = rich_reply(minor, false, f.channel.request_id());
+      const size_t cut = mine.array_start + 8;  // inside the array
+      const size_t second = cut + 8;
+      std::vector<Bytes> parts = Giop_Builder::fragmented(mine.message, {Split{cut}, Split{second}});
+      Bytes incoming;
+      if (c.close_mid_fragment) {
+        incoming = Giop_Builder::join({parts[0], parts[1]});
+        incoming.resize(incoming.size() - 3);
+      } else {
+        // The second fragment is the last, and too short for the array.
+        Bytes last = parts[1];
+        last[6] = static_cast<std::uint8_t>(last[6] & ~0x02);
+        incoming = Giop_Builder::join({parts[0], last});
+      }
+      f.wire->incoming = incoming;
+      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      try {
+        expect_rich_body(f.channel);
+        ADD_FAILURE() << "no exception";
+      } catch (const CORBA::SystemException &e) {
+        if (c.close_mid_fragment) {
+          EXPECT_TRUE(dynamic_cast<const CORBA::COMM_FAILURE *>(&e) != nullptr) << e._info().c_str();
+          EXPECT_EQ(e.completed(), CORBA::COMPLETED_MAYBE);
+        } else {
+          EXPECT_TRUE(dynamic_cast<const CORBA::MARSHAL *>(&e) != nullptr) << e._info().c_str();
+        }
+        EXPECT_EQ(e.minor(), c.minor) << e._info().c_str();
+      }
+      f.channel.idle();
+      if (c.close_mid_fragment) {
+        EXPECT_FALSE(f.channel.usable_after_idle());
+      }
+    }
+  }
+}
+
+TEST(GiopChannel, EveryTruncationOfAFragmentedReplyIsAClosedConnection) {
+  for (std::uint8_t minor : {1, 2}) {
+    const Rich_Reply shape = rich_reply(minor, false, 1);
+    std::vector<Split> splits;
+    for (size_t at = shape.array_start + 8; at + 8 < shape.message.size(); at += 24)
+      splits.push_back(Split{at - at % 8 + (minor == 1 ? 4 : 0)});
+    for (bool empty_last : {false, true}) {
+      SCOPED_TRACE(std::string("GIOP 1.") + std::to_string(minor) +
+                   (empty_last ? ", then an empty last fragment" : ""));
+      Channel_Fixture f(minor);
+      ASSERT_TRUE(f.send());
+      const Rich_Reply r = rich_reply(minor, false, f.channel.request_id());
+      std::vector<Bytes> parts = Giop_Builder::fragmented(r.message, splits);
+      if (empty_last) {
+        parts.back()[6] = static_cast<std::uint8_t>(parts.back()[6] | 0x02);
+        parts.push_back(Giop_Builder::fragment(1, minor, f.channel.request_id(), false,
+                                               [](Cdr_Out &) {}));
+      }
+      const Bytes whole = Giop_Builder::join(parts);
+      // The whole reply decodes; every shorter one fails as a closed
+      // connection, whichever value the end falls in.
+      for (size_t len = 0; len <= whole.size(); ++len) {
+        SCOPED_TRACE("first " + std::to_string(len) + " bytes");
+        Channel_Fixture g(minor);
+        ASSERT_TRUE(g.send());
+        g.wire->incoming = Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len));
+        try {
+          ASSERT_EQ(g.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+          expect_rich_body(g.channel);
+          EXPECT_EQ(len, whole.size()) << "decoded from a truncated reply";
+        } catch (const CORBA::COMM_FAILURE &e) {
+          EXPECT_LT(len, whole.size());
+          EXPECT_EQ(e.minor(), TAO::Minor::CONNECTION_CLOSED);
+          EXPECT_EQ(e.completed(), CORBA::COMPLETED_MAYBE);
+        } catch (const CORBA::SystemException &e) {
+          ADD_FAILURE() << e._info().c_str();
+        }
+      }
+    }
   }
 }
 
@@ -211,8 +548,11 @@ TEST(GiopChannel, ReplyWhoseFragmentsExceedTheLimitFailsAsTheyArrive) {
     Bytes incoming = Giop_Builder::join(parts);
     f.wire->incoming = incoming;
     f.wire->max_piece = 1;  // no read-ahead: what is read is what was asked for
+    // The reply header is in the first message; the fragment is met while
+    // the body is decoded, and refused before its body is read.
     try {
-      f.channel.read_reply(limit, nullptr, nullptr);
+      ASSERT_EQ(f.channel.read_reply(limit, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      expect_small_body(f.channel);
       ADD_FAILURE() << "no exception";
     } catch (const CORBA::MARSHAL &e) {
       EXPECT_EQ(e.minor(), TAO::Minor::MESSAGE_TOO_LARGE);
