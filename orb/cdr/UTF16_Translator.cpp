@@ -38,7 +38,9 @@ typedef std::int32_t I32x8 __attribute__((vector_size(32)));
 typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
 typedef std::int16_t I16x8 __attribute__((vector_size(16)));
 
-bool any_lane(I32x8 m) {
+// By reference: a 32-byte vector passed by value would take an ABI that
+// depends on whether AVX is enabled.
+bool any_lane(const I32x8 &m) {
   std::int32_t r = 0;
   for (int k = 0; k < 8; ++k) r |= m[k];
   return r != 0;
