@@ -15,6 +15,8 @@ namespace sm_emulator {
 // UTF-8 of a wide string (a null pointer counts as empty); code points that
 // are no characters become U+FFFD.
 std::string utf8(const CORBA::WChar *w);
+// Appends the UTF-8 of one code point (U+FFFD for one that is no character).
+void append_utf8(std::string &out, char32_t c);
 // A new wide string for omniORB to own.
 CORBA::WChar *wide_dup(const std::string &utf8_text);
 // The number of characters in UTF-8 text.

@@ -1,5 +1,7 @@
 #include "Export.h"
 
+#include "Convert.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -192,23 +194,6 @@ private:
     v.n = std::stoll(t_.substr(start, at_ - start));
     return v;
   }
-  static void utf8(std::string &out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
   std::uint32_t hex4() {
     if (at_ + 4 > t_.size()) fail("a short \\u escape");
     std::uint32_t c = 0;
@@ -254,7 +239,7 @@ private:
           } else if (c1 >= 0xDC00 && c1 <= 0xDFFF) {
             fail("a lone surrogate");
           }
-          utf8(out, c1);
+          append_utf8(out, static_cast<char32_t>(c1));
           break;
         }
         default: fail("a bad escape");
