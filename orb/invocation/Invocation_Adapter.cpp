@@ -285,8 +285,13 @@ void decode_results(const Call &c, Call_Channel &channel) {
   ok = ok && channel->end_reply();
   const CDR_Error e = in.error();
   const CORBA::ULong m = in.error_minor();
+  // A reply that does not decode comes from a server out of step with us:
+  // its connection is not trusted with another call.
+  if (!ok) {
+    channel.discard();
+    TAO::raise_cdr_error(e, m, COMPLETED_YES);
+  }
   channel.release();  // the message was complete; the channel is in step
-  if (!ok) TAO::raise_cdr_error(e, m, COMPLETED_YES);
 }
 
 // USER_EXCEPTION: the declared exception whose id the reply names.
@@ -296,7 +301,7 @@ void decode_results(const Call &c, Call_Channel &channel) {
   if (!(in >> id.out())) {
     const CDR_Error e = in.error();
     const CORBA::ULong m = in.error_minor();
-    channel.release();
+    channel.discard();
     TAO::raise_cdr_error(e, m, COMPLETED_YES);
   }
   const Exception_Data *row = find_exception(id.in(), c.ex_data, c.ex_count);
@@ -312,7 +317,7 @@ void decode_results(const Call &c, Call_Channel &channel) {
   try {
     ex->_tao_decode(in);
   } catch (CORBA::SystemException &decode_failure) {
-    channel.release();
+    channel.discard();
     decode_failure.completed(COMPLETED_YES);
     throw;
   }
@@ -326,7 +331,7 @@ void decode_results(const Call &c, Call_Channel &channel) {
   TAO_InputCDR &in = channel->reply_body();
   CORBA::String_var id;
   if (!(in >> id.out())) {
-    channel.release();
+    channel.discard();
     throw CORBA::MARSHAL(Minor::BAD_SYSTEM_EXCEPTION, COMPLETED_MAYBE);
   }
   std::unique_ptr<CORBA::SystemException> ex(TAO::create_system_exception(id.in()));
@@ -334,7 +339,7 @@ void decode_results(const Call &c, Call_Channel &channel) {
   try {
     ex->_tao_decode(in);  // minor and completion; MARSHAL beyond MAYBE
   } catch (CORBA::SystemException &decode_failure) {
-    channel.release();
+    channel.discard();
     decode_failure.completed(COMPLETED_MAYBE);
     throw;
   }
@@ -350,9 +355,12 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
   const bool ok = static_cast<bool>(in >> target);
   const CDR_Error e = in.error();
   const CORBA::ULong m = in.error_minor();
+  if (!ok) {
+    channel.discard();
+    // A forward means the request was not processed here.
+    TAO::raise_cdr_error(e, m, COMPLETED_NO);
+  }
   channel.release();
-  // A forward means the request was not processed here.
-  if (!ok) TAO::raise_cdr_error(e, m, COMPLETED_NO);
   if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
   c.stub->set_forward(target, permanent);
 }

@@ -1,10 +1,10 @@
 // The hostile-server corpus: replies a broken or malicious server can send,
 // in one table. Each row names the bytes the scripted peer answers the first
 // call with, the system exception that call must raise (class, minor,
-// completion), and whether the connection must be given up: `fresh` rows
-// leave the stream out of step (or the peer gave up on it), so the next call
-// must go out on a new connection; the others are complete messages whose
-// content does not decode, and the connection stays usable. In every row the
+// completion), and whether the connection must be given up (`fresh`): rows
+// that leave the stream out of step, and complete messages whose content
+// does not decode (a server out of step with us is not trusted with another
+// call), so the next call goes out on a new connection. In every row the
 // next call then succeeds, and the suite's sanitizer build checks that
 // nothing leaks.
 //
@@ -229,7 +229,7 @@ std::vector<Hostile_Case> hostile_cases() {
        reply_with([](auto &r) {
          return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_ulong(1); });
        }),
-       marshal_yes, false},
+       marshal_yes, true},
       {"1.2 reply whose body is misaligned", 2, Call::LongLong,
        reply_with([=](auto &r) {
          // A 1-byte service context ends the reply header at 33; the body
@@ -241,7 +241,7 @@ std::vector<Hostile_Case> hostile_cases() {
          for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<std::uint8_t>(size >> (8 * (3 - i)));
          return b;
        }),
-       marshal_yes, false},
+       marshal_yes, true},
       {"Any whose TypeCode nests 200 deep", 2, Call::Any,
        reply_with([](auto &r) {
          return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) {
@@ -249,7 +249,7 @@ std::vector<Hostile_Case> hostile_cases() {
            out.write_ulong(0);  // an empty outer sequence
          });
        }),
-       {typeid(CORBA::MARSHAL), COMPLETED_YES, TAO::Minor::TYPECODE_TOO_DEEP}, false},
+       {typeid(CORBA::MARSHAL), COMPLETED_YES, TAO::Minor::TYPECODE_TOO_DEEP}, true},
       {"Any holding Anys 300 deep", 2, Call::Any,
        reply_with([](auto &r) {
          return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) {
@@ -258,31 +258,31 @@ std::vector<Hostile_Case> hostile_cases() {
            out.write_long(1);
          });
        }),
-       {typeid(CORBA::MARSHAL), COMPLETED_YES, TAO::Minor::TYPECODE_TOO_DEEP}, false},
+       {typeid(CORBA::MARSHAL), COMPLETED_YES, TAO::Minor::TYPECODE_TOO_DEEP}, true},
       {"system exception: id only", 2, Call::Refresh,
        malformed_exception(giop::SYSTEM_EXCEPTION,
                            [](Cdr_Out &out) { out.write_string("IDL:omg.org/CORBA/TRANSIENT:1.0"); }),
-       {typeid(CORBA::MARSHAL), COMPLETED_MAYBE, 0, true}, false},
+       {typeid(CORBA::MARSHAL), COMPLETED_MAYBE, 0, true}, true},
       {"system exception: minor only", 2, Call::Refresh,
        malformed_exception(giop::SYSTEM_EXCEPTION,
                            [](Cdr_Out &out) {
                              out.write_string("IDL:omg.org/CORBA/TRANSIENT:1.0");
                              out.write_ulong(1);
                            }),
-       {typeid(CORBA::MARSHAL), COMPLETED_MAYBE, 0, true}, false},
+       {typeid(CORBA::MARSHAL), COMPLETED_MAYBE, 0, true}, true},
       {"system exception: no body", 2, Call::Refresh,
        malformed_exception(giop::SYSTEM_EXCEPTION, [](Cdr_Out &) {}),
-       {typeid(CORBA::MARSHAL), COMPLETED_MAYBE, 0, true}, false},
+       {typeid(CORBA::MARSHAL), COMPLETED_MAYBE, 0, true}, true},
       {"user exception: id longer than the body", 2, Call::Refresh,
        malformed_exception(giop::USER_EXCEPTION,
                            [](Cdr_Out &out) {
                              out.write_ulong(1000);
                              out.write_octets("IDL:", 4);
                            }),
-       marshal_yes, false},
+       marshal_yes, true},
       {"user exception: zero-length id", 2, Call::Refresh,
        malformed_exception(giop::USER_EXCEPTION, [](Cdr_Out &out) { out.write_ulong(0); }),
-       marshal_yes, false},
+       marshal_yes, true},
   };
 }
 
