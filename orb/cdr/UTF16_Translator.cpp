@@ -467,14 +467,26 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, A
   ACE_CDR::Octet major = 1, minor = 2;
   out.get_version(major, minor);
   const bool v12 = giop12(major, minor);
+  // A 1.2 string whose first character reads as a byte-order mark (U+FEFF,
+  // or U+FFFE swapped) gets an explicit mark first, which a reader strips,
+  // so that the character itself survives.
+  const bool mark = v12 && length != 0 &&
+                    (static_cast<std::uint32_t>(x[0]) == 0xFEFF ||
+                     static_cast<std::uint32_t>(x[0]) == 0xFFFE);
   const std::uint64_t octets = 2 * (v12 ? units : units + 1);
-  if (octets > 0xFFFFFFFFu) return fail(out, TAO::CDR_Error::BadParam, TAO::Minor::MESSAGE_TOO_LARGE);
+  const std::uint64_t total = octets + (mark ? 2 : 0);
+  if (total > 0xFFFFFFFFu) return fail(out, TAO::CDR_Error::BadParam, TAO::Minor::MESSAGE_TOO_LARGE);
 
-  if (!out.write_ulong(static_cast<ULong>(v12 ? octets : units + 1)))
+  if (!out.write_ulong(static_cast<ULong>(v12 ? total : units + 1)))
     return fail(out, TAO::CDR_Error::Marshal, 0);
   if (octets == 0) return true;
+  if (mark) {
+    static const ACE_CDR::Octet big_endian_mark[2] = {0xFE, 0xFF};
+    if (!out.write_octet_array(big_endian_mark, 2)) return fail(out, TAO::CDR_Error::Marshal, 0);
+  }
 
-  // 1.2: big-endian without a mark; 1.0/1.1: the stream's order, then 0.
+  // 1.2: big-endian without a mark (but see above); 1.0/1.1: the stream's
+  // order, then 0.
   // Written in pieces, so that a stream sending as it is written can cut
   // a long string into fragments.
   const Order order = v12 ? Order::Big : order_of(out.byte_order());

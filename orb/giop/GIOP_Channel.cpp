@@ -111,7 +111,7 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
 //  * Memory: the window stays WINDOW_BYTES unless one value that must be
 //    contiguous (a wide string, an encapsulation) is larger; that value's
 //    length was checked against what the message can still hold first.
-class TAO_GIOP_Channel::Body : public TAO_CDR_Source {
+class TAO_GIOP_Channel::Body final : public TAO_CDR_Source {
  public:
   explicit Body(Reader &r) : reader_(r) {}
 

@@ -53,7 +53,7 @@ struct TAO_Channel_Class {
   }
 };
 
-class TAO_GIOP_Channel : private TAO_OutputCDR::Fragment_Sink {
+class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
  public:
   // The size at which a request starts to leave in fragments.
   static constexpr size_t FRAGMENT_BYTES = 64 * 1024;

@@ -24,10 +24,6 @@ std::string bytes_of(const TAO_OutputCDR &cdr) {
   return out;
 }
 
-bool may_lose_leading_bom(const std::string &bytes) {
-  return bytes.find("\xfe\xff") != std::string::npos || bytes.find("\xff\xfe") != std::string::npos;
-}
-
 void dump(const char *what, const std::string &bytes) {
   std::fprintf(stderr, "%s:", what);
   for (unsigned char c : bytes) std::fprintf(stderr, " %02x", c);

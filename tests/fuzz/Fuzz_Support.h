@@ -25,12 +25,6 @@ class Input {
 };
 
 std::string bytes_of(const TAO_OutputCDR &cdr);
-// Known and left to the CDR layer: a wide string whose first character is
-// U+FEFF or U+FFFE is written without a byte order mark, so reading it again
-// takes that character for one and drops it. True when `bytes` hold those
-// two octets anywhere (the targets then check that a second round trip is
-// stable instead).
-bool may_lose_leading_bom(const std::string &bytes);
 // Prints bytes in hex to stderr (for the report of a finding).
 void dump(const char *what, const std::string &bytes);
 

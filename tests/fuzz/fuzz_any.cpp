@@ -50,24 +50,10 @@ void any_from_wire(const uint8_t *data, size_t size, int order) {
   std::string wire = fuzz::bytes_of(first);
 
   CORBA::Any back;
-  if (!read_whole(wire, back)) {
-    // A leading U+FEFF taken for a byte order mark can turn the rest into
-    // ill-formed UTF-16 (the known loss above); anything else is a finding.
-    if (fuzz::may_lose_leading_bom(wire)) return;
-    fuzz::finding("a written Any does not read back");
-  }
+  if (!read_whole(wire, back)) fuzz::finding("a written Any does not read back");
   CORBA::TypeCode_var t1 = any.type(), t2 = back.type();
   if (wire.size() < 16384) fuzz::check(t1->equal(t2.in()), "an Any's TypeCode changes on a round trip");
   std::string again = rewritten(back);
-  // The known loss of a leading U+FEFF drops one such character per round
-  // trip; once they are gone the bytes must stay as they are.
-  for (size_t round = 0; again != wire && fuzz::may_lose_leading_bom(wire); ++round) {
-    fuzz::check(round <= wire.size(), "a re-read Any never settles");
-    wire = again;
-    back = CORBA::Any();
-    if (!read_whole(wire, back)) return;  // ill-formed UTF-16 left behind (see above)
-    again = rewritten(back);
-  }
   if (again != wire) {
     fuzz::dump("first", wire);
     fuzz::dump("second", again);

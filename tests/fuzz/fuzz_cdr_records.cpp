@@ -18,30 +18,18 @@ void round_trip(const uint8_t *data, size_t size, int order) {
   fuzz::check(first << value, "a decoded value does not encode");
   std::string wire = fuzz::bytes_of(first);
 
-  for (int round = 0;; ++round) {
-    fuzz::Input again(reinterpret_cast<const uint8_t *>(wire.data()), wire.size(),
-                      ACE_CDR::BYTE_ORDER_NATIVE);
-    T back;
-    if (!(again.cdr() >> back)) {
-      // A leading U+FEFF taken for a byte order mark can turn the rest into
-      // ill-formed UTF-16 (the known loss below); anything else is a finding.
-      if (fuzz::may_lose_leading_bom(wire)) return;
-      fuzz::finding("an encoded value does not decode");
-    }
-    fuzz::check(again.cdr().length() == 0, "an encoded value decodes short");
-    TAO_OutputCDR second;
-    fuzz::check(second << back, "a re-decoded value does not encode");
-    const std::string twice = fuzz::bytes_of(second);
-    if (twice == wire) break;
-    // The known loss of a leading U+FEFF drops one such character per round
-    // trip; once they are gone the bytes must stay as they are.
-    if (round > static_cast<int>(wire.size()) || !fuzz::may_lose_leading_bom(wire)) {
-      fuzz::dump("first", wire);
-      fuzz::dump("second", twice);
-      fuzz::finding("a re-decoded value encodes differently");
-    }
-    wire = twice;
-    value = back;
+  fuzz::Input again(reinterpret_cast<const uint8_t *>(wire.data()), wire.size(),
+                    ACE_CDR::BYTE_ORDER_NATIVE);
+  T back;
+  if (!(again.cdr() >> back)) fuzz::finding("an encoded value does not decode");
+  fuzz::check(again.cdr().length() == 0, "an encoded value decodes short");
+  TAO_OutputCDR second;
+  fuzz::check(second << back, "a re-decoded value does not encode");
+  const std::string twice = fuzz::bytes_of(second);
+  if (twice != wire) {
+    fuzz::dump("first", wire);
+    fuzz::dump("second", twice);
+    fuzz::finding("a re-decoded value encodes differently");
   }
 
   CORBA::Any any;

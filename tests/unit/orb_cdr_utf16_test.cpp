@@ -110,6 +110,9 @@ TEST(OrbCdrUtf16, WritesWideStringsByteExact) {
       {"12 empty", 2, L"", {}, 0},
       {"12 pair", 2, std::wstring(1, GRIN), {0xD8, 0x3D, 0xDE, 0x00}, 4},
       {"12 BMP", 2, L"\u20ac", {0x20, 0xAC}, 2},
+      // A first character that reads as a mark goes after an explicit one.
+      {"12 leading U+FEFF", 2, L"\uFEFFA", {0xFE, 0xFF, 0xFE, 0xFF, 0, 'A'}, 6},
+      {"12 leading U+FFFE", 2, L"\uFFFE", {0xFE, 0xFF, 0xFF, 0xFE}, 4},
       {"11 ascii", 1, L"AB", cat({u11('A'), u11('B'), u11(0)}), 3},
       {"11 empty", 1, L"", u11(0), 1},
       {"11 pair", 1, std::wstring(1, GRIN), cat({u11(0xD83D), u11(0xDE00), u11(0)}), 3},
@@ -149,7 +152,8 @@ TEST(OrbCdrUtf16, RefusesUnencodableCharactersOnOutput) {
 
 TEST(OrbCdrUtf16, RoundTripsThroughBothVersions) {
   const std::wstring values[] = {L"", L"x", L"Gr\u00fc\u00dfe \u20ac", std::wstring(3, GRIN) + L"z",
-                                 std::wstring(1000, L'\uFFFD')};
+                                 std::wstring(1000, L'\uFFFD'), L"\uFEFFmark", L"\uFFFE",
+                                 L"\uFEFF\uFEFF"};
   for (CORBA::Octet v : {CORBA::Octet(0), CORBA::Octet(1), CORBA::Octet(2)}) {
     for (const std::wstring &s : values) {
       TAO_OutputCDR out(0, NATIVE, 1, v);
