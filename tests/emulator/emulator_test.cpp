@@ -6,7 +6,11 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <csignal>
 
 namespace sm_emulator_test {
 namespace {
@@ -250,6 +254,26 @@ void Emulator::create_user(const Norvsm::SecurityToken &admin, const std::string
   CORBA::Long id = 0;
   const std::string r = outcome([&] { users()->createUser(admin, account(name, type), password(pw), id); });
   ASSERT_EQ(r, "normal") << "createUser " << name;
+}
+
+pid_t spawn_logged(std::vector<std::string> args, const std::string &log) {
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::dup2(null_fd, STDIN_FILENO);
+    ::dup2(fd, STDOUT_FILENO);
+    ::dup2(fd, STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fd);
+  ::close(null_fd);
+  return pid;
 }
 
 }  // namespace sm_emulator_test

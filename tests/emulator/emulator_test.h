@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/types.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,11 @@ private:
 std::string emulator_binary();
 std::string env_password_file(const Temp_Dir &dir);
 std::string env_wrapper(const Temp_Dir &dir);
+
+// Starts args[0] with args, stdin from /dev/null and stdout and stderr into
+// the file `log`; the child dies with the test. The child's pid (-1 if fork
+// failed).
+pid_t spawn_logged(std::vector<std::string> args, const std::string &log);
 
 }  // namespace sm_emulator_test
 

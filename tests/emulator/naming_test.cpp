@@ -32,22 +32,7 @@ public:
     ::mkdir(data_.c_str(), 0700);
     std::vector<std::string> args = {omninames_binary, "-start", "-always", "-datadir", data_,
                                      "-nohostname", "-ORBendPoint", "giop:tcp:127.0.0.1:0"};
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    const int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      ::dup2(null_fd, STDIN_FILENO);
-      ::dup2(fd, STDOUT_FILENO);
-      ::dup2(fd, STDERR_FILENO);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(fd);
-    ::close(null_fd);
+    pid_ = spawn_logged(args, log_);
   }
 
   ~Name_Server() {
