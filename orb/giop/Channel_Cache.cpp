@@ -47,7 +47,7 @@ void TAO_Channel_Cache::check_in(TAO_GIOP_Channel *channel) {
 TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(
     const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
     const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
-    CORBA::ULong &failure_minor, Security security) {
+    CORBA::ULong &failure_minor, Security security, bool always_check) {
   const TAO_Connector *const connector = connector_for(security);
   if (connector == nullptr) {
     failure_minor = TAO::Minor::TLS_REQUIRED;
@@ -69,7 +69,7 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(
       in_use_.push_back(channel.get());
     }
     // Checked outside the lock; a dead one is closed as channel goes.
-    if (channel->usable_after_idle()) return channel;
+    if (channel->usable_after_idle(always_check)) return channel;
     check_in(channel.get());
   }
   return connect(endpoint, giop_minor, codesets, deadline, failure_minor, security);

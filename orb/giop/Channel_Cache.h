@@ -43,11 +43,14 @@ class TAO_Channel_Cache {
   // a new one, connected before `deadline` (null: none). Null if connecting
   // failed; failure_minor then tells why (see TAO_Connector::connect;
   // TLS_REQUIRED when TLS is asked for and the cache has no TLS connector),
-  // and after close_all it is CONNECT_FAILED at once.
+  // and after close_all it is CONNECT_FAILED at once. A channel used a
+  // moment ago is handed out unchecked unless `always_check` (see
+  // TAO_GIOP_Channel::usable_after_idle).
   Channel_Ptr acquire(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,
                       const TAO_Transport::Clock::time_point *deadline,
-                      CORBA::ULong &failure_minor, Security security = Security::PLAIN);
+                      CORBA::ULong &failure_minor, Security security = Security::PLAIN,
+                      bool always_check = false);
   // Always a new channel.
   Channel_Ptr connect(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,

@@ -46,6 +46,8 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
   void deadline(const Clock::time_point *d) { deadline_ = d; }
   // Bytes received but not yet read (a peer that sent what nobody asked).
   bool empty() const { return begin_ == end_; }
+  // After a read from empty failed: whether no byte at all had come.
+  bool nothing_received() const { return end_ == 0; }
 
   TAO::GIOP::Source_Status read(char *dst, size_t n) override {
     const size_t have = end_ - begin_;
@@ -557,7 +559,11 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_siz
   body_->close();
 
   char hdr[HEADER_LEN];
-  switch (reader_->read(hdr, HEADER_LEN)) {
+  const Source_Status got = reader_->read(hdr, HEADER_LEN);
+  if ((got == Source_Status::CLOSED || got == Source_Status::FAILED) && unchecked_ &&
+      reader_->nothing_received() && transport_->request_unread(deadline))
+    return Reply_Kind::NOT_READ;
+  switch (got) {
     case Source_Status::OK: break;
     case Source_Status::CLOSED:
       throw CORBA::COMM_FAILURE(TAO::Minor::CONNECTION_CLOSED, COMPLETED_MAYBE);
@@ -623,6 +629,7 @@ bool TAO_GIOP_Channel::end_reply() {
 
 void TAO_GIOP_Channel::idle() {
   reused_ = true;
+  idle_since_ = Clock::now();
   // A reply not read to its end leaves the conversation out of step.
   if (!body_->complete()) broken_ = true;
   body_->close();
@@ -632,6 +639,8 @@ void TAO_GIOP_Channel::idle() {
   if (out_ && out_->begin()->size() > KEEP_BUFFER_BYTES) out_.reset();
 }
 
-bool TAO_GIOP_Channel::usable_after_idle() {
-  return !broken_ && transport_->is_open() && reader_->empty() && transport_->idle_alive();
+bool TAO_GIOP_Channel::usable_after_idle(bool always_check) {
+  if (broken_ || !transport_->is_open() || !reader_->empty()) return false;
+  unchecked_ = !always_check && Clock::now() - idle_since_ < LIVENESS_CHECK_AFTER;
+  return unchecked_ || transport_->idle_alive();
 }

@@ -35,6 +35,7 @@
 #include "orb/giop/GIOP_Service_Context.h"
 #include "orb/transport/Transport.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -79,9 +80,17 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   };
 
   enum class Reply_Kind {
-    REPLY,            // reply_header() and reply_body() are valid
-    CLOSE_CONNECTION  // the server closed without processing the request
+    REPLY,             // reply_header() and reply_body() are valid
+    CLOSE_CONNECTION,  // the server closed without processing the request
+    NOT_READ           // a channel taken from the cache unchecked had been
+                       // closed by the server, which never read the request
   };
+
+  // A channel back in the cache for less than this is taken up again
+  // without a look at its socket: a server closes connections that have
+  // been idle far longer. If it did close one in that time, the reply read
+  // tells it (NOT_READ) from a server that failed after reading.
+  static constexpr std::chrono::milliseconds LIVENESS_CHECK_AFTER{100};
 
   TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport, CORBA::Octet giop_minor,
                    const TAO_Negotiated_Codesets &codesets);
@@ -145,8 +154,10 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   // Called by the cache when the channel comes back after a complete call:
   // releases storage a huge message left behind.
   void idle();
-  // True when the channel may carry a request after having been idle.
-  bool usable_after_idle();
+  // True when the channel may carry a request after having been idle. One
+  // idle for less than LIVENESS_CHECK_AFTER is not looked at unless
+  // `always_check` (a oneway request has no reply to tell a closed one by).
+  bool usable_after_idle(bool always_check = false);
 
  private:
   class Reader;
@@ -170,6 +181,8 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   CORBA::ULong request_id_ = 0;
   bool body_started_ = false;
   bool reused_ = false;
+  bool unchecked_ = false;   // taken from the cache without a liveness check
+  Clock::time_point idle_since_;
 
   std::unique_ptr<TAO_OutputCDR> out_;
   std::vector<TAO_Byte_Span> spans_;

@@ -196,7 +196,8 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
       const Clock::time_point *deadline = connect_deadline(c, storage);
       channel.reset(fresh_only
                         ? c.cache.connect(ep, p->giop_minor(), agreed, deadline, failure, security)
-                        : c.cache.acquire(ep, p->giop_minor(), agreed, deadline, failure, security));
+                        : c.cache.acquire(ep, p->giop_minor(), agreed, deadline, failure, security,
+                                          !c.twoway));
       if (channel) {
         profile = p;
         return true;
@@ -366,12 +367,18 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
 }
 
 Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel) {
-  if (channel->read_reply(c.params.max_message_size, c.deadline, c.core) ==
-      TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION) {
-    // The server closes without having processed the request.
-    channel.discard();
-    if (retry.close_connection()) return Outcome::RETRY;
-    throw CORBA::TRANSIENT(Minor::CLOSE_CONNECTION_RECEIVED, COMPLETED_NO);
+  switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
+    case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
+    case TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION:
+      // The server closes without having processed the request.
+      channel.discard();
+      if (retry.close_connection()) return Outcome::RETRY;
+      throw CORBA::TRANSIENT(Minor::CLOSE_CONNECTION_RECEIVED, COMPLETED_NO);
+    case TAO_GIOP_Channel::Reply_Kind::NOT_READ:
+      // The server had closed the idle connection; the request was not read.
+      channel.discard();
+      if (retry.stale_connection()) return Outcome::RETRY;
+      throw CORBA::TRANSIENT(Minor::CONNECTION_CLOSED, COMPLETED_NO);
   }
   const CORBA::ULong status = channel->reply_header().reply_status;
   switch (status) {

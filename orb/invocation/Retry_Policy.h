@@ -5,7 +5,9 @@
 //  * a CloseConnection instead of the reply: once, on a new connection
 //    (the server closed without processing the request);
 //  * a send that fails on a reused connection, which the server may have
-//    closed while it was idle: once, on a new connection.
+//    closed while it was idle, or a reused connection the server had
+//    closed before it read the request (it reset the connection): once in
+//    all, on a new connection.
 // Nothing else retries: once a request may have reached the server, a
 // failure is reported with COMPLETED_MAYBE.
 #ifndef SM_ORB_INVOCATION_RETRY_POLICY_H
@@ -26,6 +28,8 @@ class Retry_Policy {
   bool close_connection() { return once(close_retried_, true); }
   // Sending failed: true to retry (only on a reused connection).
   bool send_failed(bool reused) { return reused && once(stale_retried_, true); }
+  // The server had closed a reused connection before reading the request.
+  bool stale_connection() { return once(stale_retried_, true); }
 
   // Whether the next attempt must open a new connection; asking clears it.
   bool take_fresh_only() {

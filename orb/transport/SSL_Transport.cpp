@@ -587,6 +587,7 @@ TAO_SSL_Transport::IO_Status TAO_SSL_Transport::recv_some(char *buf, size_t n,
       if (w != IO_Status::OK) return w;
       continue;
     }
+    recv_error_ = errno;
     return io_failure(ssl_, r);
   }
 }

@@ -108,6 +108,8 @@ class TAO_SSL_Transport {
   // The socket, for a thread that must wake this one (shutdown(2) it; the
   // TLS state is not touched from another thread).
   int handle() const { return fd_; }
+  // The errno the last failed read left (0: none).
+  int recv_error() const { return recv_error_; }
 
   // After the handshake: the protocol ("TLSv1.3"), the cipher suite and the
   // server certificate's subject (RFC 2253), for traces and tests.
@@ -124,6 +126,7 @@ class TAO_SSL_Transport {
   std::shared_ptr<const TAO_SSL_Context> context_;
   SSL *ssl_;
   int fd_;
+  int recv_error_ = 0;
   std::unique_ptr<char[]> gather_;  // send()'s buffer for small pieces
 };
 

@@ -121,8 +121,13 @@ TAO_Transport::IO_Status TAO_TCP_Transport::recv_some(char *buf, size_t n,
       if (!wait_ready(h, POLLIN, deadline)) return IO_Status::TIMED_OUT;
       continue;
     }
+    recv_error_ = errno;
     return from_errno(errno);
   }
+}
+
+bool TAO_TCP_Transport::request_unread(const Clock::time_point *deadline) {
+  return socket_reset(handle_.load(), recv_error_, deadline);
 }
 
 bool TAO_TCP_Transport::idle_alive() {

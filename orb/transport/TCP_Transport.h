@@ -23,12 +23,14 @@ class TAO_TCP_Transport : public TAO_Transport {
   IO_Status recv_some(char *buf, size_t n, const Clock::time_point *deadline,
                       size_t &got) override;
   bool idle_alive() override;
+  bool request_unread(const Clock::time_point *deadline) override;
   void shutdown() override;
   void close() override;
   bool is_open() const override;
 
  private:
   std::atomic<ACE_HANDLE> handle_;
+  int recv_error_ = 0;  // the errno the last failed receive gave
 };
 
 class TAO_TCP_Connector : public TAO_Connector {

@@ -66,6 +66,10 @@ IO_Status TAO_TLS_Transport::recv_some(char *buf, size_t n, const Clock::time_po
 
 bool TAO_TLS_Transport::idle_alive() { return is_open() && tls_->idle_alive(); }
 
+bool TAO_TLS_Transport::request_unread(const Clock::time_point *deadline) {
+  return is_open() && socket_reset(tls_->handle(), tls_->recv_error(), deadline);
+}
+
 void TAO_TLS_Transport::shutdown() {
   const int fd = wake_fd_.load();
   if (fd >= 0) ::shutdown(fd, SHUT_RDWR);

@@ -25,6 +25,7 @@ class TAO_TLS_Transport : public TAO_Transport {
   IO_Status recv_some(char *buf, size_t n, const Clock::time_point *deadline,
                       size_t &got) override;
   bool idle_alive() override;
+  bool request_unread(const Clock::time_point *deadline) override;
   // Any thread: shuts the socket down, which wakes the owner; the TLS
   // state is left to the owner.
   void shutdown() override;

@@ -1,6 +1,10 @@
 #include "orb/transport/Transport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 TAO_Transport::~TAO_Transport() = default;
@@ -15,6 +19,38 @@ TAO_Transport::IO_Status TAO_Transport::recv_exact(char *buf, size_t n,
     done += got;
   }
   return IO_Status::OK;
+}
+
+bool TAO_Transport::request_unread(const Clock::time_point *) { return false; }
+
+bool TAO_Transport::socket_reset(int fd, int last_error, const Clock::time_point *deadline) {
+  auto is_reset = [](int e) { return e == EPIPE; };
+  if (is_reset(last_error)) return true;
+  if (fd < 0) return false;
+  auto pending = [fd, &is_reset] {
+    int e = 0;
+    socklen_t len = sizeof e;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &e, &len) == 0 && is_reset(e);
+  };
+  if (pending()) return true;
+  // The peer's FIN came first; its reset of our request follows a round
+  // trip later. A socket that saw the FIN only shows POLLERR/POLLHUP once
+  // the reset arrives (nothing else is asked for).
+  tcp_info info{};
+  socklen_t len = sizeof info;
+  std::chrono::microseconds wait(2000);
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0)
+    wait += std::chrono::microseconds(2 * static_cast<long>(info.tcpi_rtt));
+  wait = std::min<std::chrono::microseconds>(wait, std::chrono::milliseconds(200));
+  const Clock::time_point until = Clock::now() + wait;
+  const Clock::time_point end = deadline ? std::min(until, *deadline) : until;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    pollfd p{fd, 0, 0};
+    const int r = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+    if (r > 0) return pending();
+    if (r == 0 || errno != EINTR) return false;
+  }
 }
 
 namespace {

@@ -59,6 +59,14 @@ class TAO_Transport {
   // nobody asked for, so it must not carry a request.
   virtual bool idle_alive() = 0;
 
+  // After the connection ended before any byte of the reply to a request
+  // that went out whole: true when the peer had closed it (its FIN came
+  // first) and then reset it because our request found its socket closed -
+  // the server never read the request. A reset without that FIN proves
+  // nothing (a server may abort a connection after reading). Waits up to
+  // about two round trips (never past `deadline`) for a reset on its way.
+  virtual bool request_unread(const Clock::time_point *deadline);
+
   // Ends the connection for both sides and wakes a thread blocked on it;
   // the transport stays open (failing every call) until close().
   virtual void shutdown() = 0;
@@ -73,6 +81,12 @@ class TAO_Transport {
 
  protected:
   explicit TAO_Transport(const TAO_IIOP_Endpoint &endpoint) : endpoint_(endpoint) {}
+
+  // request_unread() for a socket; `last_error` is the errno a receive
+  // failed with (0: none), since reading the reset clears it from the socket.
+  // Linux reports a reset that follows the peer's FIN as EPIPE, one without
+  // it as ECONNRESET.
+  static bool socket_reset(int fd, int last_error, const Clock::time_point *deadline);
 
  private:
   TAO_IIOP_Endpoint endpoint_;

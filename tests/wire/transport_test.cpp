@@ -4,6 +4,10 @@
 // hostile_server_test.cpp.
 #include "wire_test.h"
 
+#include "orb/giop/GIOP_Channel.h"
+
+#include <thread>
+
 namespace sm_test {
 namespace {
 
@@ -60,18 +64,51 @@ TEST_F(Transport_Failures, CloseConnectionBeforeTheReplyIsRetriedOnANewConnectio
 
 TEST_F(Transport_Failures, SecondRequestAfterTheServerClosedAnIdleConnection) {
   // The server answers, then closes the connection while the client holds it
-  // in its cache: the next call must not fail because of that.
-  Giop_Peer peer(in_order({script([](auto &r) {
-                             return Script{Action::send(good_reply(r)), Action::close()};
-                           }),
-                           reply_with(good_reply)}));
-  CORBA::Object_var obj = object(peer.ior(echo_type_id));
-  EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
-  ASSERT_TRUE(peer.wait_for_disconnects(1));
-  CORBA::LongLong got = 0;
-  const Caught e = catch_corba([&] { got = call_longlong(obj.in(), "getLongLong"); });
-  ASSERT_FALSE(e.exception) << e.exception->_info().c_str();
-  EXPECT_EQ(got, value);
+  // in its cache: the next call must not fail because of that - whether it
+  // comes at once (the channel is taken unchecked, and the server's reset of
+  // the request tells) or after the channel has idled long enough to be
+  // looked at before use.
+  for (milliseconds pause :
+       {milliseconds(0), TAO_GIOP_Channel::LIVENESS_CHECK_AFTER + milliseconds(50)}) {
+    SCOPED_TRACE("pause " + std::to_string(pause.count()) + " ms");
+    Giop_Peer peer(in_order({script([](auto &r) {
+                               return Script{Action::send(good_reply(r)), Action::close()};
+                             }),
+                             reply_with(good_reply)}));
+    CORBA::Object_var obj = object(peer.ior(echo_type_id));
+    EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
+    ASSERT_TRUE(peer.wait_for_disconnects(1));
+    std::this_thread::sleep_for(pause);
+    CORBA::LongLong got = 0;
+    const Caught e = catch_corba([&] { got = call_longlong(obj.in(), "getLongLong"); });
+    ASSERT_FALSE(e.exception) << e.exception->_info().c_str();
+    EXPECT_EQ(got, value);
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_EQ(peer.connection_count(), 2u);
+  }
+}
+
+TEST_F(Transport_Failures, ServerLostAfterReadingOnAReusedConnectionIsNotAskedAgain) {
+  // The connection served a call a moment ago; the server reads the next
+  // request and then closes or aborts the connection without a reply. It
+  // may have processed the request, so the call fails as maybe completed
+  // and is not sent again.
+  struct Row {
+    const char *name;
+    Action end;
+  };
+  for (const Row &row : {Row{"closed", Action::close()}, Row{"reset", Action::reset()}}) {
+    SCOPED_TRACE(row.name);
+    const Action end = row.end;
+    Giop_Peer peer(in_order({reply_with(good_reply), script([end](auto &) { return Script{end}; }),
+                             reply_with(good_reply)}));
+    CORBA::Object_var obj = object(peer.ior(echo_type_id));
+    EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
+    const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
+    EXPECT_TRUE(is_system(e, {typeid(CORBA::COMM_FAILURE), CORBA::COMPLETED_MAYBE, 0, true}));
+    EXPECT_EQ(peer.requests().size(), 2u);
+    EXPECT_EQ(peer.connection_count(), 1u);
+  }
 }
 
 }  // namespace
