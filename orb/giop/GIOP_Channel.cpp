@@ -3,7 +3,7 @@
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
 #include "orb/giop/GIOP_Message_Header.h"
-#include "orb/giop/GIOP_Message_Reader.h"
+#include "orb/giop/GIOP_Byte_Source.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/giop/GIOP_Request_Header.h"
 

@@ -4,7 +4,7 @@
 #ifndef SM_TESTS_UNIT_ORB_GIOP_TEST_BYTES_H
 #define SM_TESTS_UNIT_ORB_GIOP_TEST_BYTES_H
 
-#include "orb/giop/GIOP_Message_Reader.h"
+#include "orb/giop/GIOP_Byte_Source.h"
 
 #include <cstdint>
 #include <cstring>

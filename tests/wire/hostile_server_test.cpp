@@ -132,6 +132,9 @@ std::vector<Hostile_Case> hostile_cases() {
       {"MessageError", 2, Call::LongLong,
        reply_with([](auto &) { return Giop_Builder::message_error(1, 2); }),
        {typeid(CORBA::COMM_FAILURE), COMPLETED_NO, TAO::Minor::MESSAGE_ERROR_RECEIVED}, true},
+      {"MessageError of GIOP 1.0 to a 1.2 request", 2, Call::LongLong,
+       reply_with([](auto &) { return Giop_Builder::message_error(1, 0); }),
+       {typeid(CORBA::COMM_FAILURE), COMPLETED_NO, TAO::Minor::MESSAGE_ERROR_RECEIVED}, true},
       {"garbage instead of GIOP", 2, Call::LongLong,
        reply_with([](auto &) {
          const std::string http = "HTTP/1.1 400 Bad Request\r\n\r\n";
@@ -210,6 +213,25 @@ std::vector<Hostile_Case> hostile_cases() {
        reply_with([=](auto &r) {
          return Giop_Builder::join(
              {first_part(r).at(0), Giop_Builder::fragment(1, 2, r.request_id + 1, false, longlong)});
+       }),
+       comm(TAO::Minor::FRAGMENT_OUT_OF_ORDER), true},
+      {"fragment in the other byte order", 2, Call::LongLong,
+       reply_with([=](auto &r) {
+         return Giop_Builder::join({first_part(r).at(0), Giop_Builder::fragment(1, 2, r.request_id,
+                                                                                false, longlong, true)});
+       }),
+       comm(TAO::Minor::FRAGMENT_OUT_OF_ORDER), true},
+      {"fragment of another GIOP version", 2, Call::LongLong,
+       reply_with([=](auto &r) {
+         return Giop_Builder::join(
+             {first_part(r).at(0), Giop_Builder::fragment(1, 1, 0, false, longlong)});
+       }),
+       comm(TAO::Minor::FRAGMENT_OUT_OF_ORDER), true},
+      {"GIOP 1.2 fragment too short for its request id", 2, Call::LongLong,
+       reply_with([=](auto &r) {
+         return Giop_Builder::join(
+             {first_part(r).at(0),
+              Giop_Builder::message(1, 2, giop::Fragment, [](Cdr_Out &out) { out.write_octet(0); })});
        }),
        comm(TAO::Minor::FRAGMENT_OUT_OF_ORDER), true},
       {"a Reply where the next fragment should be", 2, Call::LongLong,
