@@ -3,7 +3,9 @@
 // library's export macro is part of the shared library's interface, anything
 // unmarked stays inside the library. A class marked as a whole also exports
 // its type information and virtual table, which a caller needs to catch or
-// cast it; it is marked, not each member.
+// cast it; it is marked, not each member. Every library's macro is the one
+// attribute SM_VISIBILITY_DEFAULT, which the orb/mapping macros use for the
+// declarations they write in a module's headers.
 #ifndef SM_ORB_CORE_EXPORT_H
 #define SM_ORB_CORE_EXPORT_H
 

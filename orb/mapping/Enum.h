@@ -36,10 +36,10 @@ bool read_enum(TAO_InputCDR &cdr, N &value) {
 }  // namespace sm_frame
 
 // Declarations of the free operators of enumeration N (global namespace).
-#define SM_FRAME_DECLARE_ENUM_OPERATORS(NS, N)              \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, NS::N);        \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::N &);       \
-  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::N);                    \
+#define SM_FRAME_DECLARE_ENUM_OPERATORS(NS, N)                              \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, NS::N);  \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::N &); \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::N);              \
   SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::N &);
 
 // In the enumeration's source file: the TypeCode (enumerator names in

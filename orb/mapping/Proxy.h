@@ -130,20 +130,20 @@ inline void ensure_evaluated(CORBA::Object *self) {
   typedef TAO_Objref_Out_T<I> I##_out;
 
 // Global namespace, after the class: the traits and the free operators.
-#define SM_FRAME_DECLARE_INTERFACE(NS, I)                          \
-  namespace TAO {                                                  \
-  template <>                                                      \
-  struct SM_VISIBILITY_DEFAULT Objref_Traits<NS::I> {              \
-    static NS::I *duplicate(NS::I *);                              \
-    static void release(NS::I *);                                  \
-    static NS::I *nil();                                           \
-    static CORBA::Boolean marshal(const NS::I *, TAO_OutputCDR &); \
-  };                                                               \
-  }                                                                \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, NS::I *const);        \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::I *&);             \
-  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::I *);   \
-  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::I **);  \
+#define SM_FRAME_DECLARE_INTERFACE(NS, I)                                         \
+  namespace TAO {                                                                 \
+  template <>                                                                     \
+  struct SM_VISIBILITY_DEFAULT Objref_Traits<NS::I> {                             \
+    static NS::I *duplicate(NS::I *);                                             \
+    static void release(NS::I *);                                                 \
+    static NS::I *nil();                                                          \
+    static CORBA::Boolean marshal(const NS::I *, TAO_OutputCDR &);                \
+  };                                                                              \
+  }                                                                               \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, NS::I *const); \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::I *&);      \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::I *);                  \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::I **);                 \
   SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::I *&);
 
 // Inside the class of interface I: the members every proxy has besides its
