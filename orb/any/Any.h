@@ -23,6 +23,7 @@
 #include "orb/any/Any_Impl.h"
 #include "orb/any/TypeCode.h"
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 #include <ace/CDR_Stream.h>
 
@@ -34,7 +35,7 @@ template <typename T> class TAO_Objref_Out_T;
 // so they are found only by argument-dependent lookup; an empty base class
 // declared at global scope makes the global namespace one that Any's lookup
 // searches.
-struct TAO_Any_Global_Lookup {};
+struct SM_ORB_EXPORT TAO_Any_Global_Lookup {};
 
 namespace CORBA {
 
@@ -42,7 +43,7 @@ typedef TAO_Objref_Out_T<Object> Object_out;
 class Any_var;
 class Any_out;
 
-class Any : private ::TAO_Any_Global_Lookup {
+class SM_ORB_EXPORT Any : private ::TAO_Any_Global_Lookup {
  public:
   typedef Any_var _var_type;
   typedef Any_out _out_type;
@@ -124,7 +125,7 @@ class Any : private ::TAO_Any_Global_Lookup {
 };
 
 // Owns a heap Any (or nothing).
-class Any_var {
+class SM_ORB_EXPORT Any_var {
  public:
   Any_var() : ptr_(nullptr) {}
   Any_var(Any *p) : ptr_(p) {}  // adopts
@@ -150,7 +151,7 @@ class Any_var {
 };
 
 // Out parameter holder for an Any*: deletes what the target held.
-class Any_out {
+class SM_ORB_EXPORT Any_out {
  public:
   Any_out(Any *&p) : ptr_(p) { ptr_ = nullptr; }
   Any_out(Any_var &v) : ptr_(v.out()) {}
@@ -168,49 +169,49 @@ class Any_out {
 };
 
 // ---- basic types (copied in, extracted by value)
-void operator<<=(Any &any, Short v);
-void operator<<=(Any &any, UShort v);
-void operator<<=(Any &any, Long v);
-void operator<<=(Any &any, ULong v);
-void operator<<=(Any &any, LongLong v);
-void operator<<=(Any &any, ULongLong v);
-void operator<<=(Any &any, Float v);
-void operator<<=(Any &any, Double v);
-Boolean operator>>=(const Any &any, Short &v);
-Boolean operator>>=(const Any &any, UShort &v);
-Boolean operator>>=(const Any &any, Long &v);
-Boolean operator>>=(const Any &any, ULong &v);
-Boolean operator>>=(const Any &any, LongLong &v);
-Boolean operator>>=(const Any &any, ULongLong &v);
-Boolean operator>>=(const Any &any, Float &v);
-Boolean operator>>=(const Any &any, Double &v);
+SM_ORB_EXPORT void operator<<=(Any &any, Short v);
+SM_ORB_EXPORT void operator<<=(Any &any, UShort v);
+SM_ORB_EXPORT void operator<<=(Any &any, Long v);
+SM_ORB_EXPORT void operator<<=(Any &any, ULong v);
+SM_ORB_EXPORT void operator<<=(Any &any, LongLong v);
+SM_ORB_EXPORT void operator<<=(Any &any, ULongLong v);
+SM_ORB_EXPORT void operator<<=(Any &any, Float v);
+SM_ORB_EXPORT void operator<<=(Any &any, Double v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, Short &v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, UShort &v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, Long &v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, ULong &v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, LongLong &v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, ULongLong &v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, Float &v);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, Double &v);
 
 // ---- unbounded strings: copying (const) and adopting (pointer to pointer,
 // which is set null). A null string raises BAD_PARAM. Extraction gives a
 // pointer the Any keeps owning.
-void operator<<=(Any &any, const Char *s);
-void operator<<=(Any &any, Char **s);
-void operator<<=(Any &any, const WChar *s);
-void operator<<=(Any &any, WChar **s);
-Boolean operator>>=(const Any &any, const Char *&s);
-Boolean operator>>=(const Any &any, const WChar *&s);
+SM_ORB_EXPORT void operator<<=(Any &any, const Char *s);
+SM_ORB_EXPORT void operator<<=(Any &any, Char **s);
+SM_ORB_EXPORT void operator<<=(Any &any, const WChar *s);
+SM_ORB_EXPORT void operator<<=(Any &any, WChar **s);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, const Char *&s);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, const WChar *&s);
 
 // ---- an Any in an Any
-void operator<<=(Any &any, const Any &v);  // copies
-void operator<<=(Any &any, Any *v);        // adopts
-Boolean operator>>=(const Any &any, const Any *&v);
+SM_ORB_EXPORT void operator<<=(Any &any, const Any &v);  // copies
+SM_ORB_EXPORT void operator<<=(Any &any, Any *v);        // adopts
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, const Any *&v);
 
 // ---- TypeCodes: copying (duplicates) and adopting
-void operator<<=(Any &any, TypeCode_ptr tc);
-void operator<<=(Any &any, TypeCode_ptr *tc);
-Boolean operator>>=(const Any &any, TypeCode_ptr &tc);
+SM_ORB_EXPORT void operator<<=(Any &any, TypeCode_ptr tc);
+SM_ORB_EXPORT void operator<<=(Any &any, TypeCode_ptr *tc);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, TypeCode_ptr &tc);
 
 // ---- object references (type CORBA::Object): copying (duplicates) and
 // adopting. Extraction accepts an Any holding a reference of any interface
 // and gives a reference the Any keeps owning.
-void operator<<=(Any &any, Object_ptr obj);
-void operator<<=(Any &any, Object_ptr *obj);
-Boolean operator>>=(const Any &any, Object_ptr &obj);
+SM_ORB_EXPORT void operator<<=(Any &any, Object_ptr obj);
+SM_ORB_EXPORT void operator<<=(Any &any, Object_ptr *obj);
+SM_ORB_EXPORT Boolean operator>>=(const Any &any, Object_ptr &obj);
 
 }  // namespace CORBA
 
@@ -220,8 +221,8 @@ using CORBA::operator>>=;
 // An Any on the wire: its TypeCode, then the value. Reading gives an Any
 // holding the value's bytes (decoded at the first typed extraction); false on
 // malformed input, the Any then unchanged.
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Any &any);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Any &any);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Any &any);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Any &any);
 
 #include "orb/any/Any_Basic_Impl.h"
 #include "orb/any/Any_Basic_Impl_T.h"

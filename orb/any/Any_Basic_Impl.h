@@ -6,10 +6,11 @@
 #define SM_ORB_ANY_ANY_BASIC_IMPL_H
 
 #include "orb/any/Any.h"
+#include "orb/core/Export.h"
 
 namespace TAO {
 
-class Any_Basic_Impl : public Any_Impl {
+class SM_ORB_EXPORT Any_Basic_Impl : public Any_Impl {
  public:
   // `value` points at a value of the C++ type of tc's kind. An unsupported
   // kind raises BAD_TYPECODE; if no memory is left the Any keeps its content.

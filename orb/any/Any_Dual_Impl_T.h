@@ -16,6 +16,7 @@
 #include "orb/any/Any.h"
 #include "orb/cdr/CDR.h"
 #include "orb/core/Exception.h"
+#include "orb/core/Export.h"
 #include "orb/core/SystemException.h"
 
 #include <cstring>
@@ -33,7 +34,7 @@ namespace TAO {
 // begin, is neither and is refused; anything else is taken as members only.
 // `tc` is the exception's TypeCode; nothing is consumed.
 enum class Exception_Form { Id_First, Members_Only, Neither };
-Exception_Form exception_form(const TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc);
+SM_ORB_EXPORT Exception_Form exception_form(const TAO_InputCDR &cdr, CORBA::TypeCode_ptr tc);
 
 namespace details {
 // Exceptions: the repository id, then the members.

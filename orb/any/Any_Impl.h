@@ -11,6 +11,7 @@
 #define SM_ORB_ANY_ANY_IMPL_H
 
 #include "orb/any/TypeCode.h"
+#include "orb/core/Export.h"
 
 #include <atomic>
 
@@ -22,7 +23,7 @@ typedef AbstractBase *AbstractBase_ptr;
 
 namespace TAO {
 
-class Any_Impl {
+class SM_ORB_EXPORT Any_Impl {
  public:
   // Frees a value held by an Any (each type's static _tao_any_destructor).
   typedef void (*_tao_destructor)(void *);

@@ -20,6 +20,7 @@
 #define SM_ORB_ANY_ANY_IMPL_T_H
 
 #include "orb/any/Any.h"
+#include "orb/core/Export.h"
 #include "orb/core/SystemException.h"
 
 #include <new>
@@ -110,10 +111,10 @@ class Any_Impl_T : public Any_Impl {
 };
 
 template <>
-CORBA::Boolean Any_Impl_T<CORBA::Object>::to_object(CORBA::Object_ptr &obj) const;
+SM_ORB_EXPORT CORBA::Boolean Any_Impl_T<CORBA::Object>::to_object(CORBA::Object_ptr &obj) const;
 // A TypeCode in an Any is not an object reference.
 template <>
-CORBA::Boolean Any_Impl_T<CORBA::TypeCode>::to_object(CORBA::Object_ptr &obj) const;
+SM_ORB_EXPORT CORBA::Boolean Any_Impl_T<CORBA::TypeCode>::to_object(CORBA::Object_ptr &obj) const;
 
 }  // namespace TAO
 

@@ -5,9 +5,10 @@
 #define SM_ORB_ANY_NULL_REFCOUNT_POLICY_H
 
 #include "orb/any/True_RefCount_Policy.h"
+#include "orb/core/Export.h"
 
 namespace TAO {
-class Null_RefCount_Policy {
+class SM_ORB_EXPORT Null_RefCount_Policy {
  public:
   void add_ref() {}
   bool remove_ref() { return false; }

@@ -4,10 +4,12 @@
 #ifndef SM_ORB_ANY_TRUE_REFCOUNT_POLICY_H
 #define SM_ORB_ANY_TRUE_REFCOUNT_POLICY_H
 
+#include "orb/core/Export.h"
+
 #include <atomic>
 
 namespace TAO {
-class True_RefCount_Policy {
+class SM_ORB_EXPORT True_RefCount_Policy {
  public:
   void add_ref() { count_.fetch_add(1, std::memory_order_relaxed); }
   // True when this was the last count.

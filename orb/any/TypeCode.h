@@ -16,6 +16,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Exception.h"
+#include "orb/core/Export.h"
 
 namespace CORBA {
 
@@ -66,7 +67,7 @@ typedef Short ValueModifier;
 class TypeCode_var;
 class TypeCode_out;
 
-class TypeCode {
+class SM_ORB_EXPORT TypeCode {
  public:
   typedef TypeCode_ptr _ptr_type;
   typedef TypeCode_var _var_type;
@@ -173,7 +174,7 @@ inline void release(TypeCode_ptr tc) {
 }
 
 // Owns one count of a TypeCode.
-class TypeCode_var {
+class SM_ORB_EXPORT TypeCode_var {
  public:
   TypeCode_var() : ptr_(nullptr) {}
   TypeCode_var(TypeCode_ptr p) : ptr_(p) {}  // adopts
@@ -225,7 +226,7 @@ class TypeCode_var {
 };
 
 // Out parameter holder: releases what the target held and sets it nil.
-class TypeCode_out {
+class SM_ORB_EXPORT TypeCode_out {
  public:
   TypeCode_out(TypeCode_ptr &p) : ptr_(p) { ptr_ = nullptr; }
   TypeCode_out(TypeCode_var &v) : ptr_(v.out()) {}
@@ -243,32 +244,32 @@ class TypeCode_out {
 };
 
 // The TypeCodes of the basic types: static, never freed.
-extern const TypeCode_ptr _tc_null;
-extern const TypeCode_ptr _tc_void;
-extern const TypeCode_ptr _tc_short;
-extern const TypeCode_ptr _tc_long;
-extern const TypeCode_ptr _tc_ushort;
-extern const TypeCode_ptr _tc_ulong;
-extern const TypeCode_ptr _tc_float;
-extern const TypeCode_ptr _tc_double;
-extern const TypeCode_ptr _tc_boolean;
-extern const TypeCode_ptr _tc_char;
-extern const TypeCode_ptr _tc_octet;
-extern const TypeCode_ptr _tc_any;
-extern const TypeCode_ptr _tc_TypeCode;
-extern const TypeCode_ptr _tc_longlong;
-extern const TypeCode_ptr _tc_ulonglong;
-extern const TypeCode_ptr _tc_wchar;
-extern const TypeCode_ptr _tc_string;   // unbounded
-extern const TypeCode_ptr _tc_wstring;  // unbounded
-extern const TypeCode_ptr _tc_Object;   // "IDL:omg.org/CORBA/Object:1.0"
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_null;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_void;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_short;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_long;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_ushort;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_ulong;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_float;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_double;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_boolean;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_char;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_octet;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_any;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_TypeCode;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_longlong;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_ulonglong;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_wchar;
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_string;   // unbounded
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_wstring;  // unbounded
+extern SM_ORB_EXPORT const TypeCode_ptr _tc_Object;   // "IDL:omg.org/CORBA/Object:1.0"
 
 }  // namespace CORBA
 
 // A TypeCode on the wire: the kind, then its parameters. Writing a nil
 // TypeCode fails (BadParam). Reading gives a new counted TypeCode the caller
 // releases; false on malformed input, `tc` then nil.
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::TypeCode_ptr tc);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::TypeCode_ptr &tc);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::TypeCode_ptr tc);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::TypeCode_ptr &tc);
 
 #endif

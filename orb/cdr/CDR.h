@@ -14,6 +14,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Exception.h"
+#include "orb/core/Export.h"
 #include "orb/core/String.h"
 
 #include <ace/CDR_Stream.h>
@@ -43,7 +44,7 @@ class TAO_InputCDR;
 // holds, the stream asks the source, which moves the unread bytes (keeping
 // their address mod 8, since ACE aligns by address) and appends what
 // arrives. The source records why it fails in the stream's error().
-class TAO_CDR_Source {
+class SM_ORB_EXPORT TAO_CDR_Source {
  public:
   // Makes at least `need` bytes readable in one run from the read position.
   // With `join` false it stops early at a fragment boundary where alignment
@@ -64,7 +65,7 @@ class TAO_CDR_Source {
   ~TAO_CDR_Source() = default;
 };
 
-class TAO_OutputCDR : public ACE_OutputCDR {
+class SM_ORB_EXPORT TAO_OutputCDR : public ACE_OutputCDR {
  public:
   // The wide-char translator is UTF-16 (our native wide code set), and there
   // is no char translator (ISO-8859-1 passes through).
@@ -191,7 +192,7 @@ ACE_CDR::Boolean TAO_OutputCDR::write_chunked(size_t n, size_t align, Fill &&fil
   return cut_after_write();
 }
 
-class TAO_InputCDR : public ACE_InputCDR {
+class SM_ORB_EXPORT TAO_InputCDR : public ACE_InputCDR {
  public:
   // Reads buf in place: the caller keeps it alive; it must be 8-aligned,
   // since alignment is computed from its first byte.
@@ -388,9 +389,9 @@ namespace TAO {
 // Throws the system exception for the stream's failure reason: MARSHAL,
 // DATA_CONVERSION, CODESET_INCOMPATIBLE or BAD_PARAM, with the recorded
 // minor code (or a default one per reason).
-[[noreturn]] void raise_cdr_error(const TAO_InputCDR &cdr, CORBA::CompletionStatus completed);
-[[noreturn]] void raise_cdr_error(const TAO_OutputCDR &cdr, CORBA::CompletionStatus completed);
-[[noreturn]] void raise_cdr_error(TAO::CDR_Error e, CORBA::ULong minor,
+[[noreturn]] SM_ORB_EXPORT void raise_cdr_error(const TAO_InputCDR &cdr, CORBA::CompletionStatus completed);
+[[noreturn]] SM_ORB_EXPORT void raise_cdr_error(const TAO_OutputCDR &cdr, CORBA::CompletionStatus completed);
+[[noreturn]] SM_ORB_EXPORT void raise_cdr_error(TAO::CDR_Error e, CORBA::ULong minor,
                                   CORBA::CompletionStatus completed);
 }  // namespace TAO
 
@@ -432,19 +433,19 @@ inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_wchar x) {
 
 // ---- string operators ----
 // Null strings are refused; strings read are checked as read_string does.
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Char *x);
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WChar *x);
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::String_var &x);
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WString_var &x);
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::String_Manager &x);
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::WString_Manager &x);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Char *x);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WChar *x);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::String_var &x);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::WString_var &x);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::String_Manager &x);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const TAO::WString_Manager &x);
 
 // On success the target holds the new string; on failure it is unchanged.
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Char *&x);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WChar *&x);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::String_var &x);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WString_var &x);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::String_Manager &x);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::WString_Manager &x);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Char *&x);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WChar *&x);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::String_var &x);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::WString_var &x);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::String_Manager &x);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO::WString_Manager &x);
 
 #endif

@@ -7,6 +7,7 @@
 #define SM_ORB_CDR_CODESET_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 #include <ace/CDR_Stream.h>
 
@@ -29,13 +30,13 @@ constexpr CORBA::ULong TAO_CODESETS_CONTEXT_ID = 1u;
 
 // CONV_FRAME::CodeSetComponent: one side's native code set and the ones it
 // can convert to, in order of preference.
-struct TAO_Codeset_Info {
+struct SM_ORB_EXPORT TAO_Codeset_Info {
   CORBA::ULong native = 0;
   std::vector<CORBA::ULong> conversion;
 };
 
 // CONV_FRAME::CodeSetComponentInfo, the body of a TAG_CODE_SETS component.
-struct TAO_Codeset_Component {
+struct SM_ORB_EXPORT TAO_Codeset_Component {
   TAO_Codeset_Info for_char;
   TAO_Codeset_Info for_wchar;
 
@@ -50,7 +51,7 @@ struct TAO_Codeset_Component {
 // The outcome of a negotiation for one connection/profile. The translators
 // are shared and live as long as the program; null means "none" (chars
 // pass through unchanged).
-struct TAO_Negotiated_Codesets {
+struct SM_ORB_EXPORT TAO_Negotiated_Codesets {
   CORBA::ULong tcs_c = TAO_CODESET_ID_ISO8859_1;
   CORBA::ULong tcs_w = TAO_CODESET_ID_NONE;  // NONE: wide data is refused
   ACE_Char_Codeset_Translator *char_translator = nullptr;
@@ -69,15 +70,15 @@ namespace TAO {
 // UTF-16. When no wide code set can be agreed, the wchar translator fails every wide
 // read and write with CDR_Error::CodesetIncompatible. When no char code set
 // can be agreed this throws CORBA::CODESET_INCOMPATIBLE.
-TAO_Negotiated_Codesets negotiate_codesets(const TAO_Codeset_Component *server);
+SM_ORB_EXPORT TAO_Negotiated_Codesets negotiate_codesets(const TAO_Codeset_Component *server);
 
 // The client's own code set component (what we would publish).
-const TAO_Codeset_Component &client_codesets();
+SM_ORB_EXPORT const TAO_Codeset_Component &client_codesets();
 
 // The context_data of the CodeSets service context
 // (CONV_FRAME::CodeSetContext in a big-endian encapsulation), replacing the
 // vector's contents.
-void encode_codeset_context(CORBA::ULong tcs_c, CORBA::ULong tcs_w,
+SM_ORB_EXPORT void encode_codeset_context(CORBA::ULong tcs_c, CORBA::ULong tcs_w,
                             std::vector<CORBA::Octet> &encapsulation);
 }  // namespace TAO
 

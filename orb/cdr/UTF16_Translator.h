@@ -21,12 +21,13 @@
 #define SM_ORB_CDR_UTF16_TRANSLATOR_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 #include <ace/CDR_Stream.h>
 
 #include <string>
 
-class TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Translator {
+class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Translator {
  public:
   static TAO_UTF16_WChar_Translator *instance();
 

@@ -4,10 +4,11 @@
 #define SM_ORB_CORE_ENDPOINT_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 #include <string>
 
-struct TAO_IIOP_Endpoint {
+struct SM_ORB_EXPORT TAO_IIOP_Endpoint {
   std::string host;
   CORBA::UShort port = 0;
 

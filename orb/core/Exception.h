@@ -3,6 +3,7 @@
 #define SM_ORB_CORE_EXCEPTION_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/core/String.h"
 
 #include <ace/SString.h>
@@ -13,7 +14,7 @@ namespace CORBA {
 
 enum CompletionStatus { COMPLETED_YES, COMPLETED_NO, COMPLETED_MAYBE };
 
-class Exception {
+class SM_ORB_EXPORT Exception {
  public:
   virtual ~Exception();
 
@@ -56,9 +57,9 @@ class Exception {
 };
 
 // Prints _info().
-std::ostream &operator<<(std::ostream &os, const Exception &e);
+SM_ORB_EXPORT std::ostream &operator<<(std::ostream &os, const Exception &e);
 
-class UserException : public Exception {
+class SM_ORB_EXPORT UserException : public Exception {
  public:
   ~UserException() override;
 

@@ -8,6 +8,7 @@
 #define SM_ORB_CORE_MINOR_CODES_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 namespace TAO {
 
@@ -125,8 +126,8 @@ constexpr ULong TLS_PLAIN_REFUSED = VMCID | 0x9C;     // TLS only, and the refer
 // A short text for a minor code of ours (or a known OMG one), or null.
 // The OMG overload also needs the exception's repository id, since OMG
 // minor numbers mean different things for each exception.
-const char *minor_code_text(CORBA::ULong minor);
-const char *minor_code_text(CORBA::ULong minor, const char *repository_id);
+SM_ORB_EXPORT const char *minor_code_text(CORBA::ULong minor);
+SM_ORB_EXPORT const char *minor_code_text(CORBA::ULong minor, const char *repository_id);
 
 }  // namespace TAO
 

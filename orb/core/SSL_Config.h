@@ -4,10 +4,12 @@
 #ifndef SM_ORB_CORE_SSL_CONFIG_H
 #define SM_ORB_CORE_SSL_CONFIG_H
 
+#include "orb/core/Export.h"
+
 #include <string>
 
 // The security settings of TLS connections (the ORB's -ORBSSL... options).
-struct TAO_SSL_Config {
+struct SM_ORB_EXPORT TAO_SSL_Config {
   std::string ca_file;     // PEM file of trusted CAs
   std::string ca_dir;      // directory of trusted CAs (hashed names, as c_rehash makes)
                            // neither: the system's default CA store
@@ -19,6 +21,11 @@ struct TAO_SSL_Config {
   // A text that differs whenever two settings would connect differently:
   // the connection cache keys TLS connections on it (with the endpoint).
   std::string cache_key() const;
+
+  // Why these settings cannot make a TLS context (a CA, certificate or key
+  // file that cannot be used), or "" when they can: the check the ORB makes
+  // (and reports as a minor code only), for a caller that shows the reason.
+  std::string unusable_reason() const;
 };
 
 #endif

@@ -12,6 +12,7 @@
 #define SM_ORB_CORE_SEQUENCE_T_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/core/String.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 
 namespace TAO {
 
-template <typename T> class unbounded_value_sequence {
+template <typename T> class SM_ORB_EXPORT unbounded_value_sequence {
  public:
   typedef T value_type;
   typedef T element_type;

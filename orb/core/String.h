@@ -13,25 +13,26 @@
 #define SM_ORB_CORE_STRING_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 #include <utility>
 
 namespace CORBA {
 // A buffer for len characters plus the terminator, holding "" on return.
-char *string_alloc(ULong len);
+SM_ORB_EXPORT char *string_alloc(ULong len);
 // A copy of s, or null when s is null.
-char *string_dup(const char *s);
-void string_free(char *s);
+SM_ORB_EXPORT char *string_dup(const char *s);
+SM_ORB_EXPORT void string_free(char *s);
 
-WChar *wstring_alloc(ULong len);
-WChar *wstring_dup(const WChar *s);
-void wstring_free(WChar *s);
+SM_ORB_EXPORT WChar *wstring_alloc(ULong len);
+SM_ORB_EXPORT WChar *wstring_dup(const WChar *s);
+SM_ORB_EXPORT void wstring_free(WChar *s);
 }  // namespace CORBA
 
 namespace TAO {
 // The shared empty strings (see above).
-extern const char shared_empty_string[1];
-extern const CORBA::WChar shared_empty_wstring[1];
+extern SM_ORB_EXPORT const char shared_empty_string[1];
+extern SM_ORB_EXPORT const CORBA::WChar shared_empty_wstring[1];
 
 template <typename CharT> class String_var;
 template <typename CharT> class String_out;

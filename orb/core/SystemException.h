@@ -6,11 +6,12 @@
 #define SM_ORB_CORE_SYSTEMEXCEPTION_H
 
 #include "orb/core/Exception.h"
+#include "orb/core/Export.h"
 #include "orb/core/Minor_Codes.h"
 
 namespace CORBA {
 
-class SystemException : public Exception {
+class SM_ORB_EXPORT SystemException : public Exception {
  public:
   SystemException(const SystemException &src);
   SystemException &operator=(const SystemException &src);
@@ -51,8 +52,8 @@ namespace TAO {
 // function mapping the exception's local name ("MARSHAL") to its TypeCode.
 // Without a hook _tao_type() is null. Returns the hook it replaces.
 typedef CORBA::TypeCode_ptr (*System_Exception_TypeCode_Hook)(const char *local_name);
-System_Exception_TypeCode_Hook set_system_exception_typecode_hook(System_Exception_TypeCode_Hook hook);
-CORBA::TypeCode_ptr system_exception_typecode(const char *local_name);
+SM_ORB_EXPORT System_Exception_TypeCode_Hook set_system_exception_typecode_hook(System_Exception_TypeCode_Hook hook);
+SM_ORB_EXPORT CORBA::TypeCode_ptr system_exception_typecode(const char *local_name);
 }  // namespace TAO
 
 // Every standard system exception, one X(name) each.
@@ -70,7 +71,7 @@ CORBA::TypeCode_ptr system_exception_typecode(const char *local_name);
 
 #define SM_ORB_DECLARE_SYSTEM_EXCEPTION(NAME)                                    \
   namespace CORBA {                                                             \
-  class NAME : public SystemException {                                         \
+  class SM_ORB_EXPORT NAME : public SystemException {                           \
    public:                                                                      \
     explicit NAME(ULong minor = 0, CompletionStatus completed = COMPLETED_NO);  \
     static NAME *_downcast(Exception *e);                                       \
@@ -90,7 +91,7 @@ namespace TAO {
 // A new default-constructed system exception of the class whose repository
 // id is given (minor 0, COMPLETED_NO), or null for an id that is not one of
 // the standard ones (the caller then raises UNKNOWN). The caller owns it.
-CORBA::SystemException *create_system_exception(const char *repository_id);
+SM_ORB_EXPORT CORBA::SystemException *create_system_exception(const char *repository_id);
 }  // namespace TAO
 
 #endif

@@ -12,6 +12,7 @@
 
 #include "orb/cdr/CDR.h"
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/core/String.h"
 #include "orb/invocation/Any_Insert_Policy_T.h"
 
@@ -19,7 +20,7 @@
 
 namespace TAO {
 
-class Argument {
+class SM_ORB_EXPORT Argument {
  public:
   // Which way the value travels; the adapter uses it to pick the arguments
   // of the request body and of the reply body.
@@ -36,23 +37,23 @@ class Argument {
   virtual Direction direction() const = 0;
 };
 
-class InArgument : public Argument {
+class SM_ORB_EXPORT InArgument : public Argument {
  public:
   Direction direction() const override { return DIR_IN; }
 };
 
-class InoutArgument : public Argument {
+class SM_ORB_EXPORT InoutArgument : public Argument {
  public:
   Direction direction() const override { return DIR_INOUT; }
 };
 
-class OutArgument : public Argument {
+class SM_ORB_EXPORT OutArgument : public Argument {
  public:
   Direction direction() const override { return DIR_OUT; }
 };
 
 // Also used as is for a void result: marshals and demarshals nothing.
-class RetArgument : public Argument {
+class SM_ORB_EXPORT RetArgument : public Argument {
  public:
   Direction direction() const override { return DIR_RETURN; }
 };

@@ -5,11 +5,12 @@
 #define SM_ORB_INVOCATION_EXCEPTION_DATA_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 namespace TAO {
 typedef CORBA::Exception *(*Exception_Alloc)();
 
-struct Exception_Data {
+struct SM_ORB_EXPORT Exception_Data {
   const char *id;             // repository id, compared exactly
   Exception_Alloc alloc;      // returns a new, default-constructed exception
   CORBA::TypeCode_ptr tc_ptr; // the exception's TypeCode (not used on the wire)

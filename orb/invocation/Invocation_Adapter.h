@@ -6,6 +6,7 @@
 #define SM_ORB_INVOCATION_INVOCATION_ADAPTER_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Exception_Data.h"
 
@@ -26,7 +27,7 @@ enum Invocation_Mode {
   TAO_DII_DEFERRED_INVOCATION
 };
 
-class Invocation_Adapter {
+class SM_ORB_EXPORT Invocation_Adapter {
  public:
   // args[0] is the result, args[1 .. arg_number-1] the parameters in order.
   // Only synchronous invocations are supported; the collocation opportunity

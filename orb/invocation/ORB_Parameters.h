@@ -4,6 +4,7 @@
 #ifndef SM_ORB_INVOCATION_ORB_PARAMETERS_H
 #define SM_ORB_INVOCATION_ORB_PARAMETERS_H
 
+#include "orb/core/Export.h"
 #include "orb/core/SSL_Config.h"
 
 #include <ace/Time_Value.h>
@@ -14,7 +15,7 @@
 
 class TAO_SSL_Context;
 
-struct TAO_ORB_Parameters {
+struct SM_ORB_EXPORT TAO_ORB_Parameters {
   ACE_Time_Value connect_timeout = ACE_Time_Value::zero;  // zero: none
   ACE_Time_Value request_timeout = ACE_Time_Value::zero;  // reply wait; zero: none
   unsigned max_forwards = 10;

@@ -12,6 +12,7 @@
 #define SM_ORB_INVOCATION_TIMEOUT_POLICIES_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/object/Policy.h"
 
 #include <chrono>
@@ -27,7 +28,7 @@ class RelativeRoundtripTimeoutPolicy;
 typedef RelativeRoundtripTimeoutPolicy *RelativeRoundtripTimeoutPolicy_ptr;
 typedef TAO_Objref_Var_T<RelativeRoundtripTimeoutPolicy> RelativeRoundtripTimeoutPolicy_var;
 
-class RelativeRoundtripTimeoutPolicy : public virtual CORBA::Policy {
+class SM_ORB_EXPORT RelativeRoundtripTimeoutPolicy : public virtual CORBA::Policy {
  public:
   typedef RelativeRoundtripTimeoutPolicy_ptr _ptr_type;
   typedef RelativeRoundtripTimeoutPolicy_var _var_type;
@@ -52,7 +53,7 @@ class ConnectionTimeoutPolicy;
 typedef ConnectionTimeoutPolicy *ConnectionTimeoutPolicy_ptr;
 typedef TAO_Objref_Var_T<ConnectionTimeoutPolicy> ConnectionTimeoutPolicy_var;
 
-class ConnectionTimeoutPolicy : public virtual CORBA::Policy {
+class SM_ORB_EXPORT ConnectionTimeoutPolicy : public virtual CORBA::Policy {
  public:
   typedef ConnectionTimeoutPolicy_ptr _ptr_type;
   typedef ConnectionTimeoutPolicy_var _var_type;
@@ -94,17 +95,17 @@ struct Objref_Traits<Messaging::RelativeRoundtripTimeoutPolicy> {
 
 // A new policy of either type (RELATIVE_RT_TIMEOUT_POLICY_TYPE or
 // CONNECTION_TIMEOUT_POLICY_TYPE); null for another type.
-CORBA::Policy_ptr make_timeout_policy(CORBA::PolicyType type, TimeBase::TimeT relative_expiry);
+SM_ORB_EXPORT CORBA::Policy_ptr make_timeout_policy(CORBA::PolicyType type, TimeBase::TimeT relative_expiry);
 
 // The time-out of `type` that applies to a call on `stub` made now by this
 // thread: the reference's override, else the thread's, else the ORB's
 // policy manager's. False when none sets one.
-bool effective_timeout(const TAO_Stub &stub, CORBA::PolicyType type,
+SM_ORB_EXPORT bool effective_timeout(const TAO_Stub &stub, CORBA::PolicyType type,
                        TimeBase::TimeT &relative_expiry);
 
 // relative_expiry as a steady-clock duration, saturated so that adding it
 // to now cannot overflow.
-std::chrono::steady_clock::duration timeout_duration(TimeBase::TimeT relative_expiry);
+SM_ORB_EXPORT std::chrono::steady_clock::duration timeout_duration(TimeBase::TimeT relative_expiry);
 }  // namespace TAO
 
 #endif

@@ -14,6 +14,7 @@
 #include "orb/any/Null_RefCount_Policy.h"
 #include "orb/any/TypeCode_Enum.h"
 #include "orb/cdr/CDR.h"
+#include "orb/core/Export.h"
 
 namespace sm_frame {
 
@@ -35,11 +36,11 @@ bool read_enum(TAO_InputCDR &cdr, N &value) {
 }  // namespace sm_frame
 
 // Declarations of the free operators of enumeration N (global namespace).
-#define SM_FRAME_DECLARE_ENUM_OPERATORS(NS, N)              \
-  CORBA::Boolean operator<<(TAO_OutputCDR &, NS::N);        \
-  CORBA::Boolean operator>>(TAO_InputCDR &, NS::N &);       \
-  void operator<<=(CORBA::Any &, NS::N);                    \
-  CORBA::Boolean operator>>=(const CORBA::Any &, NS::N &);
+#define SM_FRAME_DECLARE_ENUM_OPERATORS(NS, N)                              \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, NS::N);  \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::N &); \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::N);              \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::N &);
 
 // In the enumeration's source file: the TypeCode (enumerator names in
 // declaration order follow the name) and the free operators.

@@ -13,6 +13,7 @@
 #include "orb/any/Null_RefCount_Policy.h"
 #include "orb/any/TypeCode_Objref.h"
 #include "orb/cdr/CDR.h"
+#include "orb/core/Export.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Exception_Data.h"
 #include "orb/invocation/Invocation_Adapter.h"
@@ -129,21 +130,21 @@ inline void ensure_evaluated(CORBA::Object *self) {
   typedef TAO_Objref_Out_T<I> I##_out;
 
 // Global namespace, after the class: the traits and the free operators.
-#define SM_FRAME_DECLARE_INTERFACE(NS, I)                          \
-  namespace TAO {                                                  \
-  template <>                                                      \
-  struct Objref_Traits<NS::I> {                                    \
-    static NS::I *duplicate(NS::I *);                              \
-    static void release(NS::I *);                                  \
-    static NS::I *nil();                                           \
-    static CORBA::Boolean marshal(const NS::I *, TAO_OutputCDR &); \
-  };                                                               \
-  }                                                                \
-  CORBA::Boolean operator<<(TAO_OutputCDR &, NS::I *const);        \
-  CORBA::Boolean operator>>(TAO_InputCDR &, NS::I *&);             \
-  void operator<<=(CORBA::Any &, NS::I *);                         \
-  void operator<<=(CORBA::Any &, NS::I **);                        \
-  CORBA::Boolean operator>>=(const CORBA::Any &, NS::I *&);
+#define SM_FRAME_DECLARE_INTERFACE(NS, I)                                         \
+  namespace TAO {                                                                 \
+  template <>                                                                     \
+  struct SM_VISIBILITY_DEFAULT Objref_Traits<NS::I> {                             \
+    static NS::I *duplicate(NS::I *);                                             \
+    static void release(NS::I *);                                                 \
+    static NS::I *nil();                                                          \
+    static CORBA::Boolean marshal(const NS::I *, TAO_OutputCDR &);                \
+  };                                                                              \
+  }                                                                               \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, NS::I *const); \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::I *&);      \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::I *);                  \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::I **);                 \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::I *&);
 
 // Inside the class of interface I: the members every proxy has besides its
 // operations. `_tao_repository_id` is the interface's id.

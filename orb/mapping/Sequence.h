@@ -14,6 +14,7 @@
 #include "orb/any/TypeCode_Alias.h"
 #include "orb/any/TypeCode_Sequence.h"
 #include "orb/cdr/Sequence_CDR.h"
+#include "orb/core/Export.h"
 #include "orb/core/Sequence_T.h"
 #include "orb/core/VarOut_T.h"
 
@@ -70,25 +71,25 @@ class Sequence : public Base {
 
 // Before use: the class of sequence typedef S over the runtime's sequence
 // template BASE, with its holders and TypeCode constant.
-#define SM_FRAME_SEQUENCE_CLASS(S, BASE)                              \
-  class S;                                                           \
-  typedef TAO_Seq_Var_T<S> S##_var;                                  \
-  typedef TAO_Seq_Out_T<S> S##_out;                                  \
-  extern const CORBA::TypeCode_ptr _tc_##S;                          \
-  class S : public sm_frame::Sequence<S, BASE> {                     \
-   public:                                                           \
-    typedef S##_var _var_type;                                       \
-    typedef S##_out _out_type;                                       \
-    using sm_frame::Sequence<S, BASE>::Sequence;                     \
+#define SM_FRAME_SEQUENCE_CLASS(S, BASE)                               \
+  class S;                                                             \
+  typedef TAO_Seq_Var_T<S> S##_var;                                    \
+  typedef TAO_Seq_Out_T<S> S##_out;                                    \
+  extern SM_VISIBILITY_DEFAULT const CORBA::TypeCode_ptr _tc_##S;      \
+  class SM_VISIBILITY_DEFAULT S : public sm_frame::Sequence<S, BASE> { \
+   public:                                                             \
+    typedef S##_var _var_type;                                         \
+    typedef S##_out _out_type;                                         \
+    using sm_frame::Sequence<S, BASE>::Sequence;                       \
   };
 
 // Declarations of the free operators of a record or sequence T.
-#define SM_FRAME_DECLARE_VALUE_OPERATORS(NS, T)                          \
-  CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::T &);             \
-  CORBA::Boolean operator>>(TAO_InputCDR &, NS::T &);                    \
-  void operator<<=(CORBA::Any &, const NS::T &);                         \
-  void operator<<=(CORBA::Any &, NS::T *);                               \
-  CORBA::Boolean operator>>=(const CORBA::Any &, const NS::T *&);        \
-  CORBA::Boolean operator>>=(const CORBA::Any &, NS::T *&);
+#define SM_FRAME_DECLARE_VALUE_OPERATORS(NS, T)                                         \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::T &);      \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::T &);             \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, const NS::T &);                  \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::T *);                        \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, const NS::T *&); \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::T *&);
 
 #endif

@@ -120,12 +120,12 @@ bool write_exception(TAO_OutputCDR &cdr, const X &x, const Fields &fields) {
   }
 
 // Declarations of the free operators of exception X (global namespace).
-#define SM_FRAME_DECLARE_EXCEPTION_OPERATORS(NS, X)                  \
-  CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::X &);          \
-  CORBA::Boolean operator>>(TAO_InputCDR &, NS::X &);                 \
-  void operator<<=(CORBA::Any &, const NS::X &);                      \
-  void operator<<=(CORBA::Any &, NS::X *);                            \
-  CORBA::Boolean operator>>=(const CORBA::Any &, const NS::X *&);     \
-  CORBA::Boolean operator>>=(const CORBA::Any &, NS::X *&);
+#define SM_FRAME_DECLARE_EXCEPTION_OPERATORS(NS, X)                                     \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::X &);      \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::X &);             \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, const NS::X &);                  \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::X *);                        \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, const NS::X *&); \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::X *&);
 
 #endif

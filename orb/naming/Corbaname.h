@@ -32,12 +32,13 @@
 #define SM_ORB_NAMING_CORBANAME_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/naming/Naming_Client.h"
 
 #include <string>
 
 namespace TAO {
-class Corbaname {
+class SM_ORB_EXPORT Corbaname {
  public:
   // The key of a naming context when the URL names none.
   static const char default_key[];

@@ -13,6 +13,7 @@
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Sequence_CDR.h"
 #include "orb/core/Exception.h"
+#include "orb/core/Export.h"
 #include "orb/core/Sequence_T.h"
 #include "orb/core/String.h"
 #include "orb/object/Object.h"
@@ -23,7 +24,7 @@ namespace TAO {
 namespace Naming {
 
 // CosNaming::NameComponent.
-struct NameComponent {
+struct SM_ORB_EXPORT NameComponent {
   TAO::String_Manager id;
   TAO::String_Manager kind;
 };
@@ -36,7 +37,7 @@ enum NotFoundReason : CORBA::ULong { missing_node, not_context, not_object };
 
 // The user exceptions of CosNaming::NamingContext. Decoding checks every
 // member (an out-of-range reason is MARSHAL).
-class NotFound : public CORBA::UserException {
+class SM_ORB_EXPORT NotFound : public CORBA::UserException {
  public:
   static const char _tao_repository_id[];
   NotFound();
@@ -58,7 +59,7 @@ class NotFound : public CORBA::UserException {
   Name rest_of_name;
 };
 
-class CannotProceed : public CORBA::UserException {
+class SM_ORB_EXPORT CannotProceed : public CORBA::UserException {
  public:
   static const char _tao_repository_id[];
   CannotProceed();
@@ -78,7 +79,7 @@ class CannotProceed : public CORBA::UserException {
 };
 
 // Members-less exceptions.
-class InvalidName : public CORBA::UserException {
+class SM_ORB_EXPORT InvalidName : public CORBA::UserException {
  public:
   static const char _tao_repository_id[];
   InvalidName();
@@ -91,7 +92,7 @@ class InvalidName : public CORBA::UserException {
   CORBA::TypeCode_ptr _tao_type() const override { return nullptr; }
 };
 
-class AlreadyBound : public CORBA::UserException {
+class SM_ORB_EXPORT AlreadyBound : public CORBA::UserException {
  public:
   static const char _tao_repository_id[];
   AlreadyBound();
@@ -111,25 +112,25 @@ class AlreadyBound : public CORBA::UserException {
 // InvalidName for an empty string, an empty component ("a//b"), a trailing
 // '.' ("a."), a second unescaped '.', or '\' before any other character or
 // at the end.
-Name to_name(const std::string &sn);
+SM_ORB_EXPORT Name to_name(const std::string &sn);
 // The string form of a name, escaping as to_name reads it. InvalidName for
 // an empty name.
-std::string to_string(const Name &n);
+SM_ORB_EXPORT std::string to_string(const Name &n);
 
 // NamingContext::resolve. The object bound to `n` (nil if nil was bound),
 // owned by the caller. Raises NotFound, CannotProceed and InvalidName as the
 // naming service sent them, and system exceptions as any call does.
-CORBA::Object_ptr resolve(CORBA::Object_ptr context, const Name &n);
+SM_ORB_EXPORT CORBA::Object_ptr resolve(CORBA::Object_ptr context, const Name &n);
 // NamingContext::bind; also AlreadyBound.
-void bind(CORBA::Object_ptr context, const Name &n, CORBA::Object_ptr obj);
+SM_ORB_EXPORT void bind(CORBA::Object_ptr context, const Name &n, CORBA::Object_ptr obj);
 // NamingContext::bind_new_context: the new context, owned by the caller.
-CORBA::Object_ptr bind_new_context(CORBA::Object_ptr context, const Name &n);
+SM_ORB_EXPORT CORBA::Object_ptr bind_new_context(CORBA::Object_ptr context, const Name &n);
 
 // CDR of the name types (found through the types' namespace).
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const NameComponent &c);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, NameComponent &c);
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const Name &n);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, Name &n);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const NameComponent &c);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, NameComponent &c);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const Name &n);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, Name &n);
 
 }  // namespace Naming
 

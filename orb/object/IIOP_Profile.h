@@ -4,6 +4,7 @@
 
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/object/IOR.h"
 #include "orb/core/Endpoint.h"
 
@@ -14,7 +15,7 @@
 // TAG_SSL_SEC_TRANS: the SSLIOP "SSL" structure, an encapsulation of three
 // unsigned shorts. The options are Security::AssociationOptions bits; the
 // port is where the profile's host accepts TLS.
-struct TAO_SSL_Component {
+struct SM_ORB_EXPORT TAO_SSL_Component {
   enum : CORBA::UShort {
     NoProtection = 0x0001,
     Integrity = 0x0002,
@@ -33,7 +34,7 @@ struct TAO_SSL_Component {
   std::vector<CORBA::Octet> encode() const;
 };
 
-class TAO_IIOP_Profile {
+class SM_ORB_EXPORT TAO_IIOP_Profile {
  public:
   // The IIOP version the server wrote. Any 1.x is accepted; the invocation
   // speaks giop_minor(), at most 1.2.

@@ -4,6 +4,7 @@
 #define SM_ORB_OBJECT_IOR_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 
 #include <string>
 #include <vector>
@@ -19,18 +20,18 @@ constexpr ComponentId TAG_CODE_SETS = 1;
 constexpr ComponentId TAG_ALTERNATE_IIOP_ADDRESS = 3;
 constexpr ComponentId TAG_SSL_SEC_TRANS = 20;
 
-struct TaggedProfile {
+struct SM_ORB_EXPORT TaggedProfile {
   ProfileId tag = 0;
   std::vector<CORBA::Octet> profile_data;
 };
 
-struct TaggedComponent {
+struct SM_ORB_EXPORT TaggedComponent {
   ComponentId tag = 0;
   std::vector<CORBA::Octet> component_data;
 };
 
 // A nil reference is an empty type id with no profile.
-struct IOR {
+struct SM_ORB_EXPORT IOR {
   std::string type_id;
   std::vector<TaggedProfile> profiles;
 
@@ -41,7 +42,7 @@ struct IOR {
 // Writing fails only if the stream does. Reading checks every count and length
 // against the bytes left; on failure the stream is marked bad and the target
 // may hold a partial value.
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const IOP::IOR &ior);
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, IOP::IOR &ior);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const IOP::IOR &ior);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, IOP::IOR &ior);
 
 #endif

@@ -5,6 +5,7 @@
 #define SM_ORB_OBJECT_OBJECT_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/core/Objref_VarOut_T.h"
 #include "orb/object/IOR.h"
 
@@ -22,7 +23,7 @@ typedef ULong PolicyType;
 typedef TAO_Objref_Var_T<Object> Object_var;
 typedef TAO_Objref_Out_T<Object> Object_out;
 
-class Object {
+class SM_ORB_EXPORT Object {
  public:
   typedef Object_ptr _ptr_type;
   typedef Object_var _var_type;
@@ -144,11 +145,11 @@ struct Objref_Traits<CORBA::Object> {
 }  // namespace TAO
 
 // A nil reference travels as the nil IOR (empty type id, no profile).
-CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Object *obj);
+SM_ORB_EXPORT CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const CORBA::Object *obj);
 // The nil IOR gives nil. Any other IOR gives a new object bound to
 // cdr.orb_core() (or the default ORB core); an IOR without a usable profile
 // stays unevaluated, so that it can still be passed on. False on malformed
 // input, `obj` then untouched.
-CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Object *&obj);
+SM_ORB_EXPORT CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Object *&obj);
 
 #endif

@@ -8,12 +8,13 @@
 #define SM_ORB_OBJECT_OBJECT_URL_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/object/IOR.h"
 
 #include <string>
 
 namespace TAO {
-class Object_URL {
+class SM_ORB_EXPORT Object_URL {
  public:
   // Files named by file:// are read up to this size.
   static constexpr size_t max_file_size = 1u << 20;

@@ -11,6 +11,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Exception.h"
+#include "orb/core/Export.h"
 #include "orb/core/Sequence_T.h"
 #include "orb/core/VarOut_T.h"
 #include "orb/object/Object.h"
@@ -40,7 +41,7 @@ constexpr PolicyErrorCode UNSUPPORTED_POLICY_VALUE = 4;
 // Raised by ORB::create_policy: `reason` says whether the type is unknown
 // (UNSUPPORTED_POLICY) or the value does not fit it (BAD_POLICY_TYPE: the
 // Any holds another type; BAD_POLICY_VALUE).
-class PolicyError : public UserException {
+class SM_ORB_EXPORT PolicyError : public UserException {
  public:
   PolicyError();
   explicit PolicyError(PolicyErrorCode reason);
@@ -58,7 +59,7 @@ class PolicyError : public UserException {
 
 // Raised by set_policy_overrides: `indices` are the positions in the list
 // given of the policies refused (nil, or not a client-side override).
-class InvalidPolicies : public UserException {
+class SM_ORB_EXPORT InvalidPolicies : public UserException {
  public:
   InvalidPolicies();
   static InvalidPolicies *_downcast(Exception *e);
@@ -75,7 +76,7 @@ class InvalidPolicies : public UserException {
 
 // What every local interface here shares: it answers _is_a itself and is
 // never invoked over the wire.
-class LocalObject : public virtual Object {
+class SM_ORB_EXPORT LocalObject : public virtual Object {
  public:
   Boolean _is_local() const override { return true; }
   Boolean _non_existent() override { return false; }
@@ -87,7 +88,7 @@ class LocalObject : public virtual Object {
   virtual bool _tao_is_a(const char *id) const = 0;
 };
 
-class Policy : public virtual LocalObject {
+class SM_ORB_EXPORT Policy : public virtual LocalObject {
  public:
   typedef Policy_ptr _ptr_type;
   typedef Policy_var _var_type;
@@ -109,7 +110,7 @@ class Policy : public virtual LocalObject {
   bool _tao_is_a(const char *id) const override;
 };
 
-class PolicyList : public TAO::unbounded_value_sequence<Policy_var> {
+class SM_ORB_EXPORT PolicyList : public TAO::unbounded_value_sequence<Policy_var> {
  public:
   PolicyList() = default;
   explicit PolicyList(ULong maximum) : TAO::unbounded_value_sequence<Policy_var>(maximum) {}
@@ -117,7 +118,7 @@ class PolicyList : public TAO::unbounded_value_sequence<Policy_var> {
 typedef TAO_Seq_Var_T<PolicyList> PolicyList_var;
 typedef TAO_Seq_Out_T<PolicyList> PolicyList_out;
 
-class PolicyTypeSeq : public TAO::unbounded_value_sequence<PolicyType> {
+class SM_ORB_EXPORT PolicyTypeSeq : public TAO::unbounded_value_sequence<PolicyType> {
  public:
   PolicyTypeSeq() = default;
   explicit PolicyTypeSeq(ULong maximum) : TAO::unbounded_value_sequence<PolicyType>(maximum) {}
@@ -131,7 +132,7 @@ typedef TAO_Objref_Var_T<PolicyManager> PolicyManager_var;
 // every override set; set_policy_overrides with SET_OVERRIDE replaces them
 // all, with ADD_OVERRIDE replaces those of the same types and keeps the
 // rest. A list that names a type twice raises BAD_PARAM.
-class PolicyManager : public virtual LocalObject {
+class SM_ORB_EXPORT PolicyManager : public virtual LocalObject {
  public:
   typedef PolicyManager_ptr _ptr_type;
   typedef PolicyManager_var _var_type;
@@ -154,7 +155,7 @@ typedef PolicyCurrent *PolicyCurrent_ptr;
 typedef TAO_Objref_Var_T<PolicyCurrent> PolicyCurrent_var;
 
 // The calling thread's overrides (for calls it makes through one ORB).
-class PolicyCurrent : public virtual PolicyManager {
+class SM_ORB_EXPORT PolicyCurrent : public virtual PolicyManager {
  public:
   typedef PolicyCurrent_ptr _ptr_type;
   typedef PolicyCurrent_var _var_type;
@@ -200,7 +201,7 @@ struct Objref_Traits<CORBA::PolicyCurrent> {
 
 // One level's overrides, at most one per policy type. Thread-safe; reading
 // an empty set takes no lock.
-class TAO_Policy_Set {
+class SM_ORB_EXPORT TAO_Policy_Set {
  public:
   TAO_Policy_Set() = default;
   TAO_Policy_Set(const TAO_Policy_Set &other);

@@ -13,6 +13,7 @@
 #define SM_ORB_OBJECT_STUB_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/IOR.h"
 #include "orb/object/Policy.h"
@@ -22,7 +23,7 @@
 #include <mutex>
 #include <vector>
 
-class TAO_Stub {
+class SM_ORB_EXPORT TAO_Stub {
  public:
   typedef std::vector<std::shared_ptr<const TAO_IIOP_Profile>> Profiles;
 

@@ -30,6 +30,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Exception.h"
+#include "orb/core/Export.h"
 #include "orb/object/Object.h"
 #include "orb/object/Policy.h"
 
@@ -40,9 +41,9 @@ class Any;
 class ORB;
 class ORB_var;
 
-ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier = nullptr);
+SM_ORB_EXPORT ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier = nullptr);
 
-class ORB {
+class SM_ORB_EXPORT ORB {
  public:
   typedef ORB_ptr _ptr_type;
   typedef ORB_var _var_type;
@@ -115,7 +116,7 @@ inline void release(ORB_ptr orb) {
 }
 
 // Owns one count of an ORB.
-class ORB_var {
+class SM_ORB_EXPORT ORB_var {
  public:
   ORB_var() = default;
   ORB_var(ORB_ptr p) : ptr_(p) {}

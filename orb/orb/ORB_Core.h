@@ -6,6 +6,7 @@
 #define SM_ORB_ORB_ORB_CORE_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Export.h"
 #include "orb/invocation/ORB_Parameters.h"
 #include "orb/object/Policy.h"
 
@@ -17,7 +18,7 @@
 class TAO_Channel_Cache;
 class TAO_Connector;
 
-class TAO_ORB_Core {
+class SM_ORB_EXPORT TAO_ORB_Core {
  public:
   // Reference count starts at 1.
   TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &params);

@@ -293,6 +293,12 @@ std::string TAO_SSL_Config::cache_key() const {
   return key;
 }
 
+std::string TAO_SSL_Config::unusable_reason() const {
+  TAO_SSL_Failure failure;
+  TAO_SSL_Context::create(*this, failure);
+  return failure.text;
+}
+
 // ---- TAO_SSL_Context ----
 
 std::shared_ptr<const TAO_SSL_Context> TAO_SSL_Context::create(const TAO_SSL_Config &config,

@@ -4,6 +4,7 @@
 #ifndef SIBLINGS_SMCOMMON_STUB_SMCOMMON_TYPES_H
 #define SIBLINGS_SMCOMMON_STUB_SMCOMMON_TYPES_H
 
+#include "siblings/SMCommon_stub/SMCommon_Export.h"
 #include "siblings/common_stub/common.h"
 #include "orb/mapping/Enum.h"
 #include "orb/mapping/Record.h"
@@ -14,15 +15,15 @@ namespace Norvsm {
 // ---- enumerations ----
 enum UserType : CORBA::ULong { COMMON_USER, ADMIN_USER, NE_USER };
 typedef UserType &UserType_out;
-extern const CORBA::TypeCode_ptr _tc_UserType;
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_UserType;
 
 enum conditionType : CORBA::ULong { TIME_CONDITION, ADDRESS_CONDITION, OTHER_CONDITION };
 typedef conditionType &conditionType_out;
-extern const CORBA::TypeCode_ptr _tc_conditionType;
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_conditionType;
 
 enum usedPasswordType : CORBA::ULong { HISTORY_PASSWORD, CURRENT_PASSWORD };
 typedef usedPasswordType &usedPasswordType_out;
-extern const CORBA::TypeCode_ptr _tc_usedPasswordType;
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_usedPasswordType;
 
 // ---- sequences of basic elements ----
 SM_FRAME_SEQUENCE_CLASS(SecurityToken, TAO::unbounded_value_sequence<CORBA::Octet>)
@@ -35,8 +36,8 @@ SM_FRAME_SEQUENCE_CLASS(CommonNameSeq, TAO::unbounded_basic_string_sequence<char
 
 // ---- records ----
 SM_FRAME_FIXED_RECORD_TYPEDEFS(Date)
-extern const CORBA::TypeCode_ptr _tc_Date;
-struct Date {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_Date;
+struct SM_SMCOMMON_EXPORT Date {
   SM_FRAME_RECORD_MEMBERS(Date)
   CORBA::Short year;
   CORBA::Short month;
@@ -44,8 +45,8 @@ struct Date {
 };
 
 SM_FRAME_FIXED_RECORD_TYPEDEFS(Time)
-extern const CORBA::TypeCode_ptr _tc_Time;
-struct Time {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_Time;
+struct SM_SMCOMMON_EXPORT Time {
   SM_FRAME_RECORD_MEMBERS(Time)
   CORBA::Short hour;
   CORBA::Short minute;
@@ -53,22 +54,22 @@ struct Time {
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(UserName)
-extern const CORBA::TypeCode_ptr _tc_UserName;
-struct UserName {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_UserName;
+struct SM_SMCOMMON_EXPORT UserName {
   SM_FRAME_RECORD_MEMBERS(UserName)
   TAO::WString_Manager name;
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(UserGroupName)
-extern const CORBA::TypeCode_ptr _tc_UserGroupName;
-struct UserGroupName {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_UserGroupName;
+struct SM_SMCOMMON_EXPORT UserGroupName {
   SM_FRAME_RECORD_MEMBERS(UserGroupName)
   TAO::WString_Manager name;
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecurityObject)
-extern const CORBA::TypeCode_ptr _tc_SecurityObject;
-struct SecurityObject {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_SecurityObject;
+struct SM_SMCOMMON_EXPORT SecurityObject {
   SM_FRAME_RECORD_MEMBERS(SecurityObject)
   TAO::String_Manager soOID;
   CORBA::Long soType;
@@ -76,8 +77,8 @@ struct SecurityObject {
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecuritySession)
-extern const CORBA::TypeCode_ptr _tc_SecuritySession;
-struct SecuritySession {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_SecuritySession;
+struct SM_SMCOMMON_EXPORT SecuritySession {
   SM_FRAME_RECORD_MEMBERS(SecuritySession)
   CORBA::Long sessionID;
   UserName user;
@@ -87,8 +88,8 @@ struct SecuritySession {
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecurityStaticType)
-extern const CORBA::TypeCode_ptr _tc_SecurityStaticType;
-struct SecurityStaticType {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_SecurityStaticType;
+struct SM_SMCOMMON_EXPORT SecurityStaticType {
   SM_FRAME_RECORD_MEMBERS(SecurityStaticType)
   CORBA::Long staticTypeID;
   CORBA::Long accessID;
@@ -96,16 +97,16 @@ struct SecurityStaticType {
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(defUserandGroup)
-extern const CORBA::TypeCode_ptr _tc_defUserandGroup;
-struct defUserandGroup {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_defUserandGroup;
+struct SM_SMCOMMON_EXPORT defUserandGroup {
   SM_FRAME_RECORD_MEMBERS(defUserandGroup)
   UserName defUser;
   UserGroupName defGroup;
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(LoginRec)
-extern const CORBA::TypeCode_ptr _tc_LoginRec;
-struct LoginRec {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_LoginRec;
+struct SM_SMCOMMON_EXPORT LoginRec {
   SM_FRAME_RECORD_MEMBERS(LoginRec)
   UserName user;
   TAO::String_Manager remoteIP;
@@ -115,8 +116,8 @@ struct LoginRec {
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(AuthInfo)
-extern const CORBA::TypeCode_ptr _tc_AuthInfo;
-struct AuthInfo {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_AuthInfo;
+struct SM_SMCOMMON_EXPORT AuthInfo {
   SM_FRAME_RECORD_MEMBERS(AuthInfo)
   SecurityObject so;
   CORBA::Long accessID;
@@ -124,24 +125,24 @@ struct AuthInfo {
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(PolicyPair)
-extern const CORBA::TypeCode_ptr _tc_PolicyPair;
-struct PolicyPair {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_PolicyPair;
+struct SM_SMCOMMON_EXPORT PolicyPair {
   SM_FRAME_RECORD_MEMBERS(PolicyPair)
   TAO::String_Manager policyName;
   TAO::String_Manager policyValue;
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(NEUserTypeInfo)
-extern const CORBA::TypeCode_ptr _tc_NEUserTypeInfo;
-struct NEUserTypeInfo {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_NEUserTypeInfo;
+struct SM_SMCOMMON_EXPORT NEUserTypeInfo {
   SM_FRAME_RECORD_MEMBERS(NEUserTypeInfo)
   CORBA::Long neUserTypeID;
   TAO::WString_Manager typeName;
 };
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SecurityObjectRel)
-extern const CORBA::TypeCode_ptr _tc_SecurityObjectRel;
-struct SecurityObjectRel {
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_SecurityObjectRel;
+struct SM_SMCOMMON_EXPORT SecurityObjectRel {
   SM_FRAME_RECORD_MEMBERS(SecurityObjectRel)
   TAO::String_Manager parentOID;
   TAO::String_Manager childOID;

@@ -5,6 +5,7 @@
 #define SIBLINGS_SMCOMMON_STUB_SESSIONCOMMON_H
 
 #include "siblings/SMCommon_stub/SMCommon_Exceptions.h"
+#include "siblings/SMCommon_stub/SMCommon_Export.h"
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/Proxy.h"
 
@@ -12,9 +13,9 @@ namespace Norvsm {
 
 class SessionCommon;
 SM_FRAME_INTERFACE_TYPEDEFS(SessionCommon)
-extern const CORBA::TypeCode_ptr _tc_SessionCommon;
+extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_SessionCommon;
 
-class SessionCommon : public virtual CORBA::Object {
+class SM_SMCOMMON_EXPORT SessionCommon : public virtual CORBA::Object {
   SM_FRAME_PROXY_MEMBERS(SessionCommon)
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SessionCommon:1.0";

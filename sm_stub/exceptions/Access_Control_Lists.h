@@ -5,17 +5,18 @@
 #define SM_STUB_EXCEPTIONS_ACCESS_CONTROL_LISTS_H
 
 #include "orb/mapping/User_Exception.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_ACL;
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_ACL;
-extern const CORBA::TypeCode_ptr _tc_SM_INVALID_ACL;
-extern const CORBA::TypeCode_ptr _tc_SM_ADMIN_NO_ACL;
-extern const CORBA::TypeCode_ptr _tc_SM_ACL_EXCEED_MAX_NUMBER;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_ACL;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_ACL;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_INVALID_ACL;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_ADMIN_NO_ACL;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_ACL_EXCEED_MAX_NUMBER;
 
 // An ACL entry for this address exists already.
-class SM_EXIST_ACL : public sm_frame::User_Exception<SM_EXIST_ACL, &_tc_SM_EXIST_ACL> {
+class SM_STUB_EXPORT SM_EXIST_ACL : public sm_frame::User_Exception<SM_EXIST_ACL, &_tc_SM_EXIST_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_ACL";
@@ -27,7 +28,7 @@ class SM_EXIST_ACL : public sm_frame::User_Exception<SM_EXIST_ACL, &_tc_SM_EXIST
 };
 
 // The ACL id is unknown.
-class SM_UNKNOWN_ACL : public sm_frame::User_Exception<SM_UNKNOWN_ACL, &_tc_SM_UNKNOWN_ACL> {
+class SM_STUB_EXPORT SM_UNKNOWN_ACL : public sm_frame::User_Exception<SM_UNKNOWN_ACL, &_tc_SM_UNKNOWN_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_ACL";
@@ -39,7 +40,7 @@ class SM_UNKNOWN_ACL : public sm_frame::User_Exception<SM_UNKNOWN_ACL, &_tc_SM_U
 };
 
 // The ACL address is not valid.
-class SM_INVALID_ACL : public sm_frame::User_Exception<SM_INVALID_ACL, &_tc_SM_INVALID_ACL> {
+class SM_STUB_EXPORT SM_INVALID_ACL : public sm_frame::User_Exception<SM_INVALID_ACL, &_tc_SM_INVALID_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_ACL";
@@ -51,14 +52,14 @@ class SM_INVALID_ACL : public sm_frame::User_Exception<SM_INVALID_ACL, &_tc_SM_I
 };
 
 // The administrator has no ACL.
-class SM_ADMIN_NO_ACL : public sm_frame::User_Exception<SM_ADMIN_NO_ACL, &_tc_SM_ADMIN_NO_ACL> {
+class SM_STUB_EXPORT SM_ADMIN_NO_ACL : public sm_frame::User_Exception<SM_ADMIN_NO_ACL, &_tc_SM_ADMIN_NO_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ADMIN_NO_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_ADMIN_NO_ACL";
 };
 
 // The ACL holds its maximum number of entries.
-class SM_ACL_EXCEED_MAX_NUMBER
+class SM_STUB_EXPORT SM_ACL_EXCEED_MAX_NUMBER
     : public sm_frame::User_Exception<SM_ACL_EXCEED_MAX_NUMBER, &_tc_SM_ACL_EXCEED_MAX_NUMBER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ACL_EXCEED_MAX_NUMBER:1.0";

@@ -5,18 +5,19 @@
 #define SM_STUB_EXCEPTIONS_GROUPS_H
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
+#include "sm_stub/Export.h"
 #include "sm_stub/types/Enums.h"
 #include "orb/mapping/User_Exception.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_GROUP;
-extern const CORBA::TypeCode_ptr _tc_SM_SMGROUPRIGHT_RESTRICT;
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_GROUP;
-extern const CORBA::TypeCode_ptr _tc_SM_NOT_IDLE_GROUP;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_GROUP;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_SMGROUPRIGHT_RESTRICT;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_GROUP;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_NOT_IDLE_GROUP;
 
 // These groups are unknown.
-class SM_UNKNOWN_GROUP : public sm_frame::User_Exception<SM_UNKNOWN_GROUP, &_tc_SM_UNKNOWN_GROUP> {
+class SM_STUB_EXPORT SM_UNKNOWN_GROUP : public sm_frame::User_Exception<SM_UNKNOWN_GROUP, &_tc_SM_UNKNOWN_GROUP> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_GROUP:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_GROUP";
@@ -28,7 +29,7 @@ class SM_UNKNOWN_GROUP : public sm_frame::User_Exception<SM_UNKNOWN_GROUP, &_tc_
 };
 
 // A group-right restriction of the given kind forbids the change.
-class SM_SMGROUPRIGHT_RESTRICT
+class SM_STUB_EXPORT SM_SMGROUPRIGHT_RESTRICT
     : public sm_frame::User_Exception<SM_SMGROUPRIGHT_RESTRICT, &_tc_SM_SMGROUPRIGHT_RESTRICT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SMGROUPRIGHT_RESTRICT:1.0";
@@ -41,7 +42,7 @@ class SM_SMGROUPRIGHT_RESTRICT
 };
 
 // These groups exist already.
-class SM_EXIST_GROUP : public sm_frame::User_Exception<SM_EXIST_GROUP, &_tc_SM_EXIST_GROUP> {
+class SM_STUB_EXPORT SM_EXIST_GROUP : public sm_frame::User_Exception<SM_EXIST_GROUP, &_tc_SM_EXIST_GROUP> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_GROUP:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_GROUP";
@@ -53,7 +54,7 @@ class SM_EXIST_GROUP : public sm_frame::User_Exception<SM_EXIST_GROUP, &_tc_SM_E
 };
 
 // These groups are not idle.
-class SM_NOT_IDLE_GROUP
+class SM_STUB_EXPORT SM_NOT_IDLE_GROUP
     : public sm_frame::User_Exception<SM_NOT_IDLE_GROUP, &_tc_SM_NOT_IDLE_GROUP> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOT_IDLE_GROUP:1.0";

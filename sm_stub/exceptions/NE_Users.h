@@ -6,17 +6,18 @@
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/User_Exception.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_NEUSER;
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_NEUSER;
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_NEUSER_TYPE;
-extern const CORBA::TypeCode_ptr _tc_SM_FORBID_MULTI_NEUSER_ON_NE;
-extern const CORBA::TypeCode_ptr _tc_SM_FORBID_MULTI_NEUSER_TO_USER;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_NEUSER;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_NEUSER;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_NEUSER_TYPE;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_FORBID_MULTI_NEUSER_ON_NE;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_FORBID_MULTI_NEUSER_TO_USER;
 
 // These NE users are unknown.
-class SM_UNKNOWN_NEUSER
+class SM_STUB_EXPORT SM_UNKNOWN_NEUSER
     : public sm_frame::User_Exception<SM_UNKNOWN_NEUSER, &_tc_SM_UNKNOWN_NEUSER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_NEUSER:1.0";
@@ -29,7 +30,7 @@ class SM_UNKNOWN_NEUSER
 };
 
 // These NE users exist already.
-class SM_EXIST_NEUSER : public sm_frame::User_Exception<SM_EXIST_NEUSER, &_tc_SM_EXIST_NEUSER> {
+class SM_STUB_EXPORT SM_EXIST_NEUSER : public sm_frame::User_Exception<SM_EXIST_NEUSER, &_tc_SM_EXIST_NEUSER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_NEUSER:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_NEUSER";
@@ -41,7 +42,7 @@ class SM_EXIST_NEUSER : public sm_frame::User_Exception<SM_EXIST_NEUSER, &_tc_SM
 };
 
 // The type of these NE users is unknown.
-class SM_UNKNOWN_NEUSER_TYPE
+class SM_STUB_EXPORT SM_UNKNOWN_NEUSER_TYPE
     : public sm_frame::User_Exception<SM_UNKNOWN_NEUSER_TYPE, &_tc_SM_UNKNOWN_NEUSER_TYPE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_NEUSER_TYPE:1.0";
@@ -54,7 +55,7 @@ class SM_UNKNOWN_NEUSER_TYPE
 };
 
 // Several NE users on one NE are forbidden.
-class SM_FORBID_MULTI_NEUSER_ON_NE
+class SM_STUB_EXPORT SM_FORBID_MULTI_NEUSER_ON_NE
     : public sm_frame::User_Exception<SM_FORBID_MULTI_NEUSER_ON_NE, &_tc_SM_FORBID_MULTI_NEUSER_ON_NE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_FORBID_MULTI_NEUSER_ON_NE:1.0";
@@ -67,7 +68,7 @@ class SM_FORBID_MULTI_NEUSER_ON_NE
 };
 
 // Several NE users for one user are forbidden.
-class SM_FORBID_MULTI_NEUSER_TO_USER
+class SM_STUB_EXPORT SM_FORBID_MULTI_NEUSER_TO_USER
     : public sm_frame::User_Exception<SM_FORBID_MULTI_NEUSER_TO_USER, &_tc_SM_FORBID_MULTI_NEUSER_TO_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_FORBID_MULTI_NEUSER_TO_USER:1.0";

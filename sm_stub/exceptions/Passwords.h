@@ -6,19 +6,20 @@
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/User_Exception.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_WRONG_PASSWORD;
-extern const CORBA::TypeCode_ptr _tc_SM_PASSWORD_USED;
-extern const CORBA::TypeCode_ptr _tc_SM_PWD_INDIC;
-extern const CORBA::TypeCode_ptr _tc_SM_FORBIT_CHANGE;
-extern const CORBA::TypeCode_ptr _tc_SM_NOTREACH_MINVALIDDAY;
-extern const CORBA::TypeCode_ptr _tc_SM_PWD_POLICY_CHECK_ERR;
-extern const CORBA::TypeCode_ptr _tc_SM_USER_POLICY_CHECK_ERR;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_WRONG_PASSWORD;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_PASSWORD_USED;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_PWD_INDIC;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_FORBIT_CHANGE;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_NOTREACH_MINVALIDDAY;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_PWD_POLICY_CHECK_ERR;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_USER_POLICY_CHECK_ERR;
 
 // The password is wrong.
-class SM_WRONG_PASSWORD
+class SM_STUB_EXPORT SM_WRONG_PASSWORD
     : public sm_frame::User_Exception<SM_WRONG_PASSWORD, &_tc_SM_WRONG_PASSWORD> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_WRONG_PASSWORD:1.0";
@@ -26,7 +27,7 @@ class SM_WRONG_PASSWORD
 };
 
 // The new password is the current one or one used before.
-class SM_PASSWORD_USED : public sm_frame::User_Exception<SM_PASSWORD_USED, &_tc_SM_PASSWORD_USED> {
+class SM_STUB_EXPORT SM_PASSWORD_USED : public sm_frame::User_Exception<SM_PASSWORD_USED, &_tc_SM_PASSWORD_USED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_PASSWORD_USED:1.0";
   static constexpr const char _tao_local_name[] = "SM_PASSWORD_USED";
@@ -38,21 +39,21 @@ class SM_PASSWORD_USED : public sm_frame::User_Exception<SM_PASSWORD_USED, &_tc_
 };
 
 // The server's password indication.
-class SM_PWD_INDIC : public sm_frame::User_Exception<SM_PWD_INDIC, &_tc_SM_PWD_INDIC> {
+class SM_STUB_EXPORT SM_PWD_INDIC : public sm_frame::User_Exception<SM_PWD_INDIC, &_tc_SM_PWD_INDIC> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_PWD_INDIC:1.0";
   static constexpr const char _tao_local_name[] = "SM_PWD_INDIC";
 };
 
 // The change is forbidden.
-class SM_FORBIT_CHANGE : public sm_frame::User_Exception<SM_FORBIT_CHANGE, &_tc_SM_FORBIT_CHANGE> {
+class SM_STUB_EXPORT SM_FORBIT_CHANGE : public sm_frame::User_Exception<SM_FORBIT_CHANGE, &_tc_SM_FORBIT_CHANGE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_FORBIT_CHANGE:1.0";
   static constexpr const char _tao_local_name[] = "SM_FORBIT_CHANGE";
 };
 
 // The password is younger than its minimum validity (days).
-class SM_NOTREACH_MINVALIDDAY
+class SM_STUB_EXPORT SM_NOTREACH_MINVALIDDAY
     : public sm_frame::User_Exception<SM_NOTREACH_MINVALIDDAY, &_tc_SM_NOTREACH_MINVALIDDAY> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOTREACH_MINVALIDDAY:1.0";
@@ -65,7 +66,7 @@ class SM_NOTREACH_MINVALIDDAY
 };
 
 // The named password policy refused the password.
-class SM_PWD_POLICY_CHECK_ERR
+class SM_STUB_EXPORT SM_PWD_POLICY_CHECK_ERR
     : public sm_frame::User_Exception<SM_PWD_POLICY_CHECK_ERR, &_tc_SM_PWD_POLICY_CHECK_ERR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_PWD_POLICY_CHECK_ERR:1.0";
@@ -78,7 +79,7 @@ class SM_PWD_POLICY_CHECK_ERR
 };
 
 // The named user policy refused the account.
-class SM_USER_POLICY_CHECK_ERR
+class SM_STUB_EXPORT SM_USER_POLICY_CHECK_ERR
     : public sm_frame::User_Exception<SM_USER_POLICY_CHECK_ERR, &_tc_SM_USER_POLICY_CHECK_ERR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_USER_POLICY_CHECK_ERR:1.0";

@@ -6,18 +6,19 @@
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/User_Exception.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SECURITY_OBJECT;
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_SECURITY_OBJECT;
-extern const CORBA::TypeCode_ptr _tc_SM_ILLEGAL_ACCESSPOLICY;
-extern const CORBA::TypeCode_ptr _tc_SM_ACCESS_UPDATED;
-extern const CORBA::TypeCode_ptr _tc_SM_SECURITYOBJECT_UPDATED;
-extern const CORBA::TypeCode_ptr _tc_SM_INVALID_CONDITION;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SECURITY_OBJECT;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_SECURITY_OBJECT;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_ILLEGAL_ACCESSPOLICY;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_ACCESS_UPDATED;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_SECURITYOBJECT_UPDATED;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_INVALID_CONDITION;
 
 // These security objects are unknown.
-class SM_UNKNOWN_SECURITY_OBJECT
+class SM_STUB_EXPORT SM_UNKNOWN_SECURITY_OBJECT
     : public sm_frame::User_Exception<SM_UNKNOWN_SECURITY_OBJECT, &_tc_SM_UNKNOWN_SECURITY_OBJECT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SECURITY_OBJECT:1.0";
@@ -30,7 +31,7 @@ class SM_UNKNOWN_SECURITY_OBJECT
 };
 
 // These security objects exist already.
-class SM_EXIST_SECURITY_OBJECT
+class SM_STUB_EXPORT SM_EXIST_SECURITY_OBJECT
     : public sm_frame::User_Exception<SM_EXIST_SECURITY_OBJECT, &_tc_SM_EXIST_SECURITY_OBJECT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SECURITY_OBJECT:1.0";
@@ -43,7 +44,7 @@ class SM_EXIST_SECURITY_OBJECT
 };
 
 // The access policy is not acceptable, and why.
-class SM_ILLEGAL_ACCESSPOLICY
+class SM_STUB_EXPORT SM_ILLEGAL_ACCESSPOLICY
     : public sm_frame::User_Exception<SM_ILLEGAL_ACCESSPOLICY, &_tc_SM_ILLEGAL_ACCESSPOLICY> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ILLEGAL_ACCESSPOLICY:1.0";
@@ -56,7 +57,7 @@ class SM_ILLEGAL_ACCESSPOLICY
 };
 
 // Access rights have been updated.
-class SM_ACCESS_UPDATED
+class SM_STUB_EXPORT SM_ACCESS_UPDATED
     : public sm_frame::User_Exception<SM_ACCESS_UPDATED, &_tc_SM_ACCESS_UPDATED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ACCESS_UPDATED:1.0";
@@ -64,7 +65,7 @@ class SM_ACCESS_UPDATED
 };
 
 // Security objects have been updated.
-class SM_SECURITYOBJECT_UPDATED
+class SM_STUB_EXPORT SM_SECURITYOBJECT_UPDATED
     : public sm_frame::User_Exception<SM_SECURITYOBJECT_UPDATED, &_tc_SM_SECURITYOBJECT_UPDATED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SECURITYOBJECT_UPDATED:1.0";
@@ -72,7 +73,7 @@ class SM_SECURITYOBJECT_UPDATED
 };
 
 // A condition of the given kind is not valid, and why.
-class SM_INVALID_CONDITION
+class SM_STUB_EXPORT SM_INVALID_CONDITION
     : public sm_frame::User_Exception<SM_INVALID_CONDITION, &_tc_SM_INVALID_CONDITION> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_CONDITION:1.0";

@@ -3,17 +3,18 @@
 #define SM_STUB_EXCEPTIONS_SESSIONS_H
 
 #include "orb/mapping/User_Exception.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SESSIONID;
-extern const CORBA::TypeCode_ptr _tc_SM_NOT_SINGLE_USER_MODE;
-extern const CORBA::TypeCode_ptr _tc_SM_MODE_ALREADY_CHANGED;
-extern const CORBA::TypeCode_ptr _tc_SM_CHANGE_MODE_FORBIDDEN;
-extern const CORBA::TypeCode_ptr _tc_SM_SESSION_INCONSISTENT;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SESSIONID;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_NOT_SINGLE_USER_MODE;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_MODE_ALREADY_CHANGED;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_CHANGE_MODE_FORBIDDEN;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_SESSION_INCONSISTENT;
 
 // The session id is unknown.
-class SM_UNKNOWN_SESSIONID
+class SM_STUB_EXPORT SM_UNKNOWN_SESSIONID
     : public sm_frame::User_Exception<SM_UNKNOWN_SESSIONID, &_tc_SM_UNKNOWN_SESSIONID> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SESSIONID:1.0";
@@ -21,7 +22,7 @@ class SM_UNKNOWN_SESSIONID
 };
 
 // The system is not in single-user mode.
-class SM_NOT_SINGLE_USER_MODE
+class SM_STUB_EXPORT SM_NOT_SINGLE_USER_MODE
     : public sm_frame::User_Exception<SM_NOT_SINGLE_USER_MODE, &_tc_SM_NOT_SINGLE_USER_MODE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOT_SINGLE_USER_MODE:1.0";
@@ -29,7 +30,7 @@ class SM_NOT_SINGLE_USER_MODE
 };
 
 // The mode has already been changed.
-class SM_MODE_ALREADY_CHANGED
+class SM_STUB_EXPORT SM_MODE_ALREADY_CHANGED
     : public sm_frame::User_Exception<SM_MODE_ALREADY_CHANGED, &_tc_SM_MODE_ALREADY_CHANGED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_MODE_ALREADY_CHANGED:1.0";
@@ -37,7 +38,7 @@ class SM_MODE_ALREADY_CHANGED
 };
 
 // Changing the mode is forbidden.
-class SM_CHANGE_MODE_FORBIDDEN
+class SM_STUB_EXPORT SM_CHANGE_MODE_FORBIDDEN
     : public sm_frame::User_Exception<SM_CHANGE_MODE_FORBIDDEN, &_tc_SM_CHANGE_MODE_FORBIDDEN> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_CHANGE_MODE_FORBIDDEN:1.0";
@@ -45,7 +46,7 @@ class SM_CHANGE_MODE_FORBIDDEN
 };
 
 // The session state is inconsistent.
-class SM_SESSION_INCONSISTENT
+class SM_STUB_EXPORT SM_SESSION_INCONSISTENT
     : public sm_frame::User_Exception<SM_SESSION_INCONSISTENT, &_tc_SM_SESSION_INCONSISTENT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SESSION_INCONSISTENT:1.0";

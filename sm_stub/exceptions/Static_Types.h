@@ -6,18 +6,19 @@
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/User_Exception.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS;
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS_ACCESSID;
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS;
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS_OPERATION;
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS_OPERATION;
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS_ACCESSID;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS_ACCESSID;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS_OPERATION;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_SO_CLASS_OPERATION;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS_ACCESSID;
 
 // These classes are unknown.
-class SM_UNKNOWN_SO_CLASS
+class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS
     : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS, &_tc_SM_UNKNOWN_SO_CLASS> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS:1.0";
@@ -30,7 +31,7 @@ class SM_UNKNOWN_SO_CLASS
 };
 
 // These access ids are unknown for their classes.
-class SM_UNKNOWN_SO_CLASS_ACCESSID
+class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS_ACCESSID
     : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS_ACCESSID, &_tc_SM_UNKNOWN_SO_CLASS_ACCESSID> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS_ACCESSID:1.0";
@@ -44,7 +45,7 @@ class SM_UNKNOWN_SO_CLASS_ACCESSID
 };
 
 // These classes exist already.
-class SM_EXIST_SO_CLASS
+class SM_STUB_EXPORT SM_EXIST_SO_CLASS
     : public sm_frame::User_Exception<SM_EXIST_SO_CLASS, &_tc_SM_EXIST_SO_CLASS> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS:1.0";
@@ -57,7 +58,7 @@ class SM_EXIST_SO_CLASS
 };
 
 // These class operations exist already.
-class SM_EXIST_SO_CLASS_OPERATION
+class SM_STUB_EXPORT SM_EXIST_SO_CLASS_OPERATION
     : public sm_frame::User_Exception<SM_EXIST_SO_CLASS_OPERATION, &_tc_SM_EXIST_SO_CLASS_OPERATION> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS_OPERATION:1.0";
@@ -71,7 +72,7 @@ class SM_EXIST_SO_CLASS_OPERATION
 };
 
 // These class operations are unknown.
-class SM_UNKNOWN_SO_CLASS_OPERATION
+class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS_OPERATION
     : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS_OPERATION, &_tc_SM_UNKNOWN_SO_CLASS_OPERATION> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS_OPERATION:1.0";
@@ -85,7 +86,7 @@ class SM_UNKNOWN_SO_CLASS_OPERATION
 };
 
 // These access ids exist already for their classes.
-class SM_EXIST_SO_CLASS_ACCESSID
+class SM_STUB_EXPORT SM_EXIST_SO_CLASS_ACCESSID
     : public sm_frame::User_Exception<SM_EXIST_SO_CLASS_ACCESSID, &_tc_SM_EXIST_SO_CLASS_ACCESSID> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS_ACCESSID:1.0";

@@ -6,19 +6,20 @@
 
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/User_Exception.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
-extern const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_USER;
-extern const CORBA::TypeCode_ptr _tc_SM_EXIST_USER;
-extern const CORBA::TypeCode_ptr _tc_SM_NOT_IDLE_USER;
-extern const CORBA::TypeCode_ptr _tc_SM_SMUSER_BEEN_DELETED;
-extern const CORBA::TypeCode_ptr _tc_SM_INVALID_NAME;
-extern const CORBA::TypeCode_ptr _tc_SUCCESSOR_USER_EXIST;
-extern const CORBA::TypeCode_ptr _tc_SUCCESSOR_USER_NOT_EXIST;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_USER;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_USER;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_NOT_IDLE_USER;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_SMUSER_BEEN_DELETED;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_INVALID_NAME;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SUCCESSOR_USER_EXIST;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SUCCESSOR_USER_NOT_EXIST;
 
 // These users are unknown.
-class SM_UNKNOWN_USER : public sm_frame::User_Exception<SM_UNKNOWN_USER, &_tc_SM_UNKNOWN_USER> {
+class SM_STUB_EXPORT SM_UNKNOWN_USER : public sm_frame::User_Exception<SM_UNKNOWN_USER, &_tc_SM_UNKNOWN_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_USER";
@@ -30,7 +31,7 @@ class SM_UNKNOWN_USER : public sm_frame::User_Exception<SM_UNKNOWN_USER, &_tc_SM
 };
 
 // These users exist already.
-class SM_EXIST_USER : public sm_frame::User_Exception<SM_EXIST_USER, &_tc_SM_EXIST_USER> {
+class SM_STUB_EXPORT SM_EXIST_USER : public sm_frame::User_Exception<SM_EXIST_USER, &_tc_SM_EXIST_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_USER";
@@ -42,7 +43,7 @@ class SM_EXIST_USER : public sm_frame::User_Exception<SM_EXIST_USER, &_tc_SM_EXI
 };
 
 // These users are not idle.
-class SM_NOT_IDLE_USER : public sm_frame::User_Exception<SM_NOT_IDLE_USER, &_tc_SM_NOT_IDLE_USER> {
+class SM_STUB_EXPORT SM_NOT_IDLE_USER : public sm_frame::User_Exception<SM_NOT_IDLE_USER, &_tc_SM_NOT_IDLE_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOT_IDLE_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_NOT_IDLE_USER";
@@ -54,7 +55,7 @@ class SM_NOT_IDLE_USER : public sm_frame::User_Exception<SM_NOT_IDLE_USER, &_tc_
 };
 
 // The user has been deleted.
-class SM_SMUSER_BEEN_DELETED
+class SM_STUB_EXPORT SM_SMUSER_BEEN_DELETED
     : public sm_frame::User_Exception<SM_SMUSER_BEEN_DELETED, &_tc_SM_SMUSER_BEEN_DELETED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SMUSER_BEEN_DELETED:1.0";
@@ -62,7 +63,7 @@ class SM_SMUSER_BEEN_DELETED
 };
 
 // The name is not acceptable, and why.
-class SM_INVALID_NAME : public sm_frame::User_Exception<SM_INVALID_NAME, &_tc_SM_INVALID_NAME> {
+class SM_STUB_EXPORT SM_INVALID_NAME : public sm_frame::User_Exception<SM_INVALID_NAME, &_tc_SM_INVALID_NAME> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_NAME:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_NAME";
@@ -74,7 +75,7 @@ class SM_INVALID_NAME : public sm_frame::User_Exception<SM_INVALID_NAME, &_tc_SM
 };
 
 // The named successor user exists.
-class SUCCESSOR_USER_EXIST
+class SM_STUB_EXPORT SUCCESSOR_USER_EXIST
     : public sm_frame::User_Exception<SUCCESSOR_USER_EXIST, &_tc_SUCCESSOR_USER_EXIST> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SUCCESSOR_USER_EXIST:1.0";
@@ -87,7 +88,7 @@ class SUCCESSOR_USER_EXIST
 };
 
 // The named successor user does not exist.
-class SUCCESSOR_USER_NOT_EXIST
+class SM_STUB_EXPORT SUCCESSOR_USER_NOT_EXIST
     : public sm_frame::User_Exception<SUCCESSOR_USER_NOT_EXIST, &_tc_SUCCESSOR_USER_NOT_EXIST> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SUCCESSOR_USER_NOT_EXIST:1.0";

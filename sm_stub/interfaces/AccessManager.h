@@ -5,15 +5,16 @@
 
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "orb/mapping/Proxy.h"
+#include "sm_stub/Export.h"
 #include "sm_stub/types/Sub_Resource_Access.h"
 
 namespace Norvsm {
 
 class AccessManager;
 SM_FRAME_INTERFACE_TYPEDEFS(AccessManager)
-extern const CORBA::TypeCode_ptr _tc_AccessManager;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_AccessManager;
 
-class AccessManager : public virtual CORBA::Object {
+class SM_STUB_EXPORT AccessManager : public virtual CORBA::Object {
   SM_FRAME_PROXY_MEMBERS(AccessManager)
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/AccessManager:1.0";

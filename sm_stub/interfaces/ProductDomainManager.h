@@ -6,14 +6,15 @@
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "siblings/common_stub/common.h"
 #include "orb/mapping/Proxy.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
 class ProductDomainManager;
 SM_FRAME_INTERFACE_TYPEDEFS(ProductDomainManager)
-extern const CORBA::TypeCode_ptr _tc_ProductDomainManager;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_ProductDomainManager;
 
-class ProductDomainManager : public virtual CORBA::Object {
+class SM_STUB_EXPORT ProductDomainManager : public virtual CORBA::Object {
   SM_FRAME_PROXY_MEMBERS(ProductDomainManager)
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/ProductDomainManager:1.0";

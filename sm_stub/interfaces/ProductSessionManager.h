@@ -12,6 +12,7 @@
 
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "orb/mapping/Proxy.h"
+#include "sm_stub/Export.h"
 #include "sm_stub/types/Enums.h"
 #include "sm_stub/types/User_Accounts.h"
 
@@ -19,9 +20,9 @@ namespace Norvsm {
 
 class ProductSessionManager;
 SM_FRAME_INTERFACE_TYPEDEFS(ProductSessionManager)
-extern const CORBA::TypeCode_ptr _tc_ProductSessionManager;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_ProductSessionManager;
 
-class ProductSessionManager : public virtual SessionCommon {
+class SM_STUB_EXPORT ProductSessionManager : public virtual SessionCommon {
  public:
   typedef ProductSessionManager *_ptr_type;
   typedef ProductSessionManager_var _var_type;

@@ -6,15 +6,16 @@
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "siblings/common_stub/common.h"
 #include "orb/mapping/Proxy.h"
+#include "sm_stub/Export.h"
 #include "sm_stub/types/Sub_Resource_Access.h"
 
 namespace Norvsm {
 
 class ProductUserGroupManager;
 SM_FRAME_INTERFACE_TYPEDEFS(ProductUserGroupManager)
-extern const CORBA::TypeCode_ptr _tc_ProductUserGroupManager;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_ProductUserGroupManager;
 
-class ProductUserGroupManager : public virtual CORBA::Object {
+class SM_STUB_EXPORT ProductUserGroupManager : public virtual CORBA::Object {
   SM_FRAME_PROXY_MEMBERS(ProductUserGroupManager)
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/ProductUserGroupManager:1.0";

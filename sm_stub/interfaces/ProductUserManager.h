@@ -7,6 +7,7 @@
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "siblings/common_stub/common.h"
 #include "orb/mapping/Proxy.h"
+#include "sm_stub/Export.h"
 #include "sm_stub/types/Sub_Resource_Access.h"
 #include "sm_stub/types/User_Accounts.h"
 
@@ -14,9 +15,9 @@ namespace Norvsm {
 
 class ProductUserManager;
 SM_FRAME_INTERFACE_TYPEDEFS(ProductUserManager)
-extern const CORBA::TypeCode_ptr _tc_ProductUserManager;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_ProductUserManager;
 
-class ProductUserManager : public virtual CORBA::Object {
+class SM_STUB_EXPORT ProductUserManager : public virtual CORBA::Object {
   SM_FRAME_PROXY_MEMBERS(ProductUserManager)
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/ProductUserManager:1.0";

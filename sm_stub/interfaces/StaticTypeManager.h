@@ -4,14 +4,15 @@
 
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "orb/mapping/Proxy.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
 class StaticTypeManager;
 SM_FRAME_INTERFACE_TYPEDEFS(StaticTypeManager)
-extern const CORBA::TypeCode_ptr _tc_StaticTypeManager;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_StaticTypeManager;
 
-class StaticTypeManager : public virtual CORBA::Object {
+class SM_STUB_EXPORT StaticTypeManager : public virtual CORBA::Object {
   SM_FRAME_PROXY_MEMBERS(StaticTypeManager)
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/StaticTypeManager:1.0";

@@ -5,14 +5,15 @@
 
 #include "siblings/SMCommon_stub/SMCommon.h"
 #include "orb/mapping/Proxy.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
 class StaticTypeViewManager;
 SM_FRAME_INTERFACE_TYPEDEFS(StaticTypeViewManager)
-extern const CORBA::TypeCode_ptr _tc_StaticTypeViewManager;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_StaticTypeViewManager;
 
-class StaticTypeViewManager : public virtual CORBA::Object {
+class SM_STUB_EXPORT StaticTypeViewManager : public virtual CORBA::Object {
   SM_FRAME_PROXY_MEMBERS(StaticTypeViewManager)
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/StaticTypeViewManager:1.0";

@@ -6,12 +6,13 @@
 
 #include "orb/mapping/Record.h"
 #include "orb/mapping/Sequence.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
 SM_FRAME_FIXED_RECORD_TYPEDEFS(TimeRange_T)
-extern const CORBA::TypeCode_ptr _tc_TimeRange_T;
-struct TimeRange_T {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_TimeRange_T;
+struct SM_STUB_EXPORT TimeRange_T {
   SM_FRAME_RECORD_MEMBERS(TimeRange_T)
   CORBA::Short beginHour;
   CORBA::Short beginMinute;
@@ -23,8 +24,8 @@ SM_FRAME_SEQUENCE_CLASS(TimeRangeSeq, TAO::unbounded_value_sequence<TimeRange_T>
 SM_FRAME_SEQUENCE_CLASS(NetAddressSeq, TAO::unbounded_basic_string_sequence<char>)
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(Para_T)
-extern const CORBA::TypeCode_ptr _tc_Para_T;
-struct Para_T {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_Para_T;
+struct SM_STUB_EXPORT Para_T {
   SM_FRAME_RECORD_MEMBERS(Para_T)
   TAO::String_Manager strName;
   TAO::String_Manager strValue;
@@ -35,8 +36,8 @@ SM_FRAME_SEQUENCE_CLASS(ParaSeq, TAO::unbounded_value_sequence<Para_T>)
 // Dates travel as narrow strings. Members are destroyed in reverse order:
 // the three sequences first, then the strings from the last to the first.
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(EmsUser_T)
-extern const CORBA::TypeCode_ptr _tc_EmsUser_T;
-struct EmsUser_T {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_EmsUser_T;
+struct SM_STUB_EXPORT EmsUser_T {
   SM_FRAME_RECORD_MEMBERS(EmsUser_T)
   TAO::String_Manager name;
   TAO::String_Manager fullName;
@@ -56,8 +57,8 @@ SM_FRAME_SEQUENCE_CLASS(EmsUserSeq, TAO::unbounded_value_sequence<EmsUser_T>)
 
 // `lock` is a number of the server's, not a flag.
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(UserInfo_T)
-extern const CORBA::TypeCode_ptr _tc_UserInfo_T;
-struct UserInfo_T {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_UserInfo_T;
+struct SM_STUB_EXPORT UserInfo_T {
   SM_FRAME_RECORD_MEMBERS(UserInfo_T)
   CORBA::Long userID;
   TAO::String_Manager userName;

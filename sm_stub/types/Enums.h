@@ -5,6 +5,7 @@
 #define SM_STUB_TYPES_ENUMS_H
 
 #include "orb/mapping/Enum.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
@@ -18,15 +19,15 @@ enum NEVERSIONUPGRADE : CORBA::ULong {
   NEVERSIONUPGRADE_VERSIONMATCHERR
 };
 typedef NEVERSIONUPGRADE &NEVERSIONUPGRADE_out;
-extern const CORBA::TypeCode_ptr _tc_NEVERSIONUPGRADE;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_NEVERSIONUPGRADE;
 
 enum SystemMode : CORBA::ULong { MAINTENANCE_MODE, RUNTIME_MODE };
 typedef SystemMode &SystemMode_out;
-extern const CORBA::TypeCode_ptr _tc_SystemMode;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SystemMode;
 
 enum SessionMode : CORBA::ULong { SINGLE_SESSION, MULTIPLE_SESSION };
 typedef SessionMode &SessionMode_out;
-extern const CORBA::TypeCode_ptr _tc_SessionMode;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SessionMode;
 
 enum SM_GROUP_RIFHT_EXC_TYPE : CORBA::ULong {
   SMGROUPRIGHTRESTRICT,
@@ -35,7 +36,7 @@ enum SM_GROUP_RIFHT_EXC_TYPE : CORBA::ULong {
   SAGROUPANDSSAGROUPCONFILCT
 };
 typedef SM_GROUP_RIFHT_EXC_TYPE &SM_GROUP_RIFHT_EXC_TYPE_out;
-extern const CORBA::TypeCode_ptr _tc_SM_GROUP_RIFHT_EXC_TYPE;
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_GROUP_RIFHT_EXC_TYPE;
 
 }  // namespace Norvsm
 

@@ -6,12 +6,13 @@
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/Record.h"
 #include "orb/mapping/Sequence.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(AccessRight)
-extern const CORBA::TypeCode_ptr _tc_AccessRight;
-struct AccessRight {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_AccessRight;
+struct SM_STUB_EXPORT AccessRight {
   SM_FRAME_RECORD_MEMBERS(AccessRight)
   TAO::WString_Manager areaID;
   TAO::WString_Manager areaName;
@@ -21,8 +22,8 @@ struct AccessRight {
 SM_FRAME_SEQUENCE_CLASS(AccessRightSeq, TAO::unbounded_value_sequence<AccessRight>)
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(AreaAccessRight)
-extern const CORBA::TypeCode_ptr _tc_AreaAccessRight;
-struct AreaAccessRight {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_AreaAccessRight;
+struct SM_STUB_EXPORT AreaAccessRight {
   SM_FRAME_RECORD_MEMBERS(AreaAccessRight)
   CORBA::Long userID;
   TAO::WString_Manager userName;
@@ -32,8 +33,8 @@ struct AreaAccessRight {
 SM_FRAME_SEQUENCE_CLASS(AreaAccessRightSeq, TAO::unbounded_value_sequence<AreaAccessRight>)
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(OperationRight)
-extern const CORBA::TypeCode_ptr _tc_OperationRight;
-struct OperationRight {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_OperationRight;
+struct SM_STUB_EXPORT OperationRight {
   SM_FRAME_RECORD_MEMBERS(OperationRight)
   CORBA::Long id;
   TAO::WString_Manager typeName;
@@ -48,8 +49,8 @@ SM_FRAME_SEQUENCE_CLASS(OperationRightSeq, TAO::unbounded_value_sequence<Operati
 
 // The ids of an operation right (members 1, 4 and 5 of OperationRight).
 SM_FRAME_FIXED_RECORD_TYPEDEFS(OperationRightID)
-extern const CORBA::TypeCode_ptr _tc_OperationRightID;
-struct OperationRightID {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_OperationRightID;
+struct SM_STUB_EXPORT OperationRightID {
   SM_FRAME_RECORD_MEMBERS(OperationRightID)
   CORBA::Long id;
   CORBA::Long tID;
@@ -60,8 +61,8 @@ SM_FRAME_SEQUENCE_CLASS(OperationIdSeq, TAO::unbounded_value_sequence<OperationR
 
 // Unlike AccessRight, all three texts are narrow strings.
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(Area_T)
-extern const CORBA::TypeCode_ptr _tc_Area_T;
-struct Area_T {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_Area_T;
+struct SM_STUB_EXPORT Area_T {
   SM_FRAME_RECORD_MEMBERS(Area_T)
   TAO::String_Manager areaID;
   TAO::String_Manager areaName;

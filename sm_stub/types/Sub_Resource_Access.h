@@ -6,12 +6,13 @@
 
 #include "orb/mapping/Record.h"
 #include "orb/mapping/Sequence.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(SubResAccInfo)
-extern const CORBA::TypeCode_ptr _tc_SubResAccInfo;
-struct SubResAccInfo {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SubResAccInfo;
+struct SM_STUB_EXPORT SubResAccInfo {
   SM_FRAME_RECORD_MEMBERS(SubResAccInfo)
   TAO::String_Manager subResOID;
   CORBA::Long subResType;
@@ -21,8 +22,8 @@ struct SubResAccInfo {
 SM_FRAME_SEQUENCE_CLASS(SubResAccInfoSeq, TAO::unbounded_value_sequence<SubResAccInfo>)
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(CopySubResAccInfo)
-extern const CORBA::TypeCode_ptr _tc_CopySubResAccInfo;
-struct CopySubResAccInfo {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_CopySubResAccInfo;
+struct SM_STUB_EXPORT CopySubResAccInfo {
   SM_FRAME_RECORD_MEMBERS(CopySubResAccInfo)
   TAO::String_Manager soOID;
   TAO::String_Manager subResOID;

@@ -7,6 +7,7 @@
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/Record.h"
 #include "orb/mapping/Sequence.h"
+#include "sm_stub/Export.h"
 
 namespace Norvsm {
 
@@ -15,8 +16,8 @@ SM_FRAME_SEQUENCE_CLASS(WeekDaySettings, TAO::unbounded_value_sequence<bool>)
 
 // A period in which the user may log in.
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(LoginDuration)
-extern const CORBA::TypeCode_ptr _tc_LoginDuration;
-struct LoginDuration {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_LoginDuration;
+struct SM_STUB_EXPORT LoginDuration {
   SM_FRAME_RECORD_MEMBERS(LoginDuration)
   Date StartDate;
   Date EndDate;
@@ -29,8 +30,8 @@ SM_FRAME_SEQUENCE_CLASS(LoginDurationSeq, TAO::unbounded_value_sequence<LoginDur
 SM_FRAME_SEQUENCE_CLASS(SMObjectIDSeq, TAO::unbounded_value_sequence<CORBA::ULong>)
 
 SM_FRAME_VARIABLE_RECORD_TYPEDEFS(UserAccount)
-extern const CORBA::TypeCode_ptr _tc_UserAccount;
-struct UserAccount {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_UserAccount;
+struct SM_STUB_EXPORT UserAccount {
   SM_FRAME_RECORD_MEMBERS(UserAccount)
   CORBA::Long userid;
   UserName user;
@@ -60,16 +61,16 @@ struct UserAccount {
 SM_FRAME_SEQUENCE_CLASS(UserAccountSeq, TAO::unbounded_value_sequence<UserAccount>)
 
 SM_FRAME_FIXED_RECORD_TYPEDEFS(UserAndGroupRel)
-extern const CORBA::TypeCode_ptr _tc_UserAndGroupRel;
-struct UserAndGroupRel {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_UserAndGroupRel;
+struct SM_STUB_EXPORT UserAndGroupRel {
   SM_FRAME_RECORD_MEMBERS(UserAndGroupRel)
   CORBA::Long userid;
   CORBA::Long groupid;
 };
 
 SM_FRAME_FIXED_RECORD_TYPEDEFS(UserAndNEUserRel)
-extern const CORBA::TypeCode_ptr _tc_UserAndNEUserRel;
-struct UserAndNEUserRel {
+extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_UserAndNEUserRel;
+struct SM_STUB_EXPORT UserAndNEUserRel {
   SM_FRAME_RECORD_MEMBERS(UserAndNEUserRel)
   CORBA::Long userid;
   CORBA::Long NEUserid;

@@ -1,4 +1,4 @@
-// Runs during this library's static initialisation, before main and in an
+// Runs during this unit's static initialisation, before main and in an
 // order the C++ runtime does not promise relative to the stub libraries: the
 // TypeCodes it walks must already be complete.
 #include "load_order/probe.h"

@@ -1,4 +1,4 @@
-// What a separate library saw of the sibling TypeCodes during its own
+// What a separate unit saw of the sibling TypeCodes during its own
 // static initialisation.
 #ifndef SM_TESTS_LOAD_ORDER_PROBE_H
 #define SM_TESTS_LOAD_ORDER_PROBE_H

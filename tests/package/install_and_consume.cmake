@@ -1,15 +1,16 @@
 # Installs the build tree into a fresh prefix, checks the installed tree (no
 # absolute path in the exported CMake files, no run path in the installed
-# binaries, none of the runtime's internal headers), then configures, builds
+# binaries, none of the runtime's internal headers, no internal class among
+# the libraries' exported symbols), then configures, builds
 # and runs the outside consumer against it, through find_package and through
 # pkg-config, from the prefix and from a moved copy of it, each also in a
 # session with the emulator when one is given. The installed libraries have
 # no run path, so the consumers find them through LD_LIBRARY_PATH, as for
 # any library installed outside the loader's directories.
-# Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCXX= -DPKG_CONFIG= [-DEMULATOR=].
+# Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCXX= -DPKG_CONFIG= -DNM= [-DEMULATOR=].
 cmake_minimum_required(VERSION 3.16)
-if(NOT CXX OR NOT PKG_CONFIG)
-  message(FATAL_ERROR "the package test needs -DCXX= and -DPKG_CONFIG=")
+if(NOT CXX OR NOT PKG_CONFIG OR NOT NM)
+  message(FATAL_ERROR "the package test needs -DCXX=, -DPKG_CONFIG= and -DNM=")
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
@@ -47,6 +48,24 @@ function(check_installed_tree prefix)
     file(GLOB found ${prefix}/*/lib${lib}.so.0)
     if(NOT found)
       message(FATAL_ERROR "lib${lib}.so.0 is not installed under ${prefix}")
+    endif()
+  endforeach()
+  # Only the public API is exported (symbols are hidden by default): none of
+  # the runtime's own classes (GIOP, transport, connection cache, ORB table)
+  # may be among a library's dynamic symbols.
+  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb)
+    file(GLOB found ${prefix}/*/lib${lib}.so.0)
+    execute_process(COMMAND ${NM} -D -C --defined-only ${found} RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
+    if(rc OR NOT symbols)
+      message(FATAL_ERROR "${NM} -D ${found} failed: ${rc} ${err}")
+    endif()
+    string(REGEX MATCHALL "[^\n]*(TAO_GIOP_|TAO_Channel_Cache|TAO_(TCP|SSL|TLS)_Transport|TAO_SSL_Context|TAO_Transport|TAO_Connector|TAO_ORB_Table|Retry_Policy)[^\n]*"
+           internal "${symbols}")
+    if(internal)
+      list(LENGTH internal n)
+      list(GET internal 0 first)
+      message(FATAL_ERROR "lib${lib}.so.0 exports ${n} internal symbols, such as:\n${first}")
     endif()
   endforeach()
   file(GLOB_RECURSE headers RELATIVE ${prefix}/include/sm_stub ${prefix}/include/sm_stub/*)

@@ -7,7 +7,6 @@
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Stub.h"
 #include "orb/orb/ORB_Core.h"
-#include "orb/transport/SSL_Transport.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -255,10 +254,9 @@ Service::Service(const std::vector<std::string> &orb_args, long timeout_seconds)
       else if (::strcasecmp(a, "-ORBSSLCertFile") == 0) config.cert_file = args[i + 1];
       else if (::strcasecmp(a, "-ORBSSLKeyFile") == 0) config.key_file = args[i + 1];
     }
-    TAO_SSL_Failure failure;
-    const bool made = TAO_SSL_Context::create(config, failure) != nullptr;
+    const std::string unusable = config.unusable_reason();
     const char *why = TAO::minor_code_text(e.minor(), e._rep_id());
-    const std::string reason = !made && !failure.text.empty() ? failure.text : why ? why : "";
+    const std::string reason = !unusable.empty() ? unusable : why ? why : "";
     local_error(std::string("the TLS settings (--ca, --cert, --key or -ORBSSL options) cannot be used") +
                 (reason.empty() ? std::string() : ": " + for_terminal(reason)));
   } catch (const CORBA::BAD_PARAM &) {
