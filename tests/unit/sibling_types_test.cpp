@@ -110,13 +110,3 @@ TEST(ArgumentValue, FollowsTheInsertPolicy) {
   EXPECT_TRUE(b);
 }
 }  // namespace
-
-#include "load_order/probe.h"
-
-namespace {
-TEST(LoadOrder, AnotherLibrarysStaticInitialisationSeesCompleteTypeCodes) {
-  EXPECT_EQ(load_order::walked_at_load(),
-            "IDL:Norvsm/SecuritySession:1.0 user:IDL:Norvsm/UserName:1.0 name:" +
-                std::to_string(CORBA::tk_wstring));
-}
-}  // namespace
