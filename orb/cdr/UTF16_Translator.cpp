@@ -322,6 +322,35 @@ bool decode_units(const unsigned char *u, size_t n, bool swap, WChar *out, ULong
 size_t available(ACE_InputCDR &in) { return in.length(); }
 size_t available(TAO_InputCDR &in) { return TAO::details::bytes_available(in); }
 
+// Units that continue in the next fragments: read in pieces into a small
+// buffer and decoded from there (see decode_units; 1.0/1.1: the last unit,
+// the terminator, goes to `last` undecoded). False with the reason recorded.
+// Kept apart, so that the usual path does without the buffer's stack frame.
+template <typename In>
+[[gnu::noinline]] bool decode_in_pieces(In &in, ULong units, bool v12, bool swap, WChar *out, ULong &count,
+                                        std::uint32_t &high, std::uint16_t &last) {
+  constexpr size_t PIECE = 2048;  // units per read
+  std::uint16_t piece[PIECE];
+  TAO::CDR_Error err = TAO::CDR_Error::None;
+  ULong err_minor = 0;
+  ULong left = units;
+  while (left > 0) {
+    const size_t n = left < PIECE ? left : PIECE;
+    if (!in.read_octet_array(reinterpret_cast<ACE_CDR::Octet *>(piece), static_cast<ULong>(2 * n)))
+      return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    left -= static_cast<ULong>(n);
+    size_t text = n;
+    if (!v12 && left == 0) {
+      last = piece[n - 1];
+      --text;  // the terminator
+    }
+    if (!decode_units(reinterpret_cast<const unsigned char *>(piece), text, swap, out, count, high, err,
+                      err_minor))
+      return fail(in, err, err_minor);
+  }
+  return true;
+}
+
 // Decodes a wide string (see the header) into one new buffer of *count
 // characters: the code units are converted where they lie in the stream's
 // buffer, or, when they continue in later fragments, read in pieces into a
@@ -414,30 +443,8 @@ template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
       return nullptr;
     }
     in.skip_bytes(2 * size_t(units));
-  } else {
-    // Units that continue in the next fragments: read in pieces into a
-    // small buffer and decoded from there.
-    constexpr size_t PIECE = 2048;  // units per read
-    std::uint16_t piece[PIECE];
-    ULong left = units;
-    while (left > 0) {
-      const size_t n = left < PIECE ? left : PIECE;
-      if (!in.read_octet_array(reinterpret_cast<ACE_CDR::Octet *>(piece), static_cast<ULong>(2 * n))) {
-        fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
-        return nullptr;
-      }
-      left -= static_cast<ULong>(n);
-      size_t text = n;
-      if (!v12 && left == 0) {
-        last = piece[n - 1];
-        --text;  // the terminator
-      }
-      if (!decode_units(reinterpret_cast<const unsigned char *>(piece), text, swap, out.get(), count, high,
-                        err, err_minor)) {
-        fail(in, err, err_minor);
-        return nullptr;
-      }
-    }
+  } else if (!decode_in_pieces(in, units, v12, swap, out.get(), count, high, last)) {
+    return nullptr;
   }
   if (!v12 && last != 0) {
     fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);
