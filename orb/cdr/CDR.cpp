@@ -143,6 +143,15 @@ bool sub_stream_fits(const ACE_InputCDR &rhs, size_t size, ACE_CDR::Long offset)
   return offset >= 0 && size_t(offset) <= rhs.length() && size <= rhs.length() - size_t(offset);
 }
 
+// A NUL among the n bytes at s; short strings (the usual ones) without a
+// library call.
+bool has_nul(const char *s, size_t n) {
+  if (n > 64) return std::memchr(s, '\0', n) != nullptr;
+  unsigned char all = 0xFF;
+  for (size_t i = 0; i < n; ++i) all = static_cast<unsigned char>(all & (s[i] != '\0' ? 0xFF : 0));
+  return all == 0;
+}
+
 }  // namespace
 
 // ---- TAO_OutputCDR ----
@@ -372,7 +381,7 @@ ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {
     error(TAO::CDR_Error::Marshal, TAO::Minor::STRING_NOT_TERMINATED);
     return false;
   }
-  if (std::memchr(s, '\0', len - 1) != nullptr) {
+  if (has_nul(s, len - 1)) {
     CORBA::string_free(s);
     error(TAO::CDR_Error::Marshal, TAO::Minor::EMBEDDED_NUL);
     return false;

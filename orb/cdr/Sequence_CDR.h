@@ -137,12 +137,24 @@ inline CORBA::ULong next_capacity(CORBA::ULong have, CORBA::ULong want, size_t a
   return CORBA::ULong(std::min<std::uint64_t>(c, want));
 }
 
-// A buffer from Seq::allocbuf, freed with Seq::freebuf unless released.
+// A buffer of n elements for the decoder, as Seq::allocbuf would make it
+// and Seq::freebuf frees it. A value sequence's elements are left
+// default-initialised rather than zeroed first: each slot is decoded (every
+// member written) before anything reads it, and the buffer holds no slot
+// beyond the elements decoded (its capacity ends at the claimed count).
+template <typename Seq> struct Decode_Buffer {
+  static typename Seq::value_type *alloc(CORBA::ULong n) { return Seq::allocbuf(n); }
+};
+template <typename T> struct Decode_Buffer<unbounded_value_sequence<T>> {
+  static T *alloc(CORBA::ULong n) { return new T[n]; }
+};
+
+// A buffer from Decode_Buffer, freed with Seq::freebuf unless released.
 template <typename Seq> struct Owned_Buffer {
   typedef typename Seq::value_type E;
   E *p = nullptr;
   Owned_Buffer() = default;
-  explicit Owned_Buffer(CORBA::ULong n) : p(Seq::allocbuf(n)) {}
+  explicit Owned_Buffer(CORBA::ULong n) : p(Decode_Buffer<Seq>::alloc(n)) {}
   Owned_Buffer(const Owned_Buffer &) = delete;
   Owned_Buffer &operator=(const Owned_Buffer &) = delete;
   ~Owned_Buffer() { Seq::freebuf(p); }

@@ -12,6 +12,10 @@
 #include <memory>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 typedef ACE_CDR::ULong ULong;
@@ -36,7 +40,6 @@ typedef std::int32_t I32x4 __attribute__((vector_size(16)));
 typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
 typedef std::int32_t I32x8 __attribute__((vector_size(32)));
 typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
-typedef std::int16_t I16x8 __attribute__((vector_size(16)));
 
 // By reference: a 32-byte vector passed by value would take an ABI that
 // depends on whether AVX is enabled.
@@ -46,11 +49,6 @@ bool any_lane(const I32x8 &m) {
   return r != 0;
 }
 bool any_lane(I32x4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-bool any_lane(I16x8 m) {
-  std::int16_t r = 0;
-  for (int k = 0; k < 8; ++k) r |= m[k];
-  return r != 0;
-}
 
 bool giop12(ACE_CDR::Octet major, ACE_CDR::Octet minor) { return major > 1 || (major == 1 && minor >= 2); }
 
@@ -209,43 +207,93 @@ class Encoder {
   bool bmp_only_;
 };
 
-// Decodes n native units into out[count...], joining pairs; a high
-// surrogate that ends the units waits in `high` for the next call (0 when
-// none). Fails with a reason on a NUL or a lone surrogate.
-bool decode_units(const std::uint16_t *u, size_t n, WChar *out, ULong &count, std::uint32_t &high,
-                  TAO::CDR_Error &e, ULong &minor) {
+// Eight units from p (any alignment), byte-swapped if asked, widened into
+// out[0..8) when none of them is 0 or a surrogate; false (nothing written)
+// otherwise.
+inline bool plain_eight(const unsigned char *p, bool swap, WChar *out) {
+#if defined(__SSE2__)
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  if (swap) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+  const __m128i zero = _mm_setzero_si128();
+  // A surrogate is D800..DFFF: its top five bits are 11011.
+  const __m128i odd = _mm_or_si128(
+      _mm_cmpeq_epi16(v, zero),
+      _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800))),
+                      _mm_set1_epi16(static_cast<short>(0xD800))));
+  if (_mm_movemask_epi8(odd) != 0) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi16(v, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 4), _mm_unpackhi_epi16(v, zero));
+  return true;
+#else
+  std::uint16_t u[8];
+  std::memcpy(u, p, sizeof u);
+  unsigned odd = 0;
+  for (int k = 0; k < 8; ++k) {
+    if (swap) u[k] = static_cast<std::uint16_t>((u[k] >> 8) | (u[k] << 8));
+    odd |= (u[k] == 0) | ((u[k] & 0xF800u) == 0xD800u);
+  }
+  if (odd != 0) return false;
+  for (int k = 0; k < 8; ++k) out[k] = static_cast<WChar>(u[k]);
+  return true;
+#endif
+}
+
+// Unit i of the 2-byte units at p, byte-swapped if asked.
+inline std::uint32_t unit_of(const unsigned char *p, size_t i, bool swap) {
+  std::uint16_t v;
+  std::memcpy(&v, p + 2 * i, 2);
+  if (swap) v = static_cast<std::uint16_t>((v >> 8) | (v << 8));
+  return v;
+}
+
+// Decodes the n units at u (in the host's order once swapped, if `swap`)
+// into out[count...], joining pairs; a high surrogate that ends the units
+// waits in `high` for the next call (0 when none). Fails with a reason on a
+// NUL or a lone surrogate.
+bool decode_units(const unsigned char *u, size_t n, bool swap, WChar *out, ULong &count,
+                  std::uint32_t &high, TAO::CDR_Error &e, ULong &minor) {
   size_t i = 0;
+  ULong c = count;
   if (high != 0 && n > 0) {
-    const std::uint32_t lo = u[0];
+    const std::uint32_t lo = unit_of(u, 0, swap);
     if (!is_low(lo)) {
       e = TAO::CDR_Error::DataConversion;
       minor = TAO::Minor::LONE_SURROGATE;
       return false;
     }
-    out[count++] = static_cast<WChar>(0x10000 + ((high - 0xD800) << 10) + (lo - 0xDC00));
+    out[c++] = static_cast<WChar>(0x10000 + ((high - 0xD800) << 10) + (lo - 0xDC00));
     high = 0;
     i = 1;
   }
+  size_t run_end = 0;  // where the last run of eight plain units ended
   while (i < n) {
-    // Eight plain units (no NUL, no surrogate) at a time.
     if (n - i >= 8) {
-      U16x8 v;
-      std::memcpy(&v, u + i, sizeof v);
-      if (!any_lane((I16x8)(v == 0) | (I16x8)((U16x8)(v - 0xD800) < 0x800))) {
-        for (int k = 0; k < 8; ++k) out[count + k] = static_cast<WChar>(v[k]);
-        count += 8;
+      if (plain_eight(u + 2 * i, swap, out + c)) {
+        c += 8;
         i += 8;
+        run_end = i;
         continue;
       }
+    } else if (run_end == i && i >= 8) {
+      // The last few units: the eight that end the text, overlapping the
+      // run just written (those characters map one to one).
+      const size_t back = 8 - (n - i);
+      if (plain_eight(u + 2 * (n - 8), swap, out + c - back)) {
+        c += static_cast<ULong>(n - i);
+        i = n;
+        break;
+      }
     }
-    std::uint32_t v = u[i++];
+    std::uint32_t v = unit_of(u, i++, swap);
     if (v == 0) {
+      count = c;
       e = TAO::CDR_Error::Marshal;
       minor = TAO::Minor::EMBEDDED_NUL;
       return false;
     }
     if (is_surrogate(v)) {
       if (!is_high(v)) {
+        count = c;
         e = TAO::CDR_Error::DataConversion;
         minor = TAO::Minor::LONE_SURROGATE;
         return false;
@@ -254,16 +302,18 @@ bool decode_units(const std::uint16_t *u, size_t n, WChar *out, ULong &count, st
         high = v;
         break;
       }
-      const std::uint32_t lo = u[i++];
+      const std::uint32_t lo = unit_of(u, i++, swap);
       if (!is_low(lo)) {
+        count = c;
         e = TAO::CDR_Error::DataConversion;
         minor = TAO::Minor::LONE_SURROGATE;
         return false;
       }
       v = 0x10000 + ((v - 0xD800) << 10) + (lo - 0xDC00);
     }
-    out[count++] = static_cast<WChar>(v);
+    out[c++] = static_cast<WChar>(v);
   }
+  count = c;
   return true;
 }
 
@@ -272,9 +322,40 @@ bool decode_units(const std::uint16_t *u, size_t n, WChar *out, ULong &count, st
 size_t available(ACE_InputCDR &in) { return in.length(); }
 size_t available(TAO_InputCDR &in) { return TAO::details::bytes_available(in); }
 
+// Units that continue in the next fragments: read in pieces into a small
+// buffer and decoded from there (see decode_units; 1.0/1.1: the last unit,
+// the terminator, goes to `last` undecoded). False with the reason recorded.
+// Kept apart, so that the usual path does without the buffer's stack frame.
+template <typename In>
+[[gnu::noinline]] bool decode_in_pieces(In &in, ULong units, bool v12, bool swap, WChar *out, ULong &count,
+                                        std::uint32_t &high, std::uint16_t &last) {
+  constexpr size_t PIECE = 2048;  // units per read
+  std::uint16_t piece[PIECE];
+  TAO::CDR_Error err = TAO::CDR_Error::None;
+  ULong err_minor = 0;
+  ULong left = units;
+  while (left > 0) {
+    const size_t n = left < PIECE ? left : PIECE;
+    if (!in.read_octet_array(reinterpret_cast<ACE_CDR::Octet *>(piece), static_cast<ULong>(2 * n)))
+      return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    left -= static_cast<ULong>(n);
+    size_t text = n;
+    if (!v12 && left == 0) {
+      last = piece[n - 1];
+      --text;  // the terminator
+    }
+    if (!decode_units(reinterpret_cast<const unsigned char *>(piece), text, swap, out, count, high, err,
+                      err_minor))
+      return fail(in, err, err_minor);
+  }
+  return true;
+}
+
 // Decodes a wide string (see the header) into one new buffer of *count
-// characters: the code units are read in pieces into a small buffer and
-// converted from there. Null on failure, the reason recorded.
+// characters: the code units are converted where they lie in the stream's
+// buffer, or, when they continue in later fragments, read in pieces into a
+// small buffer and converted from there. Null on failure, the reason
+// recorded.
 template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
   ACE_CDR::Octet major = 1, minor = 2;
   in.get_version(major, minor);
@@ -334,39 +415,36 @@ template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
   std::uint32_t high = 0;
   TAO::CDR_Error err = TAO::CDR_Error::None;
   ULong err_minor = 0;
-  if (have_first && !decode_units(&first, 1, out.get(), count, high, err, err_minor)) {
-    fail(in, err, err_minor);
-    return nullptr;
-  }
-
-  constexpr size_t PIECE = 2048;  // units per read
-  std::uint16_t piece[PIECE];
-  ULong left = units;
-  std::uint16_t last = 0;
-  while (left > 0) {
-    const size_t n = left < PIECE ? left : PIECE;
-    if (v12) {
-      if (!in.read_octet_array(reinterpret_cast<ACE_CDR::Octet *>(piece), static_cast<ULong>(2 * n))) {
-        fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
-        return nullptr;
-      }
-      const bool swap = (order == Order::Big) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
-      if (swap)
-        for (size_t k = 0; k < n; ++k) piece[k] = static_cast<std::uint16_t>((piece[k] >> 8) | (piece[k] << 8));
-    } else if (!in.read_ushort_array(reinterpret_cast<ACE_CDR::UShort *>(piece), static_cast<ULong>(n))) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
-      return nullptr;
-    }
-    left -= static_cast<ULong>(n);
-    size_t text = n;
-    if (!v12 && left == 0) {
-      last = piece[n - 1];
-      --text;  // the terminator
-    }
-    if (!decode_units(piece, text, out.get(), count, high, err, err_minor)) {
+  if (have_first) {
+    // `first` holds its value already (in the host's order).
+    if (!decode_units(reinterpret_cast<const unsigned char *>(&first), 1, false, out.get(), count, high,
+                      err, err_minor)) {
       fail(in, err, err_minor);
       return nullptr;
     }
+  }
+
+  // The units' byte order against the host's: 1.2 as the mark says (else
+  // big-endian), 1.0/1.1 the stream's.
+  const bool swap = v12 ? (order == Order::Big) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN)
+                        : in.do_byte_swap();
+  std::uint16_t last = 0;
+  if (units > 0 && 2 * std::uint64_t(units) <= in.length()) {
+    // The usual case: the units lie together in the stream's buffer and
+    // are decoded where they are.
+    const unsigned char *const u = reinterpret_cast<const unsigned char *>(in.rd_ptr());
+    size_t text = units;
+    if (!v12) {
+      last = static_cast<std::uint16_t>(unit_of(u, units - 1, false));
+      --text;  // the terminator
+    }
+    if (!decode_units(u, text, swap, out.get(), count, high, err, err_minor)) {
+      fail(in, err, err_minor);
+      return nullptr;
+    }
+    in.skip_bytes(2 * size_t(units));
+  } else if (!decode_in_pieces(in, units, v12, swap, out.get(), count, high, last)) {
+    return nullptr;
   }
   if (!v12 && last != 0) {
     fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);

@@ -21,6 +21,10 @@ constexpr size_t INITIAL_REQUEST_BYTES = 8 * 1024;
 // comes in one piece; reads of more than half of it go straight to their
 // destination.
 constexpr size_t READ_AHEAD_BYTES = 16 * 1024;
+// While a message larger than that arrives, receives take up to this much
+// at a time: a few large receives instead of many small ones (each costs a
+// system call, and a window update that the kernel sends to the peer).
+constexpr size_t LARGE_READ_AHEAD_BYTES = 256 * 1024;
 
 TAO::GIOP::Source_Status from_io(TAO_Transport::IO_Status s) {
   switch (s) {
@@ -48,6 +52,17 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
   bool empty() const { return begin_ == end_; }
   // After a read from empty failed: whether no byte at all had come.
   bool nothing_received() const { return end_ == 0; }
+  // A message of `bytes` more is arriving: a large one is received in
+  // large pieces. The larger buffer stays for the channel's next messages.
+  void expect(size_t bytes) {
+    if (bytes > READ_AHEAD_BYTES && buf_.size() < LARGE_READ_AHEAD_BYTES) {
+      std::vector<char> bigger(LARGE_READ_AHEAD_BYTES);
+      std::memcpy(bigger.data(), buf_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+      buf_.swap(bigger);
+    }
+  }
 
   TAO::GIOP::Source_Status read(char *dst, size_t n) override {
     const size_t have = end_ - begin_;
@@ -130,6 +145,7 @@ class TAO_GIOP_Channel::Body final : public TAO_CDR_Source {
     frag_size_ = h.size;
     more_ = h.more_fragments;
     received_ = TAO::GIOP::HEADER_LEN + size_t(h.size);
+    reader_.expect(more_ ? std::numeric_limits<size_t>::max() : frag_left_);
     frag_start_ = 4;
     joined_ = false;
     mismatch_seen_ = false;

@@ -90,15 +90,15 @@ inline bool read_member(TAO_InputCDR &cdr, TAO::WString_Manager &s) {
   }
   return ok;
 }
-inline bool read_member(TAO_InputCDR &cdr, bool &b) {
-  return cdr >> ACE_InputCDR::to_boolean(b);
-}
-inline bool read_member(TAO_InputCDR &cdr, CORBA::Short &v) { return cdr.read_short(v); }
-inline bool read_member(TAO_InputCDR &cdr, CORBA::UShort &v) { return cdr.read_ushort(v); }
-inline bool read_member(TAO_InputCDR &cdr, CORBA::Long &v) { return cdr.read_long(v); }
-inline bool read_member(TAO_InputCDR &cdr, CORBA::ULong &v) { return cdr.read_ulong(v); }
-inline bool read_member(TAO_InputCDR &cdr, CORBA::LongLong &v) { return cdr.read_longlong(v); }
-inline bool read_member(TAO_InputCDR &cdr, CORBA::ULongLong &v) { return cdr.read_ulonglong(v); }
+// Numbers and booleans are read in place, inline (a call per member would
+// cost more than the read).
+[[gnu::always_inline]] inline bool read_member(TAO_InputCDR &cdr, bool &b) { return cdr.read_boolean(b); }
+[[gnu::always_inline]] inline bool read_member(TAO_InputCDR &cdr, CORBA::Short &v) { return cdr.read_short(v); }
+[[gnu::always_inline]] inline bool read_member(TAO_InputCDR &cdr, CORBA::UShort &v) { return cdr.read_ushort(v); }
+[[gnu::always_inline]] inline bool read_member(TAO_InputCDR &cdr, CORBA::Long &v) { return cdr.read_long(v); }
+[[gnu::always_inline]] inline bool read_member(TAO_InputCDR &cdr, CORBA::ULong &v) { return cdr.read_ulong(v); }
+[[gnu::always_inline]] inline bool read_member(TAO_InputCDR &cdr, CORBA::LongLong &v) { return cdr.read_longlong(v); }
+[[gnu::always_inline]] inline bool read_member(TAO_InputCDR &cdr, CORBA::ULongLong &v) { return cdr.read_ulonglong(v); }
 template <class T>
 bool read_member(TAO_InputCDR &cdr, T &v) {
   return cdr >> v;

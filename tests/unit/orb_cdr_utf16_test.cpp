@@ -299,4 +299,91 @@ TEST(OrbCdrUtf16, LongStringsDecodeAcrossTheConversionPieces) {
   }
 }
 
+// Every length up to a few runs of eight units, with one odd unit (a pair,
+// a NUL, a lone half) at every position, in both byte orders and both
+// versions: the bulk decoder's runs, its overlapping last run and its
+// one-unit steps must agree with a plain unit-by-unit reading. The plain
+// units include the values right next to the surrogate range.
+TEST(OrbCdrUtf16, EveryPositionOfAnOddUnitDecodesAsUnitByUnit) {
+  enum Odd { NONE, PAIR, NUL, LONE_LOW, LONE_HIGH };
+  const std::uint16_t plain[] = {'a', 0x4E2D, 0xD7FF, 0xE000, 0xFFFF, 0x00E9, 'Z', 0x0100};
+  // The result of reading the units one by one.
+  struct Expect {
+    std::wstring text;
+    CDR_Error error = CDR_Error::None;
+    CORBA::ULong minor = 0;
+  };
+  auto reference = [](const std::vector<std::uint16_t> &u) {
+    Expect e;
+    for (size_t i = 0; i < u.size(); ++i) {
+      const std::uint32_t v = u[i];
+      if (v == 0) return Expect{L"", CDR_Error::Marshal, TAO::Minor::EMBEDDED_NUL};
+      if (v >= 0xDC00 && v <= 0xDFFF) return Expect{L"", CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE};
+      if (v >= 0xD800 && v <= 0xDBFF) {
+        if (i + 1 == u.size() || u[i + 1] < 0xDC00 || u[i + 1] > 0xDFFF)
+          return Expect{L"", CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE};
+        e.text.push_back(static_cast<wchar_t>(0x10000 + ((v - 0xD800) << 10) + (u[i + 1] - 0xDC00)));
+        ++i;
+      } else {
+        e.text.push_back(static_cast<wchar_t>(v));
+      }
+    }
+    return e;
+  };
+  struct Form {
+    const char *name;
+    CORBA::Octet minor;
+    int order;  // of the stream
+    bool mark;  // 1.2: FF FE, units little-endian
+  } forms[] = {{"1.2 big-endian", 2, BE, false}, {"1.2 marked little-endian", 2, LE, true},
+               {"1.1 little-endian", 1, LE, false}, {"1.1 big-endian", 1, BE, false}};
+  for (size_t length = 1; length <= 41; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      for (Odd odd : {NONE, PAIR, NUL, LONE_LOW, LONE_HIGH}) {
+        if (odd == NONE && at != 0) continue;
+        std::vector<std::uint16_t> u(length);
+        for (size_t i = 0; i < length; ++i) u[i] = plain[(i * 5 + length) % 8];
+        switch (odd) {
+          case NONE: break;
+          case PAIR:
+            if (at + 1 == length) continue;
+            u[at] = 0xD83D;
+            u[at + 1] = 0xDE00;
+            break;
+          case NUL: u[at] = 0; break;
+          case LONE_LOW: u[at] = 0xDFFF; break;
+          case LONE_HIGH: u[at] = 0xDBFF; break;
+        }
+        const Expect want = reference(u);
+        for (const Form &f : forms) {
+          SCOPED_TRACE(std::string(f.name) + ", length " + std::to_string(length) + ", odd unit " +
+                       std::to_string(odd) + " at " + std::to_string(at));
+          const bool little = f.minor == 1 ? f.order == LE : f.mark;
+          Bytes body;
+          if (f.mark) body = {0xFF, 0xFE};
+          for (std::uint16_t v : u) {
+            body.push_back(static_cast<std::uint8_t>(little ? v : v >> 8));
+            body.push_back(static_cast<std::uint8_t>(little ? v >> 8 : v));
+          }
+          if (f.minor == 1) body.insert(body.end(), {0, 0});
+          const CORBA::ULong count = static_cast<CORBA::ULong>(f.minor == 1 ? length + 1 : body.size());
+          Wire w(cat({ulong_bytes(count, f.order), body}));
+          TAO_InputCDR in(w.data(), w.size(), f.order, 1, f.minor);
+          CORBA::WString_var s;
+          const bool ok = in >> s;
+          if (want.error == CDR_Error::None) {
+            ASSERT_TRUE(ok);
+            ASSERT_TRUE(want.text == std::wstring(s.in()));
+            ASSERT_EQ(0u, in.length());
+          } else {
+            ASSERT_FALSE(ok);
+            ASSERT_EQ(want.error, in.error());
+            ASSERT_EQ(want.minor, in.error_minor());
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
