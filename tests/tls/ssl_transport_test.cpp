@@ -76,12 +76,17 @@ TEST(Tls_Omniorb, a_connection_whose_server_went_away_is_not_alive_and_then_read
   EXPECT_EQ(locate(*t, "SessionCommon", 1), object_here);
   server.stop();
   EXPECT_FALSE(t->idle_alive());
-  // omniORB says goodbye with CloseConnection, then the stream ends.
+  // omniORB says goodbye with CloseConnection when its shutdown gets that
+  // far before the process ends (not always): then the stream ends.
   char header[sm_test::giop::header_size];
   const auto deadline = Clock::now() + std::chrono::seconds(20);
-  ASSERT_EQ(t->recv_exact(header, sizeof header, &deadline), TAO_SSL_Transport::IO_Status::OK);
-  EXPECT_EQ(header[7], static_cast<char>(sm_test::giop::CloseConnection));
-  EXPECT_EQ(t->recv_exact(header, 1, &deadline), TAO_SSL_Transport::IO_Status::CLOSED);
+  const auto first = t->recv_exact(header, sizeof header, &deadline);
+  if (first == TAO_SSL_Transport::IO_Status::OK) {
+    EXPECT_EQ(header[7], static_cast<char>(sm_test::giop::CloseConnection));
+    EXPECT_EQ(t->recv_exact(header, 1, &deadline), TAO_SSL_Transport::IO_Status::CLOSED);
+  } else {
+    EXPECT_EQ(first, TAO_SSL_Transport::IO_Status::CLOSED);
+  }
 }
 
 // Each fault of the server's certificate: its own minor code, a text with
