@@ -3,9 +3,17 @@
 #include "orb/core/Minor_Codes.h"
 #include "orb/transport/TCP_Transport.h"
 
+#include <chrono>
+
 namespace {
-// Idle channels kept per endpoint and class; more are closed on release.
-constexpr size_t MAX_IDLE_PER_ENTRY = 8;
+// Idle channels kept per endpoint and class. Up to MAX_IDLE_PER_ENTRY stay,
+// so that as many threads as call one server at once keep their connections
+// between calls (closing them would make each burst connect again); beyond
+// KEEP_IDLE_PER_ENTRY, those idle for TRIM_IDLE_AFTER are closed as others
+// come back.
+constexpr size_t KEEP_IDLE_PER_ENTRY = 8;
+constexpr size_t MAX_IDLE_PER_ENTRY = 64;
+constexpr std::chrono::seconds TRIM_IDLE_AFTER{30};
 
 TAO_Connector &tcp_connector() {
   static TAO_TCP_Connector *const instance = new TAO_TCP_Connector;  // stateless, never freed
@@ -101,6 +109,7 @@ void TAO_Channel_Cache::release(Channel_Ptr channel) {
   check_in(channel.get());
   if (!channel->transport().is_open()) return;
   channel->idle();
+  Channel_Ptr stale;
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return;  // the channel closes as it goes
   const std::string &security = channel->transport().security_key();
@@ -112,6 +121,12 @@ void TAO_Channel_Cache::release(Channel_Ptr channel) {
     e->idle.reserve(MAX_IDLE_PER_ENTRY);
   }
   if (e->idle.size() >= MAX_IDLE_PER_ENTRY) return;
+  // The longest idle are at the front (channels are taken from the back).
+  if (e->idle.size() >= KEEP_IDLE_PER_ENTRY &&
+      channel->idle_since() - e->idle.front()->idle_since() > TRIM_IDLE_AFTER) {
+    stale = std::move(e->idle.front());  // closed once the lock is released
+    e->idle.erase(e->idle.begin());
+  }
   e->idle.push_back(std::move(channel));
 }
 

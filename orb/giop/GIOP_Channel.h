@@ -154,6 +154,8 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   // Called by the cache when the channel comes back after a complete call:
   // releases storage a huge message left behind.
   void idle();
+  // When idle() was last called.
+  Clock::time_point idle_since() const { return idle_since_; }
   // True when the channel may carry a request after having been idle. One
   // idle for less than LIVENESS_CHECK_AFTER is not looked at unless
   // `always_check` (a oneway request has no reply to tell a closed one by).

@@ -6,7 +6,11 @@
 
 #include "orb/giop/GIOP_Channel.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace sm_test {
 namespace {
@@ -109,6 +113,40 @@ TEST_F(Transport_Failures, ServerLostAfterReadingOnAReusedConnectionIsNotAskedAg
     EXPECT_EQ(peer.requests().size(), 2u);
     EXPECT_EQ(peer.connection_count(), 1u);
   }
+}
+
+TEST_F(Transport_Failures, ConcurrentCallsKeepTheirConnectionsFromBurstToBurst) {
+  // Twelve threads call at once, twice: the server answers a burst only
+  // once all of its requests are there, so each needs a connection of its
+  // own. The second burst finds the first one's connections idle and takes
+  // them up again; none is closed for being one idle channel too many.
+  constexpr int threads = 12;
+  std::mutex lock;
+  std::condition_variable all_there;
+  int arrived = 0;
+  Giop_Peer peer(script([&](const Received_Request &r) {
+    std::unique_lock<std::mutex> g(lock);
+    const int burst_end = (arrived / threads + 1) * threads;
+    ++arrived;
+    all_there.notify_all();
+    all_there.wait_for(g, std::chrono::seconds(10), [&] { return arrived >= burst_end; });
+    return Script{Action::send(good_reply(r))};
+  }));
+  CORBA::Object_var obj = object(peer.ior(echo_type_id));
+  for (int burst = 0; burst < 2; ++burst) {
+    SCOPED_TRACE("burst " + std::to_string(burst + 1));
+    std::atomic<int> answered{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < threads; ++i)
+      callers.emplace_back([&] {
+        const Caught e = catch_corba([&] {
+          if (call_longlong(obj.in(), "getLongLong") == value) ++answered;
+        });
+      });
+    for (std::thread &t : callers) t.join();
+    EXPECT_EQ(answered.load(), threads);
+  }
+  EXPECT_EQ(peer.connection_count(), static_cast<std::size_t>(threads));
 }
 
 }  // namespace
