@@ -76,6 +76,18 @@ public:
     key(k);
     value(v);
   }
+  // "k": an array with one object per item, whose fields `fields` writes.
+  template <class Items, class Fields>
+  void objects(const char *k, const Items &items, Fields fields) {
+    key(k);
+    open('[');
+    for (const auto &item : items) {
+      open('{');
+      fields(item);
+      close('}');
+    }
+    close(']');
+  }
 
 private:
   void value(bool v) { boolean(v); }
@@ -91,17 +103,12 @@ private:
 };
 
 void write_sub_res(Writer &w, const std::vector<Sub_Res_Grant> &grants) {
-  w.key("subResources");
-  w.open('[');
-  for (const Sub_Res_Grant &g : grants) {
-    w.open('{');
+  w.objects("subResources", grants, [&w](const Sub_Res_Grant &g) {
     w.field("object", g.so_oid);
     w.field("subResource", g.sub_res_oid);
     w.field("type", g.sub_res_type);
     w.field("access", g.access_name);
-    w.close('}');
-  }
-  w.close(']');
+  });
 }
 
 // ---- reading ----
@@ -317,10 +324,7 @@ std::string state_to_json(const State &state) {
   w.field("version", format_version);
   w.field("nextUserId", state.next_user_id);
   w.field("staticFilterEnabled", state.static_filter_enabled);
-  w.key("users");
-  w.open('[');
-  for (const User &u : state.users) {
-    w.open('{');
+  w.objects("users", state.users, [&w](const User &u) {
     w.field("id", u.id);
     w.field("name", u.name);
     w.field("fullName", u.full_name);
@@ -347,10 +351,7 @@ std::string state_to_json(const State &state) {
     w.open('[');
     for (const std::string &h : u.history) w.str(h);
     w.close(']');
-    w.key("loginPeriods");
-    w.open('[');
-    for (const Login_Period &p : u.periods) {
-      w.open('{');
+    w.objects("loginPeriods", u.periods, [&w](const Login_Period &p) {
       w.field("startYear", p.start_date.year), w.field("startMonth", p.start_date.month);
       w.field("startDay", p.start_date.day), w.field("endYear", p.end_date.year);
       w.field("endMonth", p.end_date.month), w.field("endDay", p.end_date.day);
@@ -360,55 +361,31 @@ std::string state_to_json(const State &state) {
       std::string days;
       for (bool d : p.week_days) days += d ? '1' : '0';
       w.field("weekDays", days);
-      w.close('}');
-    }
-    w.close(']');
+    });
     write_sub_res(w, u.sub_res);
-    w.close('}');
-  }
-  w.close(']');
-  w.key("groups");
-  w.open('[');
-  for (const Group &g : state.groups) {
-    w.open('{');
+  });
+  w.objects("groups", state.groups, [&w](const Group &g) {
     w.field("id", g.id);
     w.field("name", g.name);
     w.key("members");
     w.open('[');
     for (std::int32_t id : g.members) w.number(id);
     w.close(']');
-    w.key("grants");
-    w.open('[');
-    for (const Access_Grant &a : g.grants) {
-      w.open('{');
+    w.objects("grants", g.grants, [&w](const Access_Grant &a) {
       w.field("object", a.so_oid);
       w.field("access", a.access_id);
-      w.close('}');
-    }
-    w.close(']');
+    });
     write_sub_res(w, g.sub_res);
-    w.key("policies");
-    w.open('[');
-    for (const Policy &p : g.policies) {
-      w.open('{');
+    w.objects("policies", g.policies, [&w](const Policy &p) {
       w.field("name", p.name);
       w.field("value", p.value);
-      w.close('}');
-    }
-    w.close(']');
-    w.close('}');
-  }
-  w.close(']');
-  w.key("staticFilter");
-  w.open('[');
-  for (const Static_Type &t : state.static_filter) {
-    w.open('{');
+    });
+  });
+  w.objects("staticFilter", state.static_filter, [&w](const Static_Type &t) {
     w.field("type", t.type_id);
     w.field("access", t.access_id);
     w.field("name", t.name);
-    w.close('}');
-  }
-  w.close(']');
+  });
   w.close('}');
   return w.text + "\n";
 }
