@@ -14,6 +14,8 @@
 #include <sm_stub/sm_stub.h>
 #endif
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,11 +60,17 @@ inline void prepare_tls(const std::string &) {}
 
 // The library opens one connection per calling thread by itself. With
 // `tls_ca`, TLS trusts that CA (and checks the host, as by default).
+// SM_BENCH_ORB_OPTIONS adds -ORB options, separated by spaces (bench/run
+// --ours-options), to compare settings such as -ORBSpinWait 0.
 inline CORBA::ORB_ptr init_orb(const char *program, int, const std::string &tls_ca) {
   std::vector<std::string> args = {program, "-ORBMaxMessageSize", max_message_size};
   if (!tls_ca.empty()) {
     args.push_back("-ORBSSLCAFile");
     args.push_back(tls_ca);
+  }
+  if (const char *extra = std::getenv("SM_BENCH_ORB_OPTIONS")) {
+    std::istringstream words(extra);
+    for (std::string w; words >> w;) args.push_back(w);
   }
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(&a[0]);

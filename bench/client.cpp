@@ -13,6 +13,9 @@
 // line (bench/run reads them):
 //   case  <id>  <unit>  <label>       once per case, first
 //   <id>  time  <value>               median of the batches, in <unit>
+//   <id>  cpu  <value>                the client process's CPU time (user
+//                                     and system, all threads) per op over
+//                                     the batches, in <unit>
 //   <id>  allocs|bytes  <value>       heap allocations and bytes per call
 //   <id>  allocs_per_item  <value>    per account or name decoded/sent
 //   <id>  peak|result  <bytes>        heap growth during one call: highest,
@@ -28,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <cwchar>
 #include <exception>
@@ -331,6 +335,12 @@ std::string describe(const CORBA::Exception &e) {
   return s.str();
 }
 
+double process_cpu_ns() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 void emit(const Case &c, const char *field, double value) {
   std::printf("%s\t%s\t%.6g\n", c.id.c_str(), field, value);
 }
@@ -347,14 +357,17 @@ void measure(const Case &c, double budget) {
   const long per_batch = std::max(1L, static_cast<long>(budget * 0.9 / batches / per_op));
 
   std::vector<double> values;
+  const double cpu0 = process_cpu_ns();
   for (int b = 0; b < batches; ++b) {
     t0 = Clock::now();
     for (long i = 0; i < per_batch; ++i) c.op();
     values.push_back(seconds_since(t0) * 1e9 / static_cast<double>(per_batch) / c.units_per_op /
                      c.ns_per_unit);
   }
+  const double cpu = process_cpu_ns() - cpu0;
   std::sort(values.begin(), values.end());
   emit(c, "time", values[values.size() / 2]);
+  emit(c, "cpu", cpu / static_cast<double>(per_batch * batches) / c.units_per_op / c.ns_per_unit);
 
   if (c.count_allocations) {
     const long k = std::min(per_batch, counted_calls);

@@ -21,8 +21,9 @@ TAO_Connector &tcp_connector() {
 }
 }  // namespace
 
-TAO_Channel_Cache::TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls)
-    : connector_(connector ? connector : &tcp_connector()), tls_(tls) {}
+TAO_Channel_Cache::TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls,
+                                     TAO_Transport::Clock::duration spin_budget)
+    : connector_(connector ? connector : &tcp_connector()), tls_(tls), spin_budget_(spin_budget) {}
 
 TAO_Channel_Cache::~TAO_Channel_Cache() { close_all(); }
 
@@ -95,6 +96,7 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(
   std::unique_ptr<TAO_Transport> t =
       connector->connect(endpoint, deadline, failure_minor, &connects_);
   if (!t) return nullptr;
+  t->spin_budget(spin_budget_);
   Channel_Ptr channel(new TAO_GIOP_Channel(std::move(t), giop_minor, codesets));
   // close_all may have come between the connect and here.
   if (!check_out(channel.get())) {

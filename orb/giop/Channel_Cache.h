@@ -31,8 +31,10 @@ class TAO_Channel_Cache {
 
   // Connects with `connector` (null: TCP) for plain channels and with `tls`
   // (null: none, TLS channels cannot be made) for TLS ones; both must
-  // outlive the cache.
-  explicit TAO_Channel_Cache(TAO_Connector *connector = nullptr, TAO_Connector *tls = nullptr);
+  // outlive the cache. The transports it makes spin for `spin_budget`
+  // before they sleep for a reply (orb/transport/Spin_Wait.h).
+  TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls,
+                    TAO_Transport::Clock::duration spin_budget);
   ~TAO_Channel_Cache();  // closes every idle channel
 
   TAO_Channel_Cache(const TAO_Channel_Cache &) = delete;
@@ -95,6 +97,7 @@ class TAO_Channel_Cache {
 
   TAO_Connector *const connector_;
   TAO_Connector *const tls_;
+  const TAO_Transport::Clock::duration spin_budget_;
   TAO_Connect_Abort connects_;
   mutable std::mutex lock_;
   std::vector<std::unique_ptr<Entry>> entries_;

@@ -9,6 +9,7 @@
 
 #include <ace/Time_Value.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,9 @@ struct SM_ORB_EXPORT TAO_ORB_Parameters {
   ACE_Time_Value request_timeout = ACE_Time_Value::zero;  // reply wait; zero: none
   unsigned max_forwards = 10;
   size_t max_message_size = size_t(64) << 20;
+  // -ORBSpinWait: how long a thread asks again for its reply before it
+  // sleeps (orb/transport/Spin_Wait.h); zero: never.
+  std::chrono::microseconds spin_wait{50};
   std::map<std::string, std::string> init_refs;  // -ORBInitRef Name=URL
   std::string default_init_ref;                  // -ORBDefaultInitRef
   // TLS (-ORBSSL...): configured when any of its options is given.

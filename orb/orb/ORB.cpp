@@ -116,6 +116,9 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBMaxMessageSize") == 0) {
       // A GIOP message size is a ULong.
       o.params.max_message_size = static_cast<size_t>(number(value(), 1024, 0xFFFFFFFFull));
+    } else if (strcasecmp(a, "-ORBSpinWait") == 0) {
+      // Microseconds; 0 turns spinning off.
+      o.params.spin_wait = std::chrono::microseconds(number(value(), 0, 1000000));
     } else if (strcasecmp(a, "-ORBSSLCAFile") == 0) {
       o.params.ssl.ca_file = non_empty(value());
       o.params.ssl_enabled = true;

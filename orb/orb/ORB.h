@@ -8,6 +8,8 @@
 //     both the ORB-level defaults under the time-out policies, see
 //     orb/invocation/Timeout_Policies.h
 //   -ORBMaxForwards n (10)     -ORBMaxMessageSize bytes (64 MiB)
+//   -ORBSpinWait us (50; 0: off) how long a thread waiting for its reply
+//     asks the socket again before it sleeps, see orb/transport/Spin_Wait.h
 //   -ORBId id                  (used when orb_identifier is null or empty)
 // TLS (any of these configures it; files are read at ORB_init, a bad one
 // raises INITIALIZE with a TLS_* minor code):

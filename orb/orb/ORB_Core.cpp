@@ -53,7 +53,7 @@ TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &
       tls_connector_(params.ssl_context
                          ? new TAO_TLS_Connector(params.ssl_context, params.ssl_trace)
                          : nullptr),
-      cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get())),
+      cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get(), params.spin_wait)),
       serial_(next_serial()) {}
 
 TAO_ORB_Core::~TAO_ORB_Core() = default;

@@ -1,6 +1,7 @@
 #include "orb/transport/SSL_Transport.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/transport/Spin_Wait.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -578,16 +579,35 @@ TAO_SSL_Transport::IO_Status TAO_SSL_Transport::send(const iovec *iov, int count
 
 TAO_SSL_Transport::IO_Status TAO_SSL_Transport::recv_some(char *buf, size_t n,
                                                           const Clock::time_point *deadline,
-                                                          size_t &got) {
+                                                          size_t &got, TAO_Spin_Wait *spin) {
   got = 0;
   if (!is_open()) return IO_Status::FAILED;
   if (n == 0) return IO_Status::OK;
+  TAO_Spin_Wait unused;
+  TAO_Spin_Wait::Turn turn(spin ? *spin : unused);
+  bool spin_due = turn.due();
   for (;;) {
     ERR_clear_error();
     errno = 0;
     const int r = SSL_read_ex(ssl_, buf, n, &got);
-    if (r == 1) return IO_Status::OK;
+    if (r == 1) {
+      turn.got();
+      return IO_Status::OK;
+    }
     const int e = SSL_get_error(ssl_, r);
+    if (e == SSL_ERROR_WANT_READ && spin_due && turn.begin(deadline)) {
+      // Ask the socket again until a byte is there or the budget is spent.
+      spin_due = false;
+      for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0) {
+          turn.got();
+          break;
+        }
+        if (!turn.more()) break;
+      }
+      continue;
+    }
     if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
       const IO_Status w = wait(e, deadline);
       if (w != IO_Status::OK) return w;

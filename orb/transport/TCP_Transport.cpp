@@ -109,15 +109,23 @@ TAO_Transport::IO_Status TAO_TCP_Transport::recv_some(char *buf, size_t n,
   if (h == ACE_INVALID_HANDLE) return IO_Status::FAILED;
   if (n == 0) return IO_Status::OK;
   const int flags = deadline ? MSG_DONTWAIT : 0;
+  // While spinning, the socket is asked without blocking until something
+  // comes or the budget is spent.
+  TAO_Spin_Wait::Turn spin(spin_wait());
+  bool try_first = spin.due();
   for (;;) {
-    const ssize_t r = ::recv(h, buf, n, flags);
+    const ssize_t r = ::recv(h, buf, n, try_first || spin.active() ? MSG_DONTWAIT : flags);
+    try_first = false;
     if (r > 0) {
+      spin.got();
       got = static_cast<size_t>(r);
       return IO_Status::OK;
     }
     if (r == 0) return IO_Status::CLOSED;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (spin.begin(deadline) && spin.more()) continue;
+      if (deadline == nullptr) continue;  // now a blocking receive
       if (!wait_ready(h, POLLIN, deadline)) return IO_Status::TIMED_OUT;
       continue;
     }

@@ -61,7 +61,7 @@ IO_Status TAO_TLS_Transport::recv_some(char *buf, size_t n, const Clock::time_po
                                        size_t &got) {
   got = 0;
   if (!is_open()) return IO_Status::FAILED;
-  return status_of(tls_->recv_some(buf, n, deadline, got));
+  return status_of(tls_->recv_some(buf, n, deadline, got, &spin_wait()));
 }
 
 bool TAO_TLS_Transport::idle_alive() { return is_open() && tls_->idle_alive(); }

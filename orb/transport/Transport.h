@@ -9,6 +9,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Endpoint.h"
+#include "orb/transport/Spin_Wait.h"
 
 #include <ace/Time_Value.h>
 
@@ -79,7 +80,13 @@ class TAO_Transport {
   // connection to the same endpoint are never taken for each other.
   virtual const std::string &security_key() const;
 
+  // How long a receive asks the socket again before it sleeps (see
+  // Spin_Wait.h); zero, the default, never.
+  void spin_budget(Clock::duration budget) { spin_.budget(budget); }
+
  protected:
+  TAO_Spin_Wait &spin_wait() { return spin_; }
+
   explicit TAO_Transport(const TAO_IIOP_Endpoint &endpoint) : endpoint_(endpoint) {}
 
   // request_unread() for a socket; `last_error` is the errno a receive
@@ -90,6 +97,7 @@ class TAO_Transport {
 
  private:
   TAO_IIOP_Endpoint endpoint_;
+  TAO_Spin_Wait spin_;
 };
 
 // Makes transports of one kind.

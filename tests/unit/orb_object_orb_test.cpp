@@ -280,6 +280,7 @@ TEST(OrbObjectOrbInit, TakesItsOptionsFromArgv) {
             "-orbrequesttimeout", "250",  // option names ignore case
             "-ORBMaxForwards", "3",
             "-ORBMaxMessageSize", "1048576",
+            "-ORBSpinWait", "0",
             "-ORBInitRef", "B=corbaloc::b/B",
             "-ORBDefaultInitRef", "corbaloc::d:1",
             "--", "-ORBId", "orb_object_orb_test.init"};
@@ -291,6 +292,7 @@ TEST(OrbObjectOrbInit, TakesItsOptionsFromArgv) {
   EXPECT_EQ(p.request_timeout.msec(), 250);
   EXPECT_EQ(p.max_forwards, 3u);
   EXPECT_EQ(p.max_message_size, 1048576u);
+  EXPECT_EQ(p.spin_wait.count(), 0);
   EXPECT_EQ(p.init_refs.size(), 2u);
   EXPECT_EQ(p.default_init_ref, "corbaloc::d:1");
   EXPECT_EQ(orb->orb_core()->orb_id(), "orb_object_orb_test.init");
@@ -304,6 +306,7 @@ TEST(OrbObjectOrbInit, Defaults) {
   EXPECT_EQ(p.request_timeout, ACE_Time_Value::zero);
   EXPECT_EQ(p.max_forwards, 10u);
   EXPECT_EQ(p.max_message_size, size_t(64) << 20);
+  EXPECT_EQ(p.spin_wait.count(), 50);
   EXPECT_TRUE(p.init_refs.empty());
 }
 
@@ -323,6 +326,8 @@ TEST(OrbObjectOrbInit, RejectsUnknownOrMalformedOptionsLeavingArgv) {
       {"-ORBMaxForwards", "1001"},
       {"-ORBMaxMessageSize", "10"},
       {"-ORBMaxMessageSize", "4294967296"},
+      {"-ORBSpinWait", "-5"},
+      {"-ORBSpinWait", "1000001"},  // more than a second is no spin
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c[0]);

@@ -393,4 +393,66 @@ TEST_F(Timeout_Test, DestroyEndsCallsWaitingToConnect) {
   destroyed_ = true;
 }
 
+
+// A thread waiting for its reply first asks the socket again for a while
+// (-ORBSpinWait), then sleeps. Whether it spins not at all, briefly or for
+// longer than the call may last, every reply is read whole, however it is
+// cut; a server lost after reading still gives COMM_FAILURE, and the
+// round-trip time-out still ends a wait for a server that never answers.
+TEST_F(Timeout_Test, ReplyWaitsEndTheSameWhetherTheClientSpinsOrSleeps) {
+  constexpr CORBA::LongLong value = 0x0102030405060708;
+  auto reply = [](const Received_Request &r) {
+    return Giop_Builder::reply(r, 0, [](Cdr_Out &o) { o.write_longlong(value); });
+  };
+  struct Case {
+    const char *what;
+    std::function<Script(const Received_Request &)> answer;
+    Expected_System fails;  // empty type: the call returns `value`
+  };
+  const Expected_System returns{typeid(void), CORBA::COMPLETED_NO, 0};
+  const Case cases[] = {
+      {"reply at once", [&](const Received_Request &r) { return Script{Action::send(reply(r))}; },
+       returns},
+      {"reply in three pieces, 2 ms apart",
+       [&](const Received_Request &r) {
+         const Bytes b = reply(r);
+         return Script{Action::send(Bytes(b.begin(), b.begin() + 5)), Action::wait(2ms),
+                       Action::send(Bytes(b.begin() + 5, b.begin() + 14)), Action::wait(2ms),
+                       Action::send(Bytes(b.begin() + 14, b.end()))};
+       },
+       returns},
+      {"closed after 5 ms without a reply",
+       [](const Received_Request &) { return Script{Action::wait(5ms), Action::close()}; },
+       {typeid(CORBA::COMM_FAILURE), CORBA::COMPLETED_MAYBE, 0, true}},
+      {"no reply within the time-out", [](const Received_Request &) { return Script{}; },
+       {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_MAYBE, TAO::Minor::REPLY_TIMEOUT}},
+  };
+  for (const char *spin : {"0", "50", "1000000"}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string("-ORBSpinWait ") + spin + ", " + c.what);
+      Giop_Peer peer([&c](const Received_Request &r) {
+        return r.is_request() ? c.answer(r) : Script{};
+      });
+      init({"-ORBSpinWait", spin, "-ORBRequestTimeout", "200"});
+      CORBA::Object_var obj = object(peer.corbaloc());
+      // Twice on one connection, unless the first call ended it.
+      for (int call = 0; call < 2; ++call) {
+        CORBA::LongLong got = 0;
+        const Caught e = catch_corba([&] { got = call_longlong(obj.in(), "getLongLong"); });
+        if (c.fails.type == typeid(void)) {
+          ASSERT_FALSE(e.exception) << e.exception->_info().c_str();
+          EXPECT_EQ(got, value);
+        } else {
+          EXPECT_TRUE(is_system(e, c.fails));
+          break;
+        }
+      }
+      if (c.fails.type == typeid(void)) {
+        EXPECT_EQ(peer.connection_count(), 1u);
+      }
+      finish();
+    }
+  }
+}
+
 }  // namespace
