@@ -10,7 +10,8 @@
 // waits; and a thread spins only while no more threads wait for replies
 // than the process has CPUs to run on (never on a machine with one CPU,
 // where the spinning thread would take the time the server needs): with
-// more, a spinning thread would take the CPU from one whose reply is in. -ORBSpinWait sets the budget, 0 turns it off.
+// more, a spinning thread would take the CPU from one whose reply is in.
+// -ORBSpinWait sets the budget, 0 turns it off.
 #ifndef SM_ORB_TRANSPORT_SPIN_WAIT_H
 #define SM_ORB_TRANSPORT_SPIN_WAIT_H
 
@@ -40,7 +41,8 @@ class TAO_Spin_Wait {
     // backs off after a miss (each such wait counts down the back-off).
     bool due();
     // Starts spinning, once per wait and only if due; false (and the caller
-    // blocks) when it was not due or too many threads wait. `deadline` (null: none) bounds the spin too.
+    // blocks) when it was not due or too many threads wait. `deadline`
+    // (null: none) bounds the spin too.
     bool begin(const Clock::time_point *deadline);
     bool active() const { return active_; }
     // True while the budget lasts; once spent, records the miss and ends.
