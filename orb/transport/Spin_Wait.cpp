@@ -45,6 +45,9 @@ bool TAO_Spin_Wait::Turn::due() {
     --w_.skip_;
     return false;
   }
+  // Too many waiting: not even one receive without blocking, which would
+  // cost a system call for nothing.
+  if (waiting.load(std::memory_order_relaxed) > spinner_limit()) return false;
   wanted_ = true;
   return true;
 }

@@ -38,7 +38,8 @@ class TAO_Spin_Wait {
     Turn &operator=(const Turn &) = delete;
 
     // Whether to ask without blocking first. False while the connection
-    // backs off after a miss (each such wait counts down the back-off).
+    // backs off after a miss (each such wait counts down the back-off),
+    // and while more threads wait than may spin.
     bool due();
     // Starts spinning, once per wait and only if due; false (and the caller
     // blocks) when it was not due or too many threads wait. `deadline`

@@ -77,10 +77,17 @@ TAO_Transport::IO_Status TAO_TCP_Transport::send(const TAO_Byte_Span *spans, siz
       ++count;
     }
     if (count == 0) break;
-    msghdr msg{};
-    msg.msg_iov = iov;
-    msg.msg_iovlen = count;
-    const ssize_t r = ::sendmsg(h, &msg, flags);
+    ssize_t r;
+    if (count == 1) {
+      // A small request is one span: send() spares the kernel the message
+      // header and the vector.
+      r = ::send(h, iov[0].iov_base, iov[0].iov_len, flags);
+    } else {
+      msghdr msg{};
+      msg.msg_iov = iov;
+      msg.msg_iovlen = count;
+      r = ::sendmsg(h, &msg, flags);
+    }
     if (r < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -96,11 +96,17 @@ TEST(OrbTransportSpinWait, StandsAsideWhenMoreThreadsWaitThanThereAreCpus) {
     EXPECT_FALSE(t.more());  // one more waits: the spinning one sleeps instead
     t.got();
   }
-  TAO_Spin_Wait other(std::chrono::seconds(1));
-  TAO_Spin_Wait::Turn one_more(other);
-  TAO_Spin_Wait::Turn t(w);
-  ASSERT_TRUE(t.due());  // standing aside is no miss: no back-off
-  EXPECT_FALSE(t.begin(nullptr));
+  {
+    TAO_Spin_Wait other(std::chrono::seconds(1));
+    TAO_Spin_Wait::Turn one_more(other);
+    TAO_Spin_Wait::Turn t(w);
+    EXPECT_FALSE(t.due());  // not even one receive without blocking
+    EXPECT_FALSE(t.begin(nullptr));
+  }
+  if (limit > 0) {
+    TAO_Spin_Wait::Turn t(w);
+    EXPECT_TRUE(t.due());  // standing aside was no miss: no back-off
+  }
 }
 
 }  // namespace
