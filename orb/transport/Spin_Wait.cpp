@@ -69,7 +69,12 @@ bool TAO_Spin_Wait::Turn::more() {
     active_ = false;  // others came to wait: not a miss of this connection's
     return false;
   }
-  if (Clock::now() < until_) return true;
+  if (Clock::now() < until_) {
+    // Runnable threads on this CPU (the application's, or one of ours whose
+    // reply is in) go first: the spin only takes time nobody else wants.
+    ::sched_yield();
+    return true;
+  }
   end(false);
   return false;
 }

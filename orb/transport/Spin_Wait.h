@@ -11,7 +11,8 @@
 // than the process has CPUs to run on (never on a machine with one CPU,
 // where the spinning thread would take the time the server needs): with
 // more, a spinning thread would take the CPU from one whose reply is in.
-// -ORBSpinWait sets the budget, 0 turns it off.
+// Between two looks the spinning thread yields, so that other threads
+// ready on its CPU run first. -ORBSpinWait sets the budget, 0 turns it off.
 #ifndef SM_ORB_TRANSPORT_SPIN_WAIT_H
 #define SM_ORB_TRANSPORT_SPIN_WAIT_H
 
