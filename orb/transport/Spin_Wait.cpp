@@ -56,7 +56,6 @@ bool TAO_Spin_Wait::Turn::begin(const Clock::time_point *deadline) {
   if (active_) return true;
   if (!wanted_) return false;
   wanted_ = false;  // one spin per wait
-  if (waiting.load(std::memory_order_relaxed) > spinner_limit()) return false;
   until_ = Clock::now() + w_.budget_;
   if (deadline != nullptr) until_ = std::min(until_, *deadline);
   active_ = true;

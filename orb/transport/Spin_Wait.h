@@ -42,12 +42,12 @@ class TAO_Spin_Wait {
     // backs off after a miss (each such wait counts down the back-off),
     // and while more threads wait than may spin.
     bool due();
-    // Starts spinning, once per wait and only if due; false (and the caller
-    // blocks) when it was not due or too many threads wait. `deadline`
-    // (null: none) bounds the spin too.
+    // Starts spinning, once per wait and only if due (false: the caller
+    // blocks). `deadline` (null: none) bounds the spin too.
     bool begin(const Clock::time_point *deadline);
     bool active() const { return active_; }
-    // True while the budget lasts; once spent, records the miss and ends.
+    // True while the budget lasts and few enough threads wait; once the
+    // budget is spent, records the miss and ends.
     bool more();
     // The socket gave something (or an error) while spinning.
     void got() { end(true); }
