@@ -351,6 +351,45 @@ template <typename In>
   return true;
 }
 
+// GIOP 1.2: a string whose len bytes (mark and units, the count already
+// read) lie in the stream's buffer, decoded where they are in one pass:
+// the usual case. Null on failure, the reason recorded.
+template <typename In> WChar *read_wstring_12_here(In &in, ULong len, ULong &count) {
+  if (len & 1u) {
+    fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
+    return nullptr;
+  }
+  const unsigned char *u = reinterpret_cast<const unsigned char *>(in.rd_ptr());
+  size_t units = len / 2;
+  // No mark: big-endian.
+  bool swap = ACE_CDR_BYTE_ORDER != ACE_CDR::BYTE_ORDER_BIG_ENDIAN;
+  if (units > 0 && ((u[0] == 0xFE && u[1] == 0xFF) || (u[0] == 0xFF && u[1] == 0xFE))) {
+    swap = (u[0] == 0xFE) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
+    u += 2;
+    --units;
+  }
+  WChar *const out = CORBA::wstring_alloc(static_cast<ULong>(units));
+  ULong c = 0;
+  std::uint32_t high = 0;
+  TAO::CDR_Error err = TAO::CDR_Error::None;
+  ULong err_minor = 0;
+  bool ok = decode_units(u, units, swap, out, c, high, err, err_minor);
+  if (ok && high != 0) {  // a high surrogate ends the text
+    ok = false;
+    err = TAO::CDR_Error::DataConversion;
+    err_minor = TAO::Minor::LONE_SURROGATE;
+  }
+  if (!ok) {
+    CORBA::wstring_free(out);
+    fail(in, err, err_minor);
+    return nullptr;
+  }
+  in.skip_bytes(len);
+  out[c] = 0;
+  count = c;
+  return out;
+}
+
 // Decodes a wide string (see the header) into one new buffer of *count
 // characters: the code units are converted where they lie in the stream's
 // buffer, or, when they continue in later fragments, read in pieces into a
@@ -366,6 +405,8 @@ template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
     fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
     return nullptr;
   }
+
+  if (v12 && len <= in.length()) return read_wstring_12_here(in, len, count);
 
   ULong units = 0;  // units of text, without mark or terminator
   Order order = Order::Big;

@@ -47,7 +47,11 @@ template <> struct String_Traits<char> {
   typedef String_out<char> string_out;
   typedef String_Manager_T<char> string_mgr;
   static char *dup(const char *s) { return CORBA::string_dup(s); }
-  static void free(char *s) { CORBA::string_free(s); }
+  // Null and the shared empty string need no call (the holders free
+  // them often: moved-from, defaulted, about to be read into).
+  static void free(char *s) {
+    if (s != nullptr && s != shared_empty_string) CORBA::string_free(s);
+  }
   static char *alloc(CORBA::ULong len) { return CORBA::string_alloc(len); }
   // The shared empty string: free to take, free to free, never to write.
   static char *empty() noexcept { return const_cast<char *>(shared_empty_string); }
@@ -61,7 +65,9 @@ template <> struct String_Traits<CORBA::WChar> {
   typedef String_out<CORBA::WChar> string_out;
   typedef String_Manager_T<CORBA::WChar> string_mgr;
   static CORBA::WChar *dup(const CORBA::WChar *s) { return CORBA::wstring_dup(s); }
-  static void free(CORBA::WChar *s) { CORBA::wstring_free(s); }
+  static void free(CORBA::WChar *s) {
+    if (s != nullptr && s != shared_empty_wstring) CORBA::wstring_free(s);
+  }
   static CORBA::WChar *alloc(CORBA::ULong len) { return CORBA::wstring_alloc(len); }
   static CORBA::WChar *empty() noexcept { return const_cast<CORBA::WChar *>(shared_empty_wstring); }
   static CORBA::WChar *copy(const CORBA::WChar *s) { return s != nullptr && *s == 0 ? empty() : dup(s); }
