@@ -9,6 +9,7 @@
 #include "orb/any/TypeCode.h"
 #include "orb/any/TypeCode_Struct_Field.h"
 #include "orb/cdr/CDR.h"
+#include "orb/core/Export.h"
 #include "orb/core/String.h"
 
 #include <array>
@@ -140,5 +141,15 @@ constexpr const Struct_Field *table(const std::array<Struct_Field, N> &a) {
 }
 
 }  // namespace sm_frame
+
+// Declarations of the free operators (CDR and Any) of a record, sequence or
+// exception T of namespace NS, at global scope.
+#define SM_FRAME_DECLARE_OPERATORS(NS, T)                                               \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::T &);      \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::T &);             \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, const NS::T &);                  \
+  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::T *);                        \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, const NS::T *&); \
+  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::T *&);
 
 #endif

@@ -17,6 +17,7 @@
 #include "orb/core/Export.h"
 #include "orb/core/Sequence_T.h"
 #include "orb/core/VarOut_T.h"
+#include "orb/mapping/Members.h"
 
 namespace sm_frame {
 
@@ -82,14 +83,5 @@ class Sequence : public Base {
     typedef S##_out _out_type;                                         \
     using sm_frame::Sequence<S, BASE>::Sequence;                       \
   };
-
-// Declarations of the free operators of a record or sequence T.
-#define SM_FRAME_DECLARE_VALUE_OPERATORS(NS, T)                                         \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::T &);      \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::T &);             \
-  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, const NS::T &);                  \
-  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::T *);                        \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, const NS::T *&); \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::T *&);
 
 #endif

@@ -119,13 +119,4 @@ bool write_exception(TAO_OutputCDR &cdr, const X &x, const Fields &fields) {
     return any >>= const_cast<const NS::X *&>(x);                                             \
   }
 
-// Declarations of the free operators of exception X (global namespace).
-#define SM_FRAME_DECLARE_EXCEPTION_OPERATORS(NS, X)                                     \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator<<(TAO_OutputCDR &, const NS::X &);      \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>(TAO_InputCDR &, NS::X &);             \
-  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, const NS::X &);                  \
-  SM_VISIBILITY_DEFAULT void operator<<=(CORBA::Any &, NS::X *);                        \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, const NS::X *&); \
-  SM_VISIBILITY_DEFAULT CORBA::Boolean operator>>=(const CORBA::Any &, NS::X *&);
-
 #endif

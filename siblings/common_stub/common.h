@@ -8,6 +8,6 @@ namespace Norvcommon {
 SM_FRAME_SEQUENCE_CLASS(StringSeq, TAO::unbounded_basic_string_sequence<char>)
 }  // namespace Norvcommon
 
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvcommon, StringSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvcommon, StringSeq)
 
 #endif

@@ -19,6 +19,6 @@ class SM_STUB_EXPORT SM_EXCEED_RIGHT : public sm_frame::User_Exception<SM_EXCEED
 
 }  // namespace Norvsm
 
-SM_FRAME_DECLARE_EXCEPTION_OPERATORS(Norvsm, SM_EXCEED_RIGHT)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, SM_EXCEED_RIGHT)
 
 #endif

@@ -78,14 +78,14 @@ extern template class TAO::unbounded_value_sequence<Norvsm::Para_T>;
 extern template class TAO::unbounded_value_sequence<Norvsm::EmsUser_T>;
 extern template class TAO::unbounded_value_sequence<Norvsm::UserInfo_T>;
 
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, TimeRange_T)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, TimeRangeSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, NetAddressSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, Para_T)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, ParaSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, EmsUser_T)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, EmsUserSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserInfo_T)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserInfoSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, TimeRange_T)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, TimeRangeSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, NetAddressSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, Para_T)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, ParaSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, EmsUser_T)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, EmsUserSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserInfo_T)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserInfoSeq)
 
 #endif

@@ -81,15 +81,15 @@ extern template class TAO::unbounded_value_sequence<Norvsm::OperationRight>;
 extern template class TAO::unbounded_value_sequence<Norvsm::OperationRightID>;
 extern template class TAO::unbounded_value_sequence<Norvsm::Area_T>;
 
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AccessRight)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AccessRightSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AreaAccessRight)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AreaAccessRightSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, OperationRight)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, OperationRightSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, OperationRightID)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, OperationIdSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, Area_T)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, AreaSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, AccessRight)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, AccessRightSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, AreaAccessRight)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, AreaAccessRightSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, OperationRight)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, OperationRightSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, OperationRightID)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, OperationIdSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, Area_T)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, AreaSeq)
 
 #endif

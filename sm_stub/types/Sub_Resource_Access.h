@@ -40,9 +40,9 @@ SM_FRAME_SEQUENCE_CLASS(CopySubResAccInfoSeq, TAO::unbounded_value_sequence<Copy
 extern template class TAO::unbounded_value_sequence<Norvsm::SubResAccInfo>;
 extern template class TAO::unbounded_value_sequence<Norvsm::CopySubResAccInfo>;
 
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SubResAccInfo)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SubResAccInfoSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, CopySubResAccInfo)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, CopySubResAccInfoSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, SubResAccInfo)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, SubResAccInfoSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, CopySubResAccInfo)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, CopySubResAccInfoSeq)
 
 #endif

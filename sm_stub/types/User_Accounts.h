@@ -88,15 +88,15 @@ extern template class TAO::unbounded_value_sequence<Norvsm::UserAccount>;
 extern template class TAO::unbounded_value_sequence<Norvsm::UserAndGroupRel>;
 extern template class TAO::unbounded_value_sequence<Norvsm::UserAndNEUserRel>;
 
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, WeekDaySettings)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, LoginDuration)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, LoginDurationSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, SMObjectIDSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserAccount)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserAccountSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserAndGroupRel)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserAndNEUserRel)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserAndGroupRelSeq)
-SM_FRAME_DECLARE_VALUE_OPERATORS(Norvsm, UserAndNEUserRelSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, WeekDaySettings)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, LoginDuration)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, LoginDurationSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, SMObjectIDSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserAccount)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserAccountSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserAndGroupRel)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserAndNEUserRel)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserAndGroupRelSeq)
+SM_FRAME_DECLARE_OPERATORS(Norvsm, UserAndNEUserRelSeq)
 
 #endif

@@ -41,6 +41,6 @@ class AnyJudge : public virtual CORBA::Object {
 }  // namespace SMTest
 
 SM_FRAME_DECLARE_INTERFACE(SMTest, AnyJudge)
-SM_FRAME_DECLARE_EXCEPTION_OPERATORS(SMTest, Mismatch)
+SM_FRAME_DECLARE_OPERATORS(SMTest, Mismatch)
 
 #endif
