@@ -413,8 +413,11 @@ ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
     x = nullptr;
     return false;
   }
-  // As ACE's read_wstring does with a translator, without its extra call.
-  good_bit_ = wchar_translator_->read_wstring(*this, x);
+  // As ACE's read_wstring does with a translator, without its extra call
+  // (and, for the usual translator, without the virtual one).
+  static ACE_WChar_Codeset_Translator *const utf16 = TAO_UTF16_WChar_Translator::instance();
+  good_bit_ = wchar_translator_ == utf16 ? TAO_UTF16_WChar_Translator::read_wstring(*this, x)
+                                         : wchar_translator_->read_wstring(*this, x);
   const bool ok = good_bit_;
   if (refilled) settle();
   return ok;

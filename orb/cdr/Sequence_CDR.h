@@ -122,17 +122,19 @@ template <typename T> bool read_elements(TAO_InputCDR &cdr, T *b, CORBA::ULong n
 
 // Elements that are not basic types are decoded into a buffer of the
 // decoder's own that grows with what was actually decoded: it starts small
-// and doubles, never beyond the claimed count nor beyond what the bytes
-// still available could hold at `min_size` bytes an element, so memory
-// follows the bytes really read rather than the claimed length. Growing
-// moves the elements decoded so far; the target takes the buffer whole
-// once every element has been read.
+// and grows fourfold, never beyond the claimed count nor beyond what the
+// bytes still available could hold at `min_size` bytes an element, so
+// memory follows the bytes really read rather than the claimed length.
+// Growing moves the elements decoded so far (fourfold: fewer than 4/3
+// moves an element on average, against 2 when doubling); the target takes
+// the buffer whole once every element has been read.
 constexpr CORBA::ULong FIRST_CHUNK = 64;
+constexpr CORBA::ULong GROWTH = 4;
 
 // The capacity after `have` decoded elements of `want`, when `affordable`
 // more would fit in the bytes available.
 inline CORBA::ULong next_capacity(CORBA::ULong have, CORBA::ULong want, size_t affordable) {
-  std::uint64_t c = have < FIRST_CHUNK / 2 ? FIRST_CHUNK : std::uint64_t(have) * 2;
+  std::uint64_t c = have < FIRST_CHUNK / GROWTH ? FIRST_CHUNK : std::uint64_t(have) * GROWTH;
   c = std::min<std::uint64_t>(c, have + std::max<std::uint64_t>(affordable, 1));
   return CORBA::ULong(std::min<std::uint64_t>(c, want));
 }

@@ -523,6 +523,12 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, ACE_
   return x != nullptr;
 }
 
+ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
+  ULong count = 0;
+  x = read_wstring_from(in, count);
+  return x != nullptr;
+}
+
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, std::wstring &x) {
   ULong count = 0;
   WChar *s = read_wstring_i(in, count);

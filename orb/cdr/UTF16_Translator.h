@@ -27,6 +27,8 @@
 
 #include <string>
 
+class TAO_InputCDR;
+
 class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Translator {
  public:
   static TAO_UTF16_WChar_Translator *instance();
@@ -44,6 +46,11 @@ class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Transl
 
   ACE_CDR::ULong ncs() override;
   ACE_CDR::ULong tcs() override;
+
+  // read_wstring for the runtime's own streams, without the virtual call
+  // and the test of the stream's type: TAO_InputCDR calls it directly when
+  // this translator is its own.
+  static ACE_CDR::Boolean read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x);
 
  private:
   // Decodes a wide string into a new buffer (wstring_alloc) of *count

@@ -34,7 +34,7 @@ TEST(ModuleTypes, AccountTypesRoundTripThroughCdrAndMarshalledAny) {
 
 // Decoding a list of accounts allocates what the accounts hold (their
 // strings, each non-empty sequence's buffer) and, for the list itself, one
-// buffer per doubling: no temporaries per element, no copies on growth.
+// buffer per growth step: no temporaries per element, no copies on growth.
 TEST(ModuleTypes, DecodingAccountsAllocatesOnlyWhatTheyHold) {
   const struct {
     const char *name;
@@ -65,7 +65,7 @@ TEST(ModuleTypes, DecodingAccountsAllocatesOnlyWhatTheyHold) {
       ASSERT_EQ(n, back.length());
       EXPECT_EQ(encoded(accounts), encoded(back));
       if (allocation_counter::counted()) {
-        EXPECT_LE(allocations, c.held * n + 32) << "32: at most one list buffer per doubling";
+        EXPECT_LE(allocations, c.held * n + 32) << "32: at most one list buffer per growth step";
       }
     }
   }

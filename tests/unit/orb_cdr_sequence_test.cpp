@@ -142,7 +142,7 @@ TEST(OrbCdrSequence, LongRecordAndStringSequencesRoundTrip) {
   }
 }
 
-// Decoding grows its own buffer by doubling: elements decoded so far move
+// Decoding grows its own buffer fourfold: elements decoded so far move
 // into the bigger one, none is copied, and the result has no slack.
 TEST(OrbCdrSequence, DecodingMovesElementsAndEndsAtTheExactLength) {
   using orb_test::Tracked;
@@ -161,7 +161,7 @@ TEST(OrbCdrSequence, DecodingMovesElementsAndEndsAtTheExactLength) {
     Tracked::reset();
     ASSERT_TRUE(TAO::demarshal_sequence(in, back));
     EXPECT_EQ(0, Tracked::copies);
-    EXPECT_LT(Tracked::moves, int(2 * n)) << "doubling moves each element less than twice on average";
+    EXPECT_LT(3 * Tracked::moves, int(4 * n)) << "growing fourfold moves each element less than 4/3 times on average";
     EXPECT_EQ(n, back.length());
     EXPECT_EQ(n, back.maximum());
     EXPECT_TRUE(back.release());
