@@ -408,14 +408,30 @@ ACE_CDR::Boolean TAO_InputCDR::read_wchar_array(ACE_CDR::WChar *x, ACE_CDR::ULon
 ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
   if (source_ == nullptr || wchar_translator_ == nullptr) return ACE_InputCDR::read_wstring(x);
   // GIOP 1.2 counts octets, earlier versions two-byte units.
+  const bool counts_units = major_version_ == 1 && minor_version_ <= 1;
+  static ACE_WChar_Codeset_Translator *const utf16 = TAO_UTF16_WChar_Translator::instance();
+  if (wchar_translator_ == utf16 && !counts_units) {
+    // The usual case: a string that lies whole in the window, decoded where
+    // it is.
+    char *const p = ACE_ptr_align_binary(start_.rd_ptr(), 4);
+    if (p + 4 <= start_.wr_ptr()) {
+      ACE_CDR::ULong len = 0;
+      load<4>(&len, p);
+      if (len <= static_cast<size_t>(start_.wr_ptr() - (p + 4))) {
+        start_.rd_ptr(p + 4);
+        x = TAO_UTF16_WChar_Translator::read_wstring_12(*this, len);
+        good_bit_ = x != nullptr;
+        return good_bit_;
+      }
+    }
+  }
   bool refilled = false;
-  if (!ensure_counted(major_version_ == 1 && minor_version_ <= 1 ? 2 : 1, refilled)) {
+  if (!ensure_counted(counts_units ? 2 : 1, refilled)) {
     x = nullptr;
     return false;
   }
   // As ACE's read_wstring does with a translator, without its extra call
   // (and, for the usual translator, without the virtual one).
-  static ACE_WChar_Codeset_Translator *const utf16 = TAO_UTF16_WChar_Translator::instance();
   good_bit_ = wchar_translator_ == utf16 ? TAO_UTF16_WChar_Translator::read_wstring(*this, x)
                                          : wchar_translator_->read_wstring(*this, x);
   const bool ok = good_bit_;

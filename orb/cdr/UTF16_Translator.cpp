@@ -529,6 +529,11 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(TAO_InputCDR &in, ACE_
   return x != nullptr;
 }
 
+ACE_CDR::WChar *TAO_UTF16_WChar_Translator::read_wstring_12(TAO_InputCDR &in, ACE_CDR::ULong len) {
+  ULong count = 0;
+  return read_wstring_12_here(in, len, count);
+}
+
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, std::wstring &x) {
   ULong count = 0;
   WChar *s = read_wstring_i(in, count);

@@ -51,6 +51,10 @@ class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Transl
   // and the test of the stream's type: TAO_InputCDR calls it directly when
   // this translator is its own.
   static ACE_CDR::Boolean read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x);
+  // GIOP 1.2: the string whose count `len` was just read, its len bytes all
+  // in the stream's window from the read position. Null on failure (the
+  // reason recorded).
+  static ACE_CDR::WChar *read_wstring_12(TAO_InputCDR &in, ACE_CDR::ULong len);
 
  private:
   // Decodes a wide string into a new buffer (wstring_alloc) of *count
