@@ -432,7 +432,7 @@ ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
   }
   // As ACE's read_wstring does with a translator, without its extra call
   // (and, for the usual translator, without the virtual one).
-  good_bit_ = wchar_translator_ == utf16 ? TAO_UTF16_WChar_Translator::read_wstring(*this, x)
+  good_bit_ = wchar_translator_ == utf16 ? TAO_UTF16_WChar_Translator::decode_wstring(*this, x)
                                          : wchar_translator_->read_wstring(*this, x);
   const bool ok = good_bit_;
   if (refilled) settle();

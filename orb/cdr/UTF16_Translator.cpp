@@ -523,7 +523,7 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, ACE_
   return x != nullptr;
 }
 
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
+ACE_CDR::Boolean TAO_UTF16_WChar_Translator::decode_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
   ULong count = 0;
   x = read_wstring_from(in, count);
   return x != nullptr;

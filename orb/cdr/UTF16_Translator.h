@@ -50,7 +50,7 @@ class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Transl
   // read_wstring for the runtime's own streams, without the virtual call
   // and the test of the stream's type: TAO_InputCDR calls it directly when
   // this translator is its own.
-  static ACE_CDR::Boolean read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x);
+  static ACE_CDR::Boolean decode_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x);
   // GIOP 1.2: the string whose count `len` was just read, its len bytes all
   // in the stream's window from the read position. Null on failure (the
   // reason recorded).
