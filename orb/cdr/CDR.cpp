@@ -409,22 +409,6 @@ ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
   if (source_ == nullptr || wchar_translator_ == nullptr) return ACE_InputCDR::read_wstring(x);
   // GIOP 1.2 counts octets, earlier versions two-byte units.
   const bool counts_units = major_version_ == 1 && minor_version_ <= 1;
-  static ACE_WChar_Codeset_Translator *const utf16 = TAO_UTF16_WChar_Translator::instance();
-  if (wchar_translator_ == utf16 && !counts_units) {
-    // The usual case: a string that lies whole in the window, decoded where
-    // it is.
-    char *const p = ACE_ptr_align_binary(start_.rd_ptr(), 4);
-    if (p + 4 <= start_.wr_ptr()) {
-      ACE_CDR::ULong len = 0;
-      load<4>(&len, p);
-      if (len <= static_cast<size_t>(start_.wr_ptr() - (p + 4))) {
-        start_.rd_ptr(p + 4);
-        x = TAO_UTF16_WChar_Translator::read_wstring_12(*this, len);
-        good_bit_ = x != nullptr;
-        return good_bit_;
-      }
-    }
-  }
   bool refilled = false;
   if (!ensure_counted(counts_units ? 2 : 1, refilled)) {
     x = nullptr;
@@ -432,8 +416,19 @@ ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
   }
   // As ACE's read_wstring does with a translator, without its extra call
   // (and, for the usual translator, without the virtual one).
-  good_bit_ = wchar_translator_ == utf16 ? TAO_UTF16_WChar_Translator::decode_wstring(*this, x)
-                                         : wchar_translator_->read_wstring(*this, x);
+  static ACE_WChar_Codeset_Translator *const utf16 = TAO_UTF16_WChar_Translator::instance();
+  if (wchar_translator_ != utf16) {
+    good_bit_ = wchar_translator_->read_wstring(*this, x);
+  } else if (!refilled && !counts_units) {
+    // The usual case: a GIOP 1.2 string that lay whole in the window,
+    // decoded where it is.
+    ACE_CDR::ULong len = 0;
+    get<4>(&len);
+    x = TAO_UTF16_WChar_Translator::read_wstring_12(*this, len);
+    good_bit_ = x != nullptr;
+  } else {
+    good_bit_ = TAO_UTF16_WChar_Translator::decode_wstring(*this, x);
+  }
   const bool ok = good_bit_;
   if (refilled) settle();
   return ok;

@@ -471,8 +471,9 @@ template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
                         : in.do_byte_swap();
   std::uint16_t last = 0;
   if (units > 0 && 2 * std::uint64_t(units) <= in.length()) {
-    // The usual case: the units lie together in the stream's buffer and
-    // are decoded where they are.
+    // The units lie together in the stream's buffer (the usual case of
+    // GIOP 1.0/1.1; in 1.2, once reading the mark brought the next
+    // fragment) and are decoded where they are.
     const unsigned char *const u = reinterpret_cast<const unsigned char *>(in.rd_ptr());
     size_t text = units;
     if (!v12) {
