@@ -9,6 +9,7 @@
 #include "orb/core/Sequence_T.h"
 #include "orb/core/String.h"
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
 #include "orb/core/VarOut_T.h"
 
 #include "orb/cdr/CDR.h"

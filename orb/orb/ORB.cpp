@@ -2,6 +2,7 @@
 
 #include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
 #include "orb/invocation/Timeout_Policies.h"
@@ -79,7 +80,22 @@ void make_ssl_context(TAO_ORB_Parameters &params) {
 struct Options {
   TAO_ORB_Parameters params;
   std::string orb_id;
+  // The trace's settings, the process's: applied when the ORB is made.
+  bool trace_given = false;
+  unsigned trace_categories = 0;
+  TAO::Trace::Format trace_format = TAO::Trace::Format::text;
+  const char *log_file = nullptr;
 };
+
+// The trace's settings from -ORBDebugLevel, -ORBTrace, -ORBTraceFormat and
+// -ORBLogFile; a log file that cannot be opened raises INITIALIZE.
+void apply_trace(const Options &o) {
+  if (!o.trace_given) return;
+  if (o.log_file && !TAO::Trace::set_file(o.log_file))
+    throw CORBA::INITIALIZE(TAO::Minor::BAD_ORB_OPTION, CORBA::COMPLETED_NO);
+  TAO::Trace::set_format(o.trace_format);
+  TAO::Trace::set_categories(o.trace_categories);
+}
 
 // Takes the -ORB options out of argv. Nothing changes in argv if an option
 // is rejected.
@@ -147,6 +163,21 @@ Options take_options(int &argc, char *argv[]) {
       o.params.ssl_allow_plain = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBSSLTrace") == 0) {
       o.params.ssl_trace = switch_value(value(), "1", "0");
+    } else if (strcasecmp(a, "-ORBDebugLevel") == 0) {
+      o.trace_categories |= TAO::Trace::categories_for_level(static_cast<int>(number(value(), 0, 100)));
+      o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBTrace") == 0) {
+      unsigned m = 0;
+      if (!TAO::Trace::parse_categories(value(), m)) bad_option();
+      o.trace_categories |= m;
+      o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBTraceFormat") == 0) {
+      o.trace_format = switch_value(value(), "json", "text") ? TAO::Trace::Format::json
+                                                             : TAO::Trace::Format::text;
+      o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBLogFile") == 0) {
+      o.log_file = non_empty(value());
+      o.trace_given = true;
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
     } else {
@@ -170,6 +201,7 @@ ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
   std::lock_guard<std::mutex> g(table.lock());
   if (ORB_ptr orb = table.find(id)) return ORB::_duplicate(orb);
   make_ssl_context(o.params);
+  apply_trace(o);
   ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
   table.add(id, orb);
   return ORB::_duplicate(orb);
