@@ -37,6 +37,8 @@
 #include "orb/object/Policy.h"
 #include "orb/object/Stub.h"
 
+#include "orb/interceptor/PortableInterceptor.h"
+
 #include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Core.h"
 

@@ -11,6 +11,7 @@ class TAO_Channel_Cache;
 class TAO_Policy_Set;
 
 namespace TAO {
+class Client_Interceptor_List;
 // Reference counting of a core (non-null).
 void orb_core_add_ref(TAO_ORB_Core *core);
 void orb_core_remove_ref(TAO_ORB_Core *core);
@@ -25,6 +26,9 @@ TAO_Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core);
 // TAO_ORB_Core::serial and policy_overrides (the ORB-level policies).
 unsigned long orb_core_serial(const TAO_ORB_Core *core);
 const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core);
+// The core's client request interceptors; null when it has none, so that
+// a call without interceptors pays one test.
+Client_Interceptor_List *orb_core_client_interceptors(TAO_ORB_Core *core);
 }  // namespace TAO
 
 #endif

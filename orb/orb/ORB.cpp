@@ -3,6 +3,7 @@
 #include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
 #include "orb/core/Trace.h"
+#include "orb/interceptor/Client_Interceptors.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
 #include "orb/invocation/Timeout_Policies.h"
@@ -190,6 +191,37 @@ Options take_options(int &argc, char *argv[]) {
   argc = static_cast<int>(kept.size());
   return o;
 }
+// What an ORB's initializers are given while ORB_init runs.
+class ORB_Init_Info : public virtual PortableInterceptor::ORBInitInfo {
+ public:
+  explicit ORB_Init_Info(TAO_ORB_Core *core) : core_(core) {}
+  char *orb_id() override { return CORBA::string_dup(core_ ? core_->orb_id().c_str() : ""); }
+  void add_client_request_interceptor(PortableInterceptor::ClientRequestInterceptor_ptr i) override {
+    if (!core_) throw CORBA::OBJECT_NOT_EXIST(TAO::Minor::ORB_DESTROYED, CORBA::COMPLETED_NO);
+    core_->client_interceptors().add(i);
+  }
+  // An initializer may keep the info; it is of no use after ORB_init.
+  void done() { core_ = nullptr; }
+
+ private:
+  TAO_ORB_Core *core_;
+};
+
+// Runs every registered initializer, pre_init then post_init.
+void run_initializers(TAO_ORB_Core *core) {
+  const auto initializers = TAO::registered_orb_initializers();
+  if (initializers.empty()) return;
+  ORB_Init_Info *raw = new ORB_Init_Info(core);
+  PortableInterceptor::ORBInitInfo_var info = raw;
+  try {
+    for (const auto &i : initializers) i->pre_init(info.in());
+    for (const auto &i : initializers) i->post_init(info.in());
+  } catch (...) {
+    raw->done();
+    throw;
+  }
+  raw->done();
+}
 }  // namespace
 
 namespace CORBA {
@@ -203,6 +235,14 @@ ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
   make_ssl_context(o.params);
   apply_trace(o);
   ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
+  try {
+    run_initializers(orb->core_);
+  } catch (...) {
+    orb->core_->client_interceptors().destroy();
+    orb->core_->shutdown();
+    orb->_remove_ref();
+    throw;
+  }
   table.add(id, orb);
   return ORB::_duplicate(orb);
 }
@@ -301,6 +341,7 @@ void ORB::destroy() {
   if (destroyed_.exchange(true, std::memory_order_acq_rel))
     throw OBJECT_NOT_EXIST(TAO::Minor::ORB_DESTROYED, COMPLETED_NO);
   core_->shutdown();
+  core_->client_interceptors().destroy();
   ORB_ptr held = nullptr;
   {
     TAO_ORB_Table &table = TAO_ORB_Table::instance();

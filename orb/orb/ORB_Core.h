@@ -17,6 +17,9 @@
 
 class TAO_Channel_Cache;
 class TAO_Connector;
+namespace TAO {
+class Client_Interceptor_List;
+}
 
 class SM_ORB_EXPORT TAO_ORB_Core {
  public:
@@ -46,6 +49,10 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // BAD_INV_ORDER, OMG minor 4); calls free what they hold as they end.
   void shutdown();
 
+  // The client request interceptors that the ORB's initializers added;
+  // filled while ORB_init runs, read-only afterwards.
+  TAO::Client_Interceptor_List &client_interceptors() { return *interceptors_; }
+
   // The ORB (not duplicated); nil once the ORB object is gone.
   CORBA::ORB_ptr orb();
 
@@ -74,6 +81,7 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
   TAO_Policy_Set policies_;
+  std::unique_ptr<TAO::Client_Interceptor_List> interceptors_;
   const unsigned long serial_;
 };
 
