@@ -38,6 +38,7 @@
 #include "orb/object/Stub.h"
 
 #include "orb/interceptor/PortableInterceptor.h"
+#include "orb/interceptor/Trace_Context.h"
 
 #include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Core.h"

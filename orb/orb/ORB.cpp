@@ -4,6 +4,7 @@
 #include "orb/core/SystemException.h"
 #include "orb/core/Trace.h"
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/interceptor/Trace_Context.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
 #include "orb/invocation/Timeout_Policies.h"
@@ -86,6 +87,7 @@ struct Options {
   unsigned trace_categories = 0;
   TAO::Trace::Format trace_format = TAO::Trace::Format::text;
   const char *log_file = nullptr;
+  bool trace_context = false;  // -ORBTraceContext 1
 };
 
 // The trace's settings from -ORBDebugLevel, -ORBTrace, -ORBTraceFormat and
@@ -179,6 +181,8 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBLogFile") == 0) {
       o.log_file = non_empty(value());
       o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBTraceContext") == 0) {
+      o.trace_context = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
     } else {
@@ -237,6 +241,10 @@ ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
   ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
   try {
     run_initializers(orb->core_);
+    if (o.trace_context) {
+      PortableInterceptor::ClientRequestInterceptor_var i = TAO::Trace_Context::interceptor();
+      orb->core_->client_interceptors().add(i.in());
+    }
   } catch (...) {
     orb->core_->client_interceptors().destroy();
     orb->core_->shutdown();
