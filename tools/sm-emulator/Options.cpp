@@ -196,6 +196,11 @@ int parse_options(int argc, char **argv, Options &opt) {
   if (opt.ior_dir.empty()) return usage_error("--ior-dir is required");
   const std::string tls_problem = sm_reference::check_tls(opt.tls);
   if (!tls_problem.empty()) return usage_error(tls_problem.c_str());
+  // The plain port asks for no certificate at all: beside it, the
+  // requirement would hold only for those who choose to meet it.
+  if (opt.tls.require_client_cert && opt.tls.also_plain)
+    return usage_error("--tls-require-client-cert and --tls-plain exclude each other: on the plain "
+                       "port a client logs in without any certificate");
   return 0;
 }
 
