@@ -49,15 +49,21 @@ public:
 
   pid_t pid() const { return pid_; }
 
+  // False once the process has ended (its exit code is then kept).
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+
   // The exit code, or -1 if it was still running after a generous bound
   // (then it is killed): a hang, not a slow exit.
   int wait_exit() {
     for (int i = 0; i < 6000; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
+      if (!running()) return code_;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
@@ -68,6 +74,7 @@ public:
 private:
   std::string log_;
   pid_t pid_ = -1;
+  int code_ = -1;
 };
 
 // A TCP port on 127.0.0.1 that accepts connections (the kernel completes
@@ -109,6 +116,7 @@ private:
 std::vector<std::string> base_args(const Temp_Dir &dir, const std::string &run_dir, const std::string &pw) {
   const std::string pw_file = dir.file(random_text("pw-"));
   write_file(pw_file, pw + "\n");
+  ::chmod(pw_file.c_str(), 0600);
   return {"--ior-dir", run_dir, "--pwhash-limits", "min", "--admin-password-file", pw_file};
 }
 
@@ -271,6 +279,100 @@ TEST_F(Emulator_Operations, VersionAndUnsafeLogFiles) {
     EXPECT_NE(emu.output().find(c.says), std::string::npos) << emu.output();
   }
   EXPECT_EQ(read_file(target), "");
+}
+
+// How a start with `args` ends: its exit code, or 0 once it served (then
+// it is stopped), and what it said.
+std::pair<int, std::string> start_outcome(const Temp_Dir &dir, const std::string &run,
+                                          const std::vector<std::string> &args) {
+  Child emu(dir, args);
+  for (int i = 0; i < 1500 && !file_exists(run + "/ready"); ++i) {
+    if (!emu.running()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (emu.running()) ::kill(emu.pid(), SIGTERM);
+  const int code = emu.wait_exit();
+  return {code, emu.output()};
+}
+
+TEST_F(Emulator_Operations, TheEmulatorsFilesAreItsOwn) {
+  const std::string db = dir_.file("state.db");
+  {
+    Emulator made(dir_, admin_pw_, {"--db", db});
+    made.start();
+  }
+  const std::string db_bytes = read_file(db);
+  auto file_mode = [&](const std::string &name, mode_t mode, const std::string &content = "x\n") {
+    const std::string p = dir_.file(name);
+    write_file(p, content);
+    ::chmod(p.c_str(), mode);
+    return p;
+  };
+  auto link_to = [&](const std::string &name, const std::string &target) {
+    const std::string p = dir_.file(name);
+    EXPECT_EQ(::symlink(target.c_str(), p.c_str()), 0);
+    return p;
+  };
+  auto dir_mode = [&](const std::string &name, mode_t mode) {
+    const std::string p = dir_.file(name);
+    ::mkdir(p.c_str(), 0700);
+    ::chmod(p.c_str(), mode);
+    return p;
+  };
+  const std::string shared_db = file_mode("shared.db", 0666, db_bytes);
+  const std::string readable_db = file_mode("readable.db", 0644, db_bytes);
+  const std::string open_pw = file_mode("open.pw", 0644, admin_pw_ + "\n");
+  const std::string shared_pw = file_mode("shared.pw", 0622, admin_pw_ + "\n");
+  const std::string own_pw = file_mode("own.pw", 0600, admin_pw_ + "\n");
+  const struct {
+    const char *label;
+    std::vector<std::string> args;  // after --ior-dir and --pwhash-limits min
+    std::string run;                // "": a fresh run directory
+    int exit;                       // 0: it serves
+    const char *says;
+  } cases[] = {
+      {"--db, a symbolic link", {"--admin-password-file", own_pw, "--db", link_to("link.db", db)}, "", 2, "symbolic link"},
+      {"--db, writable by others", {"--admin-password-file", own_pw, "--db", shared_db}, "", 2, "writable by others"},
+      {"--db, readable by others", {"--admin-password-file", own_pw, "--db", readable_db}, "", 0, "warning: --db"},
+      {"--admin-password-file, a symbolic link", {"--admin-password-file", link_to("link.pw", own_pw)}, "", 2, "symbolic link"},
+      {"--admin-password-file, writable by others", {"--admin-password-file", shared_pw}, "", 2, "writable by others"},
+      {"--admin-password-file, readable by others", {"--admin-password-file", open_pw}, "", 0,
+       "warning: --admin-password-file"},
+      {"--ior-dir, writable by everyone", {"--admin-password-file", own_pw}, dir_mode("open-run", 0777), 2,
+       "writable by others"},
+      {"--ior-dir, writable by the group", {"--admin-password-file", own_pw}, dir_mode("group-run", 0770), 2,
+       "writable by others"},
+      {"--ior-dir, a symbolic link", {"--admin-password-file", own_pw}, link_to("link-run", dir_mode("real-run", 0700)),
+       2, "symbolic link"},
+      {"--backup in a directory that is not there", {"--admin-password-file", own_pw, "--backup", dir_.file("no/b.db")},
+       "", 2, "cannot be written"},
+      {"--export, a symbolic link", {"--admin-password-file", own_pw, "--export", link_to("link.json", own_pw)}, "", 2,
+       "symbolic link"},
+      {"--export, a directory", {"--admin-password-file", own_pw, "--export", dir_.path()}, "", 2, "not a regular file"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string run = c.run.empty() ? dir_mode("run-" + std::to_string(++n), 0700) : c.run;
+    std::vector<std::string> args = {"--ior-dir", run, "--pwhash-limits", "min"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto [code, out] = start_outcome(dir_, run, args);
+    EXPECT_EQ(code, c.exit) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+  EXPECT_EQ(read_file(db), db_bytes) << "the file behind the link was changed";
+  EXPECT_EQ(read_file(shared_db), db_bytes);
+  // Files of another user: only root can make one.
+  if (::geteuid() == 0) {
+    const std::string foreign = file_mode("foreign.db", 0600, db_bytes);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    const std::string run = dir_mode("run-foreign", 0700);
+    const auto [code, out] =
+        start_outcome(dir_, run, {"--ior-dir", run, "--pwhash-limits", "min", "--admin-password-file", own_pw,
+                                  "--db", foreign});
+    EXPECT_EQ(code, 2) << out;
+    EXPECT_NE(out.find("owned by another user"), std::string::npos) << out;
+  }
 }
 
 // ---- a way back in ----

@@ -352,7 +352,7 @@ private:
 
 std::unique_ptr<Database> Database::open(const std::string &path, bool create) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  if (::lstat(path.c_str(), &st) != 0) {
     if (errno != ENOENT || !create)
       throw Database_Error(path + ": " + std::strerror(errno));
     // The file holds password hashes: its owner only. O_EXCL: never
@@ -360,12 +360,14 @@ std::unique_ptr<Database> Database::open(const std::string &path, bool create) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw Database_Error(path + ": cannot create: " + std::strerror(errno));
     ::close(fd);
+  } else if (S_ISLNK(st.st_mode)) {
+    throw Database_Error(path + ": a symbolic link (name the file itself)");
   } else if (!S_ISREG(st.st_mode)) {
     throw Database_Error(path + ": not a regular file");
   }
 
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<Database> result(new Database(path, db));
   if (rc != SQLITE_OK)
     throw Database_Error(path + ": cannot open: " +

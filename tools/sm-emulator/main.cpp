@@ -50,6 +50,7 @@
 #include "Ior_Port.h"
 #include "Log.h"
 #include "Options.h"
+#include "Own_Files.h"
 #include "Passwords.h"
 #include "Run_Dir.h"
 #include "Servants.h"
@@ -100,7 +101,7 @@ struct Startup_Error {
 // ---- the first administrator's password ----
 
 std::optional<Secret> read_password_file(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) throw Startup_Error{"--admin-password-file " + path + ": " + std::strerror(errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -295,6 +296,31 @@ Loaded load_state(const Options &opt, const std::optional<Secret> &pw, const Pas
     }
   }
   return out;
+}
+
+// The files the options name, before any is read or written: refused
+// (false, after saying why) or warned about.
+bool files_are_own(const Options &opt) {
+  const struct {
+    const char *option;
+    const std::string &path;
+    File_Verdict (*check)(const std::string &);
+  } files[] = {
+      {"--db", opt.db_path, [](const std::string &p) { return check_own_file(p, true); }},
+      {"--admin-password-file", opt.admin_password_file, [](const std::string &p) { return check_own_file(p, true); }},
+      {"--backup", opt.backup_file, &check_copy_target},
+      {"--export", opt.export_file, &check_copy_target},
+  };
+  for (const auto &f : files) {
+    if (f.path.empty()) continue;
+    const File_Verdict v = f.check(f.path);
+    if (!v.refused.empty()) {
+      log_error("%s %s: %s", f.option, printable(f.path).c_str(), v.refused.c_str());
+      return false;
+    }
+    if (!v.warning.empty()) log_error("warning: %s %s: %s", f.option, printable(f.path).c_str(), v.warning.c_str());
+  }
+  return true;
 }
 
 // ---- the process ----
@@ -806,7 +832,8 @@ int main(int argc, char **argv) {
     // Static: its thread may still take a signal while the process exits.
     static Signals signals;
     signals.start();
-    const std::string problem = sm_reference::Run_Dir(opt.ior_dir).check();
+    std::string problem = check_own_dir(opt.ior_dir).refused;
+    if (problem.empty()) problem = sm_reference::Run_Dir(opt.ior_dir).check();
     if (!problem.empty()) {
       std::fprintf(stderr, "sm_emulator: --ior-dir %s: %s\n", opt.ior_dir.c_str(), problem.c_str());
       return 2;
@@ -818,6 +845,7 @@ int main(int argc, char **argv) {
         return 2;
       }
     }
+    if (!files_are_own(opt)) return 2;
     const int run_dir_lock = lock_run_dir(opt.ior_dir);
     (void)run_dir_lock;  // held until the process ends
     // Files of an earlier emulator that did not stop cleanly.
