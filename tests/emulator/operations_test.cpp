@@ -379,7 +379,8 @@ TEST_F(Emulator_Operations, TheEmulatorsFilesAreItsOwn) {
 
 TEST_F(Emulator_Operations, StrangersCannotLockTheAdministratorOutForEver) {
   const std::string db = dir_.file("state.db");
-  const std::vector<std::string> permanent = {"--db", db, "--lock-seconds", "0"};
+  // The built-in administrator, made lockable.
+  const std::vector<std::string> permanent = {"--db", db, "--lock-seconds", "0", "--lock-admin"};
   {
     Emulator emu(dir_, admin_pw_, permanent);
     emu.start();
@@ -616,6 +617,41 @@ TEST_F(Emulator_Operations, APasswordCheckDoesNotHoldOtherClientsUp) {
   EXPECT_EQ(slow_outcome, "SM_LOGIN_FAILURE");
 }
 
+// A field of /proc/PID/status in kB ("VmHWM": the peak resident size).
+long status_kb(pid_t pid, const std::string &field) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find(field + ":");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + field.size() + 1));
+}
+
+TEST_F(Emulator_Operations, ParallelFailedLoginsStayWithinTheCheckMemory) {
+  // Real Argon2 costs (64 MiB a check), two checks at a time.
+  Emulator emu(dir_, admin_pw_, {"--pwhash-limits", "interactive", "--max-password-checks", "2"});
+  emu.start();
+  const long check_kb = 64 * 1024;
+  const long before = status_kb(emu.pid(), "VmHWM");
+  ASSERT_GT(before, 0);
+  Norvsm::ProductSessionManager_ptr sessions = emu.sessions();  // made once, before the threads
+  std::vector<std::thread> strangers;
+  std::atomic<int> refused{0};
+  for (int i = 0; i < 16; ++i)
+    strangers.emplace_back([&, i] {
+      if (outcome([&] {
+            Norvsm::SecurityToken_var t =
+                sessions->login(user("nobody-" + std::to_string(i)), password("guess"), "");
+          }) == "SM_LOGIN_FAILURE")
+        ++refused;
+    });
+  for (std::thread &t : strangers) t.join();
+  EXPECT_EQ(refused.load(), 16);
+  // The start made one check's worth already (the decoy hash); at most two
+  // run at once, so the peak grows by about one more, never by sixteen.
+  const long after = status_kb(emu.pid(), "VmHWM");
+  EXPECT_LT(after - before, check_kb * 5 / 2) << "peak before " << before << " kB, after " << after << " kB";
+  // The administrator still logs in.
+  EXPECT_EQ(outcome([&] { emu.sessions()->logout(emu.login("admin", admin_pw_)); }), "normal");
+}
+
 TEST_F(Emulator_Operations, DeletingAVeryLongListOfNames) {
   Emulator emu(dir_, admin_pw_);
   emu.start();
@@ -720,6 +756,26 @@ TEST_F(Emulator_Operations, ARunningStateIsCopiedExportedAndImported) {
     EXPECT_EQ(exit_code(emu.exit_status()), 1);
     EXPECT_NE(emu.output().find(r.says), std::string::npos) << emu.output();
   }
+}
+
+TEST_F(Emulator_Operations, ConnectionsAreLimitedByDefault) {
+  Emulator emu(dir_, admin_pw_);
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const std::optional<unsigned short> port = sm_reference::iiop_port(emu.ior("ProductSessionManager"));
+  ASSERT_TRUE(port);
+  std::vector<int> fds;
+  for (int i = 0; i < 70; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(*port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    fds.push_back(fd);
+  }
+  EXPECT_TRUE(output_shows(emu, "refused: 64 connections are open (--max-connections)")) << emu.output();
+  for (int fd : fds) ::close(fd);
 }
 
 TEST_F(Emulator_Operations, ConnectionsBeyondTheLimitAreRefused) {

@@ -29,6 +29,7 @@ struct Settings {
   std::int64_t lock_seconds = 300;   // 0: locked until an administrator resets the password
   std::size_t min_password_length = 8;
   int password_history = 3;          // earlier passwords that may not be used again
+  bool lock_admin = false;           // failed logins may lock the built-in administrator too
 };
 
 constexpr std::size_t max_password_length = 1024;
@@ -123,8 +124,12 @@ public:
   void require_self_or_admin_undeclared(const Session &s, const User &target) const;
 
   // ---- passwords ----
-  // Counts a failed password check; true if it locked the account.
+  // Counts a failed password check; true if it locked the account. The
+  // built-in administrator (admin_name, while in Administrators) is never
+  // locked by them unless lock_admin: whoever can reach the port could
+  // otherwise keep everyone out of the service.
   bool count_failure(User &u);
+  bool is_builtin_admin(const User &u) const { return u.name == settings_.admin_name && is_admin(u.id); }
   // The name of the policy that `password` breaks for `user_name`, or "".
   std::string policy_violation(const std::string &user_name, const Secret &password) const {
     return password_policy_violation(settings_, user_name, password);

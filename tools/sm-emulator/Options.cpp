@@ -55,7 +55,11 @@ const char usage_text[] =
     "  --import FILE               at start, take the state from such a JSON file\n"
     "                              (only into an empty state)\n"
     "  --max-connections N         refuse client connections beyond N at a time\n"
-    "                              (default 0: no limit)\n"
+    "                              (default 64; 0: no limit)\n"
+    "  --max-password-checks N     password checks and hashes that run at a time\n"
+    "                              (default 4); the others wait their turn\n"
+    "  --lock-admin                let failed logins lock the built-in administrator\n"
+    "                              (--admin-name) too; by default they do not\n"
     "  --version                   print the version and exit\n"
     "\n"
     "%s"
@@ -96,7 +100,7 @@ int parse_options(int argc, char **argv, Options &opt) {
                                     "--lock-seconds", "--min-password-length",
                                     "--password-history", "--pwhash-limits", "--naming",
                                     "--naming-timeout", "--unlock", "--log-file", "--backup", "--export", "--import",
-                                    "--max-connections"};
+                                    "--max-connections", "--max-password-checks"};
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -107,6 +111,10 @@ int parse_options(int argc, char **argv, Options &opt) {
     const int tls_taken = sm_reference::take_tls_option("sm_emulator", argc, argv, i, opt.tls);
     if (tls_taken < 0) return usage_error("a --tls-* option lacks its value");
     if (tls_taken > 0) continue;
+    if (a == "--lock-admin") {
+      opt.settings.lock_admin = true;
+      continue;
+    }
     if (a == "--version") {
       std::printf("sm_emulator %s\n", SM_EMULATOR_VERSION);
       opt.help = true;
@@ -181,6 +189,9 @@ int parse_options(int argc, char **argv, Options &opt) {
       } else if (a == "--max-connections") {
         if (!number(v, 0, 100000, n)) return usage_error("bad --max-connections (0..100000)", v);
         opt.max_connections = static_cast<unsigned>(n);
+      } else if (a == "--max-password-checks") {
+        if (!number(v, 1, 64, n)) return usage_error("bad --max-password-checks (1..64)", v);
+        opt.max_password_checks = static_cast<unsigned>(n);
       }
       continue;
     }

@@ -855,7 +855,7 @@ int main(int argc, char **argv) {
       log_error("libsodium could not be initialised");
       return 1;
     }
-    const Passwords passwords(opt.hash_cost);
+    const Passwords passwords(opt.hash_cost, opt.max_password_checks);
     Loaded loaded;
     {
       const std::optional<Secret> pw = admin_password(opt);
