@@ -16,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -119,6 +120,8 @@ std::vector<std::string> base_args(const Temp_Dir &dir, const std::string &run_d
   ::chmod(pw_file.c_str(), 0600);
   return {"--ior-dir", run_dir, "--pwhash-limits", "min", "--admin-password-file", pw_file};
 }
+
+int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // "2026-01-31T12:00:00.123Z sm_emulator: ..."
 bool log_line_form(const std::string &line) {
@@ -493,7 +496,7 @@ Norvsm::UserAccount wide_account(const std::u16string &name) {
   return a;
 }
 
-TEST_F(Emulator_Operations, NamesWithInvisibleOrControlCharactersAreRefused) {
+TEST_F(Emulator_Operations, NamesThatCanPassForOthersAreRefused) {
   Emulator emu(dir_, admin_pw_);
   emu.start();
   const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
@@ -511,10 +514,27 @@ TEST_F(Emulator_Operations, NamesWithInvisibleOrControlCharactersAreRefused) {
       {"line separator", u"ad\u2028min", "U+2028"},
       {"control character", u"ad\u0007min", "U+0007"},
       {"C1 control", u"ad\u0085min", "U+0085"},
+      {"no-break space", u"admin\u00A0", "U+00A0"},
+      {"ideographic space", u"admin\u3000", "U+3000"},
+      {"Hangul filler", u"admin\u3164", "U+3164"},
+      {"combining grapheme joiner", u"adm\u034Fin", "U+034F"},
+      {"variation selector", u"admin\uFE0F", "U+FE0F"},
+      {"a Cyrillic letter among Latin ones", u"\u0430dmin", "Cyrillic and Latin"},
+      {"a Greek letter among Latin ones", u"\u03BFps", "Greek and Latin"},
+      {"digits of two number systems", u"ops1\u0661", "number systems"},
+      {"Cyrillic letters that look like an account's Latin name", u"\u0430\u0441\u0435", "looks like that of the account ace"},
+      {"letters that look like an account's", u"adrnin", "looks like that of the account admin"},
+      {"a one for an account's l", u"ca1m", "looks like that of the account calm"},
       {"accented letters", u"Zo\u00EB", ""},
       {"CJK", u"\u7528\u6237", ""},
       {"Arabic, right to left by itself", u"\u0645\u062F\u064A\u0631", ""},
+      {"Latin with Japanese", u"ops\u30C1\u30FC\u30E0", ""},
+      {"ASCII punctuation", u"ops-team_2.night@site", ""},
+      {"inner spaces", u"night shift", ""},
+      {"another case of an account's name", u"Admin", ""},
   };
+  emu.create_user(admin, "ace", random_text("pw-"));
+  emu.create_user(admin, "calm", random_text("pw-"));
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
     CORBA::Long id = 0;
@@ -528,6 +548,84 @@ TEST_F(Emulator_Operations, NamesWithInvisibleOrControlCharactersAreRefused) {
     } catch (const CORBA::Exception &e) {
       ADD_FAILURE() << e._name();
     }
+  }
+}
+
+// An export as the emulator writes it, of the given accounts (JSON
+// objects without their braces) and groups.
+std::string export_text(const std::vector<std::string> &users, std::int32_t next_id,
+                        const std::vector<std::string> &group_names) {
+  std::string out = "{\"format\":\"sm_emulator state\",\"version\":1,\"nextUserId\":" + std::to_string(next_id) +
+                    ",\"staticFilterEnabled\":false,\"users\":[";
+  for (std::size_t i = 0; i < users.size(); ++i) out += (i ? ",{" : "{") + users[i] + "}";
+  out += "],\"groups\":[";
+  for (std::size_t i = 0; i < group_names.size(); ++i)
+    out += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"name\":\"" + group_names[i] +
+           "\",\"members\":[" + (i == 0 ? "1" : "") + "],\"grants\":[],\"subResources\":[],\"policies\":[]}";
+  return out + "],\"staticFilter\":[]}\n";
+}
+
+// One account of an export; `name` is JSON text, `extra` replaces fields.
+std::string user_json(std::int32_t id, const std::string &name, const std::map<std::string, std::string> &extra = {}) {
+  std::map<std::string, std::string> f = {
+      {"fullName", "\"\""}, {"description", "\"\""}, {"type", "0"}, {"accountValid", "true"}, {"pwdStatus", "0"},
+      {"igflag", "false"}, {"failedLogins", "0"}, {"lockedAt", "0"}, {"lastLogin", "0"}, {"terminal", "\"\""},
+      {"pwdChanged", "0"}, {"pwdMinDays", "0"}, {"pwdMaxDays", "0"}, {"inactivePolicy", "false"},
+      {"noLoginPolicy", "0"}, {"loginMaxInterval", "0"}, {"maxLoginNum", "0"}, {"inactiveDays", "0"},
+      {"created", "0"}, {"passwordHash", "\"$argon2id$v=19$m=8,t=1,p=1$DyOUW7LicW2+xRi+nPW1Zw$SMjgNX4Kle/W35tZhuMj0pJwlsFbHELpQI706ow25R8\""},
+      {"passwordHistory", "[]"}, {"loginPeriods", "[]"}, {"subResources", "[]"}};
+  for (const auto &[k, v] : extra) f[k] = v;
+  std::string out = "\"id\":" + std::to_string(id) + ",\"name\":" + name;
+  for (const auto &[k, v] : f) out += ",\"" + k + "\":" + v;
+  return out;
+}
+
+TEST_F(Emulator_Operations, AnImportMakesTheChecksCreateUserMakes) {
+  const std::vector<std::string> seeded = {"Administrators", "Operators", "Monitors"};
+  std::vector<std::string> many = {user_json(1, "\"admin\"")};
+  for (int i = 2; i <= 10002; ++i) many.push_back(user_json(i, "\"u" + std::to_string(i) + "\""));
+  const std::string bad_period =
+      "[{\"startYear\":2026,\"startMonth\":2,\"startDay\":30,\"endYear\":0,\"endMonth\":0,\"endDay\":0,"
+      "\"startHour\":0,\"startMinute\":0,\"startSecond\":0,\"endHour\":23,\"endMinute\":59,\"endSecond\":59,"
+      "\"weekDays\":\"\"}]";
+  const struct {
+    const char *label;
+    std::string json;
+    const char *says;  // "": imported
+  } cases[] = {
+      {"a valid export", export_text({user_json(1, "\"admin\""), user_json(2, "\"alice\"")}, 3, seeded), ""},
+      {"a control character in a name", export_text({user_json(1, "\"admin\""), user_json(2, "\"al\\u0007ice\"")}, 3, seeded),
+       "U+0007"},
+      {"a no-break space in a name", export_text({user_json(1, "\"admin\""), user_json(2, "\"admin\u00a0\"")}, 3, seeded),
+       "U+00A0"},
+      {"two names alike",
+       export_text({user_json(1, "\"admin\""), user_json(2, "\"ace\""), user_json(3, "\"\u0430\u0441\u0435\"")}, 4, seeded),
+       "looks like the account ace"},
+      {"a negative pwdMaxDays", export_text({user_json(1, "\"admin\"", {{"pwdMaxDays", "-5"}})}, 2, seeded),
+       "pwdMaxValidDays is negative"},
+      {"minimum days above maximum", export_text({user_json(1, "\"admin\"", {{"pwdMinDays", "9"}, {"pwdMaxDays", "3"}})}, 2, seeded),
+       "above pwdMaxValidDays"},
+      {"a negative session limit", export_text({user_json(1, "\"admin\"", {{"maxLoginNum", "-1"}})}, 2, seeded),
+       "maxLoginNum is negative"},
+      {"a date that does not exist", export_text({user_json(1, "\"admin\"", {{"loginPeriods", bad_period}})}, 2, seeded),
+       "no such date"},
+      {"10,002 accounts", export_text(many, 10003, seeded), "more than 10000 accounts"},
+      {"a group name with an invisible character",
+       export_text({user_json(1, "\"admin\"")}, 2, {"Administrators", "Oper\u200bators", "Monitors"}), "U+200B"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string json = dir_.file(random_text("import-") + ".json");
+    write_file(json, c.json);
+    Emulator emu(dir_, admin_pw_, {"--import", json}, Password_Source::None);
+    if (*c.says == '\0') {
+      EXPECT_NO_THROW(emu.start()) << emu.output();
+      continue;
+    }
+    EXPECT_THROW(emu.start(), std::runtime_error);
+    EXPECT_EQ(exit_code(emu.exit_status()), 1);
+    EXPECT_NE(emu.output().find(c.says), std::string::npos) << emu.output().substr(0, 4000);
+    EXPECT_NE(emu.output().find("nothing was changed"), std::string::npos);
   }
 }
 
@@ -690,8 +788,6 @@ bool output_shows(const Emulator &emu, const std::string &text) {
   }
   return false;
 }
-
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 TEST_F(Emulator_Operations, ARunningStateIsCopiedExportedAndImported) {
   const std::string db = dir_.file("state.db"), backup = dir_.file("backup.db"), json = dir_.file("state.json");

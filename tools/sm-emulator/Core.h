@@ -34,6 +34,7 @@ struct Settings {
 
 constexpr std::size_t max_password_length = 1024;
 constexpr std::size_t max_name_length = 64;
+constexpr std::size_t max_accounts = 10000;
 constexpr std::size_t max_login_records = 1000;
 constexpr std::size_t max_iterators_per_session = 16;
 

@@ -134,55 +134,13 @@ void ProductUserManager_impl::getUserEPassword(const Norvsm::SecurityToken &toke
   throw Norvsm::SM_MIT_ERROR("passwords are kept only as one-way hashes and are not given out");
 }
 
-CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &token,
-                                                const Norvsm::UserAccount &account,
-                                                const Norvsm::PasswordString &password,
-                                                CORBA::Long &userid) {
-  auto guard = core_.lock();
-  const std::string by = printable(core_.user_of(core_.session(token)).name);
-  core_.require_admin(core_.session(token));
-  const std::string name = name_of(account.user);
-  constexpr std::size_t max_accounts = 10000;
-  // Everything that needs no hash is checked before the hash is made.
-  auto check = [&] {
-    const Session &s = core_.session(token);
-    const std::string problem = name_problem(name);
-    if (!problem.empty()) {
-      core_.log_refusal(&s, ("account name " + printable(name) + ": " + problem).c_str());
-      CORBA::WString_var text = wide_dup(problem);
-      throw Norvsm::SM_INVALID_NAME(text.in());
-    }
-    if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
-    const Period_Problem period = check_periods(account.loginDurations);
-    if (!period.what.empty()) {
-      if (period.date_error) throw Norvsm::SM_INVALID_DATE();
-      throw Norvsm::SM_INVALID_DURATION();
-    }
-    if (account.pwdMinValidDays < 0 || account.pwdMaxValidDays < 0 ||
-        (account.pwdMaxValidDays > 0 && account.pwdMinValidDays > account.pwdMaxValidDays) ||
-        account.userInactiveTime < 0 || account.maxLoginNum < 0 || account.loginMaxInterval < 0 ||
-        account.pwdStatus < 0 || account.pwdStatus > 2)
-      throw Norvsm::BAD_PARAM();
-    if (password.length() == 0) throw Norvsm::SM_PWD_INDIC();
-    const std::string broken = core_.policy_violation(name, secret_of(password));
-    if (!broken.empty()) refuse_password_policy(core_, s, broken);
-    if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
-  };
-  check();
-  const Secret pw = secret_of(password);
-  wipe(password);
-  std::string hash = unlocked(guard, [&] { return core_.passwords().hash(pw); });
-  // Another call may have made the name meanwhile; the caller's session
-  // must still be there.
-  if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
-  if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
-  core_.session(token);
+namespace {
 
-  Change change(core_);
-  State &st = core_.state();
+// The record createUser stores, before the service gives it its id, its
+// times and its password hash.
+User new_account(const Norvsm::UserAccount &account) {
   User u;
-  u.id = st.next_user_id++;
-  u.name = name;
+  u.name = name_of(account.user);
   u.full_name = utf8(account.UserFullName.in());
   u.description = utf8(account.userDesc.in());
   u.type = account.usrType == Norvsm::NE_USER ? Stored_Type::NE : Stored_Type::Common;
@@ -197,6 +155,65 @@ CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &tok
   u.login_max_interval = account.loginMaxInterval;
   u.max_login_num = account.maxLoginNum;
   u.inactive_days = account.userInactiveTime;
+  return u;
+}
+
+// The name must be free and look like no other account's.
+void check_free_name(Core &core, const Session &s, const std::string &name) {
+  if (core.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
+  std::vector<std::string> names;
+  for (const User &u : core.state().users) names.push_back(u.name);
+  const std::string like = lookalike(name, names);
+  if (like.empty()) return;
+  const std::string problem = "the name looks like that of the account " + like;
+  core.log_refusal(&s, ("account name " + printable(name) + ": looks like " + printable(like)).c_str());
+  CORBA::WString_var text = wide_dup(problem);
+  throw Norvsm::SM_INVALID_NAME(text.in());
+}
+
+}  // namespace
+
+CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &token,
+                                                const Norvsm::UserAccount &account,
+                                                const Norvsm::PasswordString &password,
+                                                CORBA::Long &userid) {
+  auto guard = core_.lock();
+  const std::string by = printable(core_.user_of(core_.session(token)).name);
+  core_.require_admin(core_.session(token));
+  User u = new_account(account);
+  const std::string name = u.name;
+  // Everything that needs no hash is checked before the hash is made.
+  auto check = [&] {
+    const Session &s = core_.session(token);
+    const std::string problem = name_problem(name);
+    if (!problem.empty()) {
+      core_.log_refusal(&s, ("account name " + printable(name) + ": " + problem).c_str());
+      CORBA::WString_var text = wide_dup(problem);
+      throw Norvsm::SM_INVALID_NAME(text.in());
+    }
+    check_free_name(core_, s, name);
+    const Value_Problem values = account_values_problem(u);
+    if (values.kind != Value_Problem::None) core_.log_refusal(&s, values.what.c_str());
+    if (values.kind == Value_Problem::Date) throw Norvsm::SM_INVALID_DATE();
+    if (values.kind == Value_Problem::Duration) throw Norvsm::SM_INVALID_DURATION();
+    if (values.kind == Value_Problem::Bad_Param) throw Norvsm::BAD_PARAM();
+    if (password.length() == 0) throw Norvsm::SM_PWD_INDIC();
+    const std::string broken = core_.policy_violation(name, secret_of(password));
+    if (!broken.empty()) refuse_password_policy(core_, s, broken);
+    if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
+  };
+  check();
+  const Secret pw = secret_of(password);
+  wipe(password);
+  std::string hash = unlocked(guard, [&] { return core_.passwords().hash(pw); });
+  // Another call may have made the name (or one like it) meanwhile; the
+  // caller's session must still be there.
+  check_free_name(core_, core_.session(token), name);
+  if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
+
+  Change change(core_);
+  State &st = core_.state();
+  u.id = st.next_user_id++;
   u.created = u.pwd_changed = Core::now();
   u.password_hash = std::move(hash);
   if (account.usrType == Norvsm::ADMIN_USER) core_.admin_group().members.insert(u.id);

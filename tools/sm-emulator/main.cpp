@@ -254,11 +254,16 @@ std::optional<State> read_import(const Options &opt) {
   }
   ::close(fd);
   text.resize(got);
+  State state;
   try {
-    return state_from_json(text);
+    state = state_from_json(text);
   } catch (const Import_Error &e) {
     throw Startup_Error{"--import " + path + ": " + e.what() + "; nothing was changed"};
   }
+  // What createUser would refuse, an import may not bring in either.
+  const std::string problem = state_problem(state);
+  if (!problem.empty()) throw Startup_Error{"--import " + path + ": " + problem + "; nothing was changed"};
+  return state;
 }
 
 Loaded load_state(const Options &opt, const std::optional<Secret> &pw, const Passwords &passwords) {
