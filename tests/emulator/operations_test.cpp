@@ -485,6 +485,90 @@ TEST_F(Emulator_Operations, TheLogSaysWhenFromWhereAndWhatWasRefused) {
   EXPECT_EQ(emu.output().find("login refused"), std::string::npos) << emu.output();
 }
 
+TEST_F(Emulator_Operations, EveryChangeIsLoggedWithActorAccountAndWhat) {
+  const std::string log = dir_.file("audit.log");
+  Emulator emu(dir_, admin_pw_, {"--log-file", log});
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const std::string alice_pw = random_text("alice-"), alice_new = random_text("alice-new-"),
+                    alice_reset = random_text("alice-reset-"), alice_third = random_text("alice-3-");
+  Norvsm::ProductUserManager_ptr u = emu.users();
+  Norvsm::ProductUserGroupManager_ptr g = emu.groups();
+  CORBA::Long alice_id = 0;
+  {
+    Norvsm::UserAccount a = account("alice");
+    u->createUser(admin, a, password(alice_pw), alice_id);
+  }
+  Norvsm::SecurityToken alice;
+  Norvsm::SubResAccInfoSeq grants;
+  grants.length(1);
+  grants[0].subResOID = CORBA::string_dup("port-1");
+  grants[0].subResType = 1;
+  grants[0].accessName = CORBA::wstring_dup(L"view");
+  Norvsm::AuthInfoSeqSeq accesses;
+  accesses.length(1);
+  accesses[0].length(1);
+  accesses[0][0].so.soOID = CORBA::string_dup("ne-1");
+  accesses[0][0].accessID = 1;
+  accesses[0][0].granted = true;
+  const struct {
+    const char *label;
+    std::function<void()> change;
+    const char *logged;  // followed by ", by <actor> (peer 127.0.0.1:"
+    const char *actor;
+  } changes[] = {
+      {"createUser", [] {}, "account alice: created (id ", "admin"},
+      {"setUserDesc", [&] { u->setUserDesc(admin, user("alice"), L"night shift"); }, "account alice: description set (11 characters)", "admin"},
+      {"own password change",
+       [&] {
+         alice = emu.login("alice", alice_pw);
+         u->changePassword(alice, user("alice"), password(alice_pw), password(alice_new));
+       },
+       "account alice: own password changed", "alice"},
+      {"password change by an administrator",
+       [&] { u->modifyPassword(admin, "127.0.0.1", user("alice"), password(alice_new), password(alice_third)); },
+       "account alice: password changed", "admin"},
+      {"membership", [&] { u->allocateGroups(admin, alice_id, groups({"Operators", "Monitors"}), groups({})); },
+       "account alice: groups: added to Operators, Monitors", "admin"},
+      {"membership taken away", [&] { u->allocateGroups(admin, alice_id, groups({}), groups({"Monitors"})); },
+       "account alice: groups: removed from Monitors", "admin"},
+      {"disable", [&] { u->setAccountValidity(admin, user("alice"), false); }, "account alice: disabled", "admin"},
+      {"enable", [&] { u->setAccountValidity(admin, user("alice"), true); }, "account alice: enabled", "admin"},
+      {"login periods", [&] { u->setUserValidLoginDurations(admin, user("alice"), Norvsm::LoginDurationSeq(), false); },
+       "account alice: login periods removed", "admin"},
+      {"inactivity policy", [&] { u->setUserInactivePolicy(admin, user("alice"), true, 30); },
+       "account alice: inactivity policy on, 30 days", "admin"},
+      {"password validity", [&] { u->setPwdValidDays(admin, user("alice"), 90); },
+       "account alice: pwdMaxValidDays 0 -> 90", "admin"},
+      {"password status", [&] { u->setPwdStatus(admin, user("alice"), 2); }, "account alice: pwdStatus 0 -> 2", "admin"},
+      {"sub-resources", [&] { u->allocateUserSubResAccess(admin, user("alice"), "ne-1", grants, Norvsm::SubResAccInfoSeq()); },
+       "account alice: sub-resources of ne-1: 1 granted, 0 revoked", "admin"},
+      {"group grants", [&] { g->grantAccess(admin, groups({"Operators"}), accesses); },
+       "group Operators: grants: +ne-1/1", "admin"},
+      {"password reset",
+       [&] {
+         emu.sessions()->logout(alice);
+         u->resetPassword(admin, user("alice"), password(alice_reset), true);
+       },
+       "account alice: password reset (to be changed at next login)", "admin"},
+      {"static filter", [&] { emu.access()->enableStaticFilter(admin); }, "static filter: enabled", "admin"},
+      {"deleteUser", [&] { u->deleteUser(admin, users({"alice"})); }, "account alice: deleted", "admin"},
+  };
+  for (const auto &c : changes) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(outcome(c.change), "normal");
+    const std::string text = read_file(log);
+    const std::size_t at = text.find(c.logged);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find(std::string(", by ") + c.actor + " (peer 127.0.0.1:"), std::string::npos) << line;
+  }
+  emu.stop();
+  const std::string text = read_file(log);
+  for (const std::string &secret : {admin_pw_, alice_pw, alice_new, alice_reset, alice_third})
+    EXPECT_EQ(text.find(secret), std::string::npos) << "a password in the log";
+}
+
 // ---- names that deceive ----
 
 Norvsm::UserAccount wide_account(const std::u16string &name) {

@@ -235,6 +235,19 @@ void Core::log_refusal(const Session *s, const char *why) {
     log("refused: %s (peer %s): %s", call_operation(), call_peer().c_str(), why);
 }
 
+void Core::audit(const std::string &actor, const char *kind, const std::string &name, const std::string &what) {
+  if (name.empty())
+    log("%s: %s, by %s (peer %s)", kind, what.c_str(), printable(actor).c_str(), call_peer().c_str());
+  else
+    log("%s %s: %s, by %s (peer %s)", kind, printable(name).c_str(), printable(what).c_str(),
+        printable(actor).c_str(), call_peer().c_str());
+}
+
+void Core::audit(const Session &by, const char *kind, const std::string &name, const std::string &what) {
+  const User *u = find_user_id(by.user_id);
+  audit(u ? u->name : std::string("?"), kind, name, what);
+}
+
 // ---- keeping changes ----
 
 std::string Core::persist() {

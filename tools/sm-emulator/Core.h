@@ -153,6 +153,12 @@ public:
   void log(const char *format, ...) const __attribute__((format(printf, 2, 3)));
   // A refused request: the operation, the caller's account and peer, why.
   void log_refusal(const Session *s, const char *why);
+  // The audit trail of the lasting state, one line per change that was
+  // kept: "account NAME: WHAT, by ACTOR (peer HOST:PORT)" (`kind` is
+  // "account", "group" or "static filter" with an empty name). `what`
+  // never holds a password.
+  void audit(const std::string &actor, const char *kind, const std::string &name, const std::string &what);
+  void audit(const Session &by, const char *kind, const std::string &name, const std::string &what);
 
   // ---- keeping changes ----
   // Writes the state to the database; "" on success, else why not.
