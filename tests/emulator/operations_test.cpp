@@ -193,7 +193,7 @@ TEST_F(Emulator_Operations, ARunDirectoryServesOneEmulatorAndIsClearedAtShutdown
   // At shutdown the files that say "running here" go.
   ::kill(first.pid(), SIGTERM);
   EXPECT_EQ(first.wait_exit(), 0) << first.output();
-  for (const char *name : {"ready", "pid", "port"}) {
+  for (const char *name : {"ready", "pid", "port", "control"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(file_exists(run + "/" + name));
   }
@@ -936,6 +936,61 @@ TEST_F(Emulator_Operations, ARunningStateIsCopiedExportedAndImported) {
     EXPECT_EQ(exit_code(emu.exit_status()), 1);
     EXPECT_NE(emu.output().find(r.says), std::string::npos) << emu.output();
   }
+}
+
+// The run directory of a started emulator.
+std::string run_dir_of(const Emulator &emu) {
+  const std::string ior = emu.ior_file("SessionCommon");
+  return ior.substr(0, ior.rfind('/'));
+}
+
+TEST_F(Emulator_Operations, ABackupAskedForIsReportedToTheAsker) {
+  const std::string gone = dir_.file("gone");
+  ::mkdir(gone.c_str(), 0700);
+  const struct {
+    const char *label;
+    std::vector<std::string> args;
+    std::function<void()> after_start;
+    int exit;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"both copies", {"--backup", dir_.file("b1.db"), "--export", dir_.file("e1.json"), "--db", dir_.file("s1.db")}, [] {},
+       0, {"state exported to " + dir_.file("e1.json"), "state copied to " + dir_.file("b1.db")}},
+      {"in memory", {"--backup", dir_.file("b2.db")}, [] {}, 0, {"state copied to " + dir_.file("b2.db")}},
+      {"a directory gone since the start", {"--export", gone + "/e.json", "--backup", dir_.file("b3.db")},
+       [&] { ::rmdir(gone.c_str()); }, 1,
+       {"export to " + gone + "/e.json failed: No such file or directory", "state copied to " + dir_.file("b3.db")}},
+      {"nothing to write", {}, [] {}, 1, {"neither --backup nor --export was given"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    Emulator emu(dir_, admin_pw_, c.args);
+    emu.start();
+    const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+    emu.create_user(admin, "alice", random_text("alice-"));
+    c.after_start();
+    Child ask(dir_, {"--backup-now", "--ior-dir", run_dir_of(emu)});
+    EXPECT_EQ(ask.wait_exit(), c.exit) << ask.output();
+    for (const std::string &line : c.says) EXPECT_NE(ask.output().find(line), std::string::npos) << ask.output();
+    // The emulator logged the same, and serves on.
+    EXPECT_NE(emu.output().find("backup asked for on the control socket"), std::string::npos) << emu.output();
+    EXPECT_NE(emu.output().find(c.says.front()), std::string::npos) << emu.output();
+    EXPECT_EQ(outcome([&] { emu.sessions()->checkToken(admin); }), "normal");
+  }
+  // A copy asked for holds the state at that moment.
+  {
+    const std::string path = dir_.file("b2.db");
+    Emulator copy(dir_, admin_pw_, {"--db", path}, Password_Source::None);
+    copy.start();
+    Norvsm::UserNameSeq_var all = copy.users()->getAllUsers(copy.login("admin", admin_pw_));
+    EXPECT_EQ(names_of(all.in()), (std::vector<std::string>{"admin", "alice"}));
+  }
+  // Without an emulator there, the asker hears so.
+  const std::string empty = dir_.file("empty-run");
+  ::mkdir(empty.c_str(), 0700);
+  Child ask(dir_, {"--backup-now", "--ior-dir", empty});
+  EXPECT_EQ(ask.wait_exit(), 1);
+  EXPECT_NE(ask.output().find("no sm_emulator answers on " + empty + "/control"), std::string::npos) << ask.output();
 }
 
 TEST_F(Emulator_Operations, ConnectionsAreLimitedByDefault) {

@@ -49,9 +49,11 @@ const char usage_text[] =
     "                              its failure count); may be repeated\n"
     "  --log-file FILE             append the event log to FILE (created 0600) instead\n"
     "                              of writing it to stderr\n"
-    "  --backup FILE               on SIGUSR1, write a consistent copy of the state to\n"
-    "                              FILE (an SQLite file that --db can open)\n"
-    "  --export FILE               on SIGUSR1, also write the state as JSON to FILE\n"
+    "  --backup FILE               on SIGUSR1 or --backup-now, write a consistent copy\n"
+    "                              of the state to FILE (an SQLite file that --db can\n"
+    "                              open)\n"
+    "  --export FILE               on SIGUSR1 or --backup-now, also write the state as\n"
+    "                              JSON to FILE\n"
     "  --import FILE               at start, take the state from such a JSON file\n"
     "                              (only into an empty state)\n"
     "  --max-connections N         refuse client connections beyond N at a time\n"
@@ -60,6 +62,9 @@ const char usage_text[] =
     "                              (default 4); the others wait their turn\n"
     "  --lock-admin                let failed logins lock the built-in administrator\n"
     "                              (--admin-name) too; by default they do not\n"
+    "  --backup-now                ask the emulator running on --ior-dir to write its\n"
+    "                              --backup and --export now; prints the result,\n"
+    "                              exit 0 if all was written, else 1\n"
     "  --version                   print the version and exit\n"
     "\n"
     "%s"
@@ -111,6 +116,10 @@ int parse_options(int argc, char **argv, Options &opt) {
     const int tls_taken = sm_reference::take_tls_option("sm_emulator", argc, argv, i, opt.tls);
     if (tls_taken < 0) return usage_error("a --tls-* option lacks its value");
     if (tls_taken > 0) continue;
+    if (a == "--backup-now") {
+      opt.backup_now = true;
+      continue;
+    }
     if (a == "--lock-admin") {
       opt.settings.lock_admin = true;
       continue;

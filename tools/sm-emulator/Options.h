@@ -35,6 +35,7 @@ struct Options {
   sm_reference::Tls_Settings tls;    // TLS endpoint (omniORB's SSL transport)
   std::vector<char *> orb_args;  // argv[0] and the -ORB options, for ORB_init
   bool help = false;             // --help or --version was given (and answered)
+  bool backup_now = false;       // ask the emulator on --ior-dir for a backup, and exit
 };
 
 // Fills `opt`; returns 0, or the exit code after printing why (2 for a

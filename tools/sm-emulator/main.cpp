@@ -43,6 +43,7 @@
 
 #include "Server_Process.h"
 #include "Account.h"
+#include "Control.h"
 #include "Convert.h"
 #include "Core.h"
 #include "Database.h"
@@ -425,7 +426,7 @@ private:
                   serving_ ? "during the shutdown" : "during start-up");
         if (!run_dir_.empty()) {
           const sm_reference::Run_Dir dir(run_dir_);
-          for (const char *name : {"ready", "pid", "port"}) dir.withdraw(name);
+          for (const char *name : {"ready", "pid", "port", "control"}) dir.withdraw(name);
         }
         ::_exit(1);
       }
@@ -673,7 +674,7 @@ void withdraw_names(const Options &opt, Running_Orb &run, CosNaming::NamingConte
   context = CosNaming::NamingContext::_nil();
 }
 
-const char *const run_files[] = {"port", "pid", "ready", "plain-port"};
+const char *const run_files[] = {"port", "pid", "ready", "plain-port", "control"};
 
 bool publish_run_files(const sm_reference::Run_Dir &dir, const Running_Orb &run, unsigned short port,
                        unsigned short plain_port) {
@@ -723,7 +724,14 @@ std::string write_whole(const std::string &path, const std::string &content) {
   return {};
 }
 
-void write_export(const Options &opt, Core &core) {
+// Each result is logged and added to `answer` for whoever asked.
+void report(Control_Answer &answer, bool ok, const std::string &line) {
+  log_event("%s", line.c_str());
+  answer.text += line + "\n";
+  if (!ok) answer.ok = false;
+}
+
+void write_export(const Options &opt, Core &core, Control_Answer &answer) {
   std::string json;
   {
     const auto guard = core.lock();
@@ -731,21 +739,16 @@ void write_export(const Options &opt, Core &core) {
   }
   const std::string problem = write_whole(opt.export_file, json);
   if (problem.empty())
-    log_event("state exported to %s", printable(opt.export_file).c_str());
+    report(answer, true, "state exported to " + printable(opt.export_file));
   else
-    log_event("export to %s failed: %s", printable(opt.export_file).c_str(), problem.c_str());
+    report(answer, false, "export to " + printable(opt.export_file) + " failed: " + problem);
 }
 
-void write_backup(const Options &opt, Core &core, Database *db) {
-  if (!opt.export_file.empty()) write_export(opt, core);
-  if (opt.backup_file.empty()) {
-    if (opt.export_file.empty()) log_event("SIGUSR1: neither --backup nor --export was given; nothing written");
-    return;
-  }
+void write_backup(const Options &opt, Core &core, Database *db, Control_Answer &answer) {
   const std::string &path = opt.backup_file;
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    log_event("backup refused: %s is not a regular file", printable(path).c_str());
+    report(answer, false, "backup refused: " + printable(path) + " is not a regular file");
     return;
   }
   const std::string temp = path + ".tmp";
@@ -761,16 +764,48 @@ void write_backup(const Options &opt, Core &core, Database *db) {
     }
     if (::rename(temp.c_str(), path.c_str()) != 0)
       throw Database_Error(path + ": cannot rename the copy into place: " + std::strerror(errno));
-    log_event("state copied to %s", printable(path).c_str());
+    report(answer, true, "state copied to " + printable(path));
   } catch (const std::exception &e) {
     ::unlink(temp.c_str());
-    log_event("backup to %s failed: %s", printable(path).c_str(), printable(e.what()).c_str());
+    report(answer, false, "backup to " + printable(path) + " failed: " + printable(e.what()));
   }
+}
+
+// Writes --export and --backup, for SIGUSR1 or a request on the control
+// socket (one at a time).
+Control_Answer write_copies(const Options &opt, Core &core, Database *db) {
+  static std::mutex one_at_a_time;
+  const std::lock_guard<std::mutex> guard(one_at_a_time);
+  Control_Answer answer;
+  answer.ok = true;
+  if (opt.export_file.empty() && opt.backup_file.empty()) {
+    report(answer, false, "backup asked for, but neither --backup nor --export was given; nothing written");
+    return answer;
+  }
+  if (!opt.export_file.empty()) write_export(opt, core, answer);
+  if (!opt.backup_file.empty()) write_backup(opt, core, db, answer);
+  return answer;
+}
+
+// Opens <ior-dir>/control for backups on request; false after saying why not.
+bool start_control(const Options &opt, Core &core, Database *db, Control_Socket &control) {
+  const std::string problem = control.start(opt.ior_dir, [&opt, &core, db](const std::string &request) {
+    if (request == "backup") {
+      log_event("backup asked for on the control socket");
+      return write_copies(opt, core, db);
+    }
+    log_event("control socket: unknown request refused");
+    return Control_Answer{false, "unknown request (the emulator knows: backup)\n"};
+  });
+  if (problem.empty()) return true;
+  log_error("--ior-dir %s: cannot open the control socket: %s", printable(opt.ior_dir).c_str(), problem.c_str());
+  return false;
 }
 
 int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
   const sm_reference::Run_Dir dir(opt.ior_dir);
   Running_Orb run;
+  Control_Socket control;
   int status = 0;
   for (int attempt = 1;; ++attempt) {
     const unsigned short port = opt.port != 0 ? opt.port : free_port(opt.host);
@@ -795,6 +830,8 @@ int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
         status = 1;
       } else if (!opt.naming_url.empty() && register_names(opt, run, context) != 0) {
         status = 1;
+      } else if (!start_control(opt, core, db, control)) {
+        status = 1;
       } else if (!publish_run_files(dir, run, port, plain_port)) {
         status = 1;
       } else {
@@ -811,10 +848,11 @@ int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
                     opt.host.c_str(), static_cast<unsigned>(port), static_cast<long>(::getpid()),
                     shown_host.c_str(), static_cast<unsigned>(port));
         int sig = 0;
-        while (!signals.wait(sig)) write_backup(opt, core, db);
+        while (!signals.wait(sig)) write_copies(opt, core, db);
         log_event("signal %d, shutting down", sig);
         dir.withdraw("ready");
       }
+      control.stop();
       withdraw_names(opt, run, context);
       stop_orb(run, status);
       for (const char *name : run_files) dir.withdraw(name);
@@ -834,6 +872,7 @@ int main(int argc, char **argv) {
     Options opt;
     if (const int rc = parse_options(argc, argv, opt)) return rc;
     if (opt.help) return 0;
+    if (opt.backup_now) return ask_emulator(opt.ior_dir, "backup");
     // Static: its thread may still take a signal while the process exits.
     static Signals signals;
     signals.start();
