@@ -378,6 +378,39 @@ TEST_F(Emulator_Operations, TheEmulatorsFilesAreItsOwn) {
   }
 }
 
+// The manual page, installed with the binary, beside it in the build.
+TEST_F(Emulator_Operations, TheManualPageHasTheSectionsAndEveryOption) {
+  const std::string binary = emulator_binary();
+  const std::string page_path = binary.substr(0, binary.rfind('/')) + "/sm_emulator.1";
+  std::string page = read_file(page_path);
+  ASSERT_FALSE(page.empty()) << page_path;
+  for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  for (const char *section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES"})
+    EXPECT_NE(page.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
+  Child help(dir_, {"--help"});
+  ASSERT_EQ(help.wait_exit(), 0);
+  std::istringstream lines(help.output());
+  int options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string option = line.substr(2, line.find(' ', 2) - 2);
+    ++options;
+    EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the manual page";
+  }
+  EXPECT_GT(options, 20) << help.output();
+  for (const char *text : {"SM_EMULATOR_ADMIN_PASSWORD", "/control", "/ready", ".B 2"})
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  // groff, where it is installed, renders it without a warning.
+  if (file_exists("/usr/bin/groff")) {
+    const std::string out = dir_.file("groff.out");
+    const pid_t pid = spawn_logged({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", page_path}, out);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(exit_code(status), 0);
+    EXPECT_EQ(read_file(out), "");
+  }
+}
+
 // ---- a way back in ----
 
 TEST_F(Emulator_Operations, StrangersCannotLockTheAdministratorOutForEver) {
