@@ -96,6 +96,79 @@ int usage_error(const char *what, const char *value = nullptr) {
   return 2;
 }
 
+// Takes the value `v` of option `a` into `opt`: 0, or the usage error.
+int take_value(const std::string &a, const char *v, Options &opt) {
+  long long n = 0;
+  if (a == "--ior-dir") {
+    opt.ior_dir = v;
+  } else if (a == "--host") {
+    in_addr addr {};
+    if (::inet_pton(AF_INET, v, &addr) != 1) return usage_error("--host needs an IPv4 address, not", v);
+    opt.host = v;
+  } else if (a == "--port") {
+    if (!number(v, 0, 65535, n)) return usage_error("bad port (0..65535)", v);
+    opt.port = static_cast<unsigned short>(n);
+  } else if (a == "--db") {
+    if (!*v) return usage_error("--db needs a file name");
+    opt.db_path = v;
+  } else if (a == "--admin-name") {
+    if (!*v) return usage_error("--admin-name needs a name");
+    opt.settings.admin_name = v;
+  } else if (a == "--admin-password-file") {
+    opt.admin_password_file = v;
+  } else if (a == "--max-login-failures") {
+    if (!number(v, 0, 1000, n)) return usage_error("bad --max-login-failures (0..1000)", v);
+    opt.settings.max_login_failures = static_cast<int>(n);
+  } else if (a == "--lock-seconds") {
+    if (!number(v, 0, 100000000, n)) return usage_error("bad --lock-seconds (0..100000000)", v);
+    opt.settings.lock_seconds = n;
+  } else if (a == "--min-password-length") {
+    if (!number(v, 1, static_cast<long long>(max_password_length), n))
+      return usage_error("bad --min-password-length (1..1024)", v);
+    opt.settings.min_password_length = static_cast<std::size_t>(n);
+  } else if (a == "--password-history") {
+    if (!number(v, 0, 100, n)) return usage_error("bad --password-history (0..100)", v);
+    opt.settings.password_history = static_cast<int>(n);
+  } else if (a == "--pwhash-limits") {
+    const std::string l = v;
+    if (l == "interactive")
+      opt.hash_cost = Hash_Cost::Interactive;
+    else if (l == "moderate")
+      opt.hash_cost = Hash_Cost::Moderate;
+    else if (l == "min")
+      opt.hash_cost = Hash_Cost::Min;
+    else
+      return usage_error("--pwhash-limits is interactive, moderate or min, not", v);
+  } else if (a == "--naming") {
+    opt.naming_url = v;
+  } else if (a == "--naming-timeout") {
+    if (!number(v, 1, 3600, n)) return usage_error("bad --naming-timeout (1..3600 seconds)", v);
+    opt.naming_timeout_ms = static_cast<unsigned>(n) * 1000;
+  } else if (a == "--unlock") {
+    if (!*v) return usage_error("--unlock needs an account name");
+    opt.unlock.emplace_back(v);
+  } else if (a == "--log-file") {
+    if (!*v) return usage_error("--log-file needs a file name");
+    opt.log_file = v;
+  } else if (a == "--backup") {
+    if (!*v) return usage_error("--backup needs a file name");
+    opt.backup_file = v;
+  } else if (a == "--export") {
+    if (!*v) return usage_error("--export needs a file name");
+    opt.export_file = v;
+  } else if (a == "--import") {
+    if (!*v) return usage_error("--import needs a file name");
+    opt.import_file = v;
+  } else if (a == "--max-connections") {
+    if (!number(v, 0, 100000, n)) return usage_error("bad --max-connections (0..100000)", v);
+    opt.max_connections = static_cast<unsigned>(n);
+  } else if (a == "--max-password-checks") {
+    if (!number(v, 1, 64, n)) return usage_error("bad --max-password-checks (1..64)", v);
+    opt.max_password_checks = static_cast<unsigned>(n);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int parse_options(int argc, char **argv, Options &opt) {
@@ -133,75 +206,7 @@ int parse_options(int argc, char **argv, Options &opt) {
     for (const char *o : with_value) takes_value = takes_value || a == o;
     if (takes_value) {
       if (i + 1 >= argc) return usage_error((a + " needs a value").c_str());
-      const char *v = argv[++i];
-      long long n = 0;
-      if (a == "--ior-dir") {
-        opt.ior_dir = v;
-      } else if (a == "--host") {
-        in_addr addr {};
-        if (::inet_pton(AF_INET, v, &addr) != 1) return usage_error("--host needs an IPv4 address, not", v);
-        opt.host = v;
-      } else if (a == "--port") {
-        if (!number(v, 0, 65535, n)) return usage_error("bad port (0..65535)", v);
-        opt.port = static_cast<unsigned short>(n);
-      } else if (a == "--db") {
-        if (!*v) return usage_error("--db needs a file name");
-        opt.db_path = v;
-      } else if (a == "--admin-name") {
-        if (!*v) return usage_error("--admin-name needs a name");
-        opt.settings.admin_name = v;
-      } else if (a == "--admin-password-file") {
-        opt.admin_password_file = v;
-      } else if (a == "--max-login-failures") {
-        if (!number(v, 0, 1000, n)) return usage_error("bad --max-login-failures (0..1000)", v);
-        opt.settings.max_login_failures = static_cast<int>(n);
-      } else if (a == "--lock-seconds") {
-        if (!number(v, 0, 100000000, n)) return usage_error("bad --lock-seconds (0..100000000)", v);
-        opt.settings.lock_seconds = n;
-      } else if (a == "--min-password-length") {
-        if (!number(v, 1, static_cast<long long>(max_password_length), n))
-          return usage_error("bad --min-password-length (1..1024)", v);
-        opt.settings.min_password_length = static_cast<std::size_t>(n);
-      } else if (a == "--password-history") {
-        if (!number(v, 0, 100, n)) return usage_error("bad --password-history (0..100)", v);
-        opt.settings.password_history = static_cast<int>(n);
-      } else if (a == "--pwhash-limits") {
-        const std::string l = v;
-        if (l == "interactive")
-          opt.hash_cost = Hash_Cost::Interactive;
-        else if (l == "moderate")
-          opt.hash_cost = Hash_Cost::Moderate;
-        else if (l == "min")
-          opt.hash_cost = Hash_Cost::Min;
-        else
-          return usage_error("--pwhash-limits is interactive, moderate or min, not", v);
-      } else if (a == "--naming") {
-        opt.naming_url = v;
-      } else if (a == "--naming-timeout") {
-        if (!number(v, 1, 3600, n)) return usage_error("bad --naming-timeout (1..3600 seconds)", v);
-        opt.naming_timeout_ms = static_cast<unsigned>(n) * 1000;
-      } else if (a == "--unlock") {
-        if (!*v) return usage_error("--unlock needs an account name");
-        opt.unlock.emplace_back(v);
-      } else if (a == "--log-file") {
-        if (!*v) return usage_error("--log-file needs a file name");
-        opt.log_file = v;
-      } else if (a == "--backup") {
-        if (!*v) return usage_error("--backup needs a file name");
-        opt.backup_file = v;
-      } else if (a == "--export") {
-        if (!*v) return usage_error("--export needs a file name");
-        opt.export_file = v;
-      } else if (a == "--import") {
-        if (!*v) return usage_error("--import needs a file name");
-        opt.import_file = v;
-      } else if (a == "--max-connections") {
-        if (!number(v, 0, 100000, n)) return usage_error("bad --max-connections (0..100000)", v);
-        opt.max_connections = static_cast<unsigned>(n);
-      } else if (a == "--max-password-checks") {
-        if (!number(v, 1, 64, n)) return usage_error("bad --max-password-checks (1..64)", v);
-        opt.max_password_checks = static_cast<unsigned>(n);
-      }
+      if (const int rc = take_value(a, argv[++i], opt)) return rc;
       continue;
     }
     // The endpoint is the one --host and --port name; another would widen it.
