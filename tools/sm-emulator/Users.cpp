@@ -555,7 +555,9 @@ void ProductUserManager_impl::allocateGroups(const Norvsm::SecurityToken &token,
     if (std::find(add_ids.begin(), add_ids.end(), g.id) != add_ids.end()) g.members.insert(id);
     if (std::find(remove_ids.begin(), remove_ids.end(), g.id) != remove_ids.end()) g.members.erase(id);
     const bool is = g.members.count(id) != 0;
-    if (was != is) (is ? added : removed) += (((is ? added : removed).empty()) ? "" : ", ") + g.name;
+    if (was == is) continue;
+    std::string &list = is ? added : removed;
+    list += (list.empty() ? "" : ", ") + g.name;
   }
   change.commit<Norvsm::SM_MIT_ERROR>();
   std::string what = "groups:";
