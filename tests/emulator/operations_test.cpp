@@ -284,6 +284,14 @@ TEST_F(Emulator_Operations, VersionAndUnsafeLogFiles) {
   EXPECT_EQ(read_file(target), "");
 }
 
+// A password file as an operator keeps it (0600).
+std::string own_password_file(const Temp_Dir &dir, const std::string &pw) {
+  const std::string path = dir.file(random_text("pw-"));
+  write_file(path, pw + "\n");
+  ::chmod(path.c_str(), 0600);
+  return path;
+}
+
 // How a start with `args` ends: its exit code, or 0 once it served (then
 // it is stopped), and what it said.
 std::pair<int, std::string> start_outcome(const Temp_Dir &dir, const std::string &run,
@@ -1018,6 +1026,14 @@ TEST_F(Emulator_Operations, ABackupAskedForIsReportedToTheAsker) {
     Norvsm::UserNameSeq_var all = copy.users()->getAllUsers(copy.login("admin", admin_pw_));
     EXPECT_EQ(names_of(all.in()), (std::vector<std::string>{"admin", "alice"}));
   }
+  // A run directory whose socket path would be too long: the emulator
+  // serves all the same and says that --backup-now cannot reach it.
+  const std::string deep = dir_.file(std::string(120, 'd'));
+  ::mkdir(deep.c_str(), 0700);
+  const auto [code, out] = start_outcome(dir_, deep, {"--ior-dir", deep, "--pwhash-limits", "min",
+                                                      "--admin-password-file", own_password_file(dir_, admin_pw_)});
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("no control socket"), std::string::npos) << out;
   // Without an emulator there, the asker hears so.
   const std::string empty = dir_.file("empty-run");
   ::mkdir(empty.c_str(), 0700);

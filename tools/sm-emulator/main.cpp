@@ -787,8 +787,9 @@ Control_Answer write_copies(const Options &opt, Core &core, Database *db) {
   return answer;
 }
 
-// Opens <ior-dir>/control for backups on request; false after saying why not.
-bool start_control(const Options &opt, Core &core, Database *db, Control_Socket &control) {
+// Opens <ior-dir>/control for backups on request. Without it the emulator
+// still serves (SIGUSR1 still writes the copies): it says so, and goes on.
+void start_control(const Options &opt, Core &core, Database *db, Control_Socket &control) {
   const std::string problem = control.start(opt.ior_dir, [&opt, &core, db](const std::string &request) {
     if (request == "backup") {
       log_event("backup asked for on the control socket");
@@ -797,9 +798,10 @@ bool start_control(const Options &opt, Core &core, Database *db, Control_Socket 
     log_event("control socket: unknown request refused");
     return Control_Answer{false, "unknown request (the emulator knows: backup)\n"};
   });
-  if (problem.empty()) return true;
-  log_error("--ior-dir %s: cannot open the control socket: %s", printable(opt.ior_dir).c_str(), problem.c_str());
-  return false;
+  if (!problem.empty())
+    log_error("warning: --ior-dir %s: no control socket (%s); --backup-now cannot reach this emulator, "
+              "SIGUSR1 still writes --backup and --export",
+              printable(opt.ior_dir).c_str(), problem.c_str());
 }
 
 int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
@@ -821,6 +823,7 @@ int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
     bool port_taken = false;
     status = start_orb(opt, core, port, plain_port, run, port_taken);
     if (status == 0) {
+      start_control(opt, core, db, control);
       CosNaming::NamingContext_var context;
       // A TLS-only reference names port 0 in its IIOP address.
       const unsigned short iiop = opt.tls.enabled() ? plain_port : port;
@@ -829,8 +832,6 @@ int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
         log_error("omniORB's reference does not name port %u", static_cast<unsigned>(iiop));
         status = 1;
       } else if (!opt.naming_url.empty() && register_names(opt, run, context) != 0) {
-        status = 1;
-      } else if (!start_control(opt, core, db, control)) {
         status = 1;
       } else if (!publish_run_files(dir, run, port, plain_port)) {
         status = 1;
