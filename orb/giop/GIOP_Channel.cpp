@@ -424,6 +424,12 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
   rh.operation_len = r.operation_len;
   rh.service_contexts = codeset_context_sent_ ? nullptr : &codeset_context_;
   codeset_context_in_request_ = rh.service_contexts != nullptr;
+  TAO::GIOP::Service_Context_List joined;
+  if (r.contexts != nullptr && !r.contexts->empty()) {
+    if (rh.service_contexts) joined = *rh.service_contexts;
+    joined.insert(joined.end(), r.contexts->begin(), r.contexts->end());
+    rh.service_contexts = &joined;
+  }
 
   // Message header (size patched when sent), then the request header.
   TAO::GIOP::Message_Header mh;
@@ -571,6 +577,11 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_siz
   using namespace TAO::GIOP;
   using CORBA::COMPLETED_MAYBE;
   const CORBA::Octet minor = class_.giop_minor;
+  // The contexts' destination is for this reply alone.
+  struct Forget_Contexts {
+    TAO::GIOP::Reply_Header &h;
+    ~Forget_Contexts() { h.contexts = nullptr; }
+  } forget{reply_header_};
   reader_->deadline(deadline);
   body_->close();
 

@@ -39,6 +39,7 @@
 #include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
+#include "orb/invocation/Call_Observer.h"
 #include "orb/invocation/Retry_Policy.h"
 #include "orb/invocation/Timeout_Policies.h"
 #include "orb/object/IOR.h"
@@ -118,7 +119,7 @@ Clock::duration to_duration(const ACE_Time_Value &t) {
 
 bool call_expired(const Call &c) { return c.deadline != nullptr && Clock::now() >= *c.deadline; }
 
-enum class Outcome { DONE, RETRY };
+enum class Outcome { DONE, RETRY, FORWARDED };
 
 bool sends_argument(const Argument *a) {
   const Argument::Direction d = a->direction();
@@ -228,8 +229,9 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
 // written), within the call's deadline. RETRY: the send failed in a way the
 // policy retries on a new channel.
 Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
-                     const TAO_IIOP_Profile &profile) {
+                     const TAO_IIOP_Profile &profile, const GIOP::Service_Context_List *contexts) {
   TAO_GIOP_Channel::Request r;
+  r.contexts = contexts;
   r.object_key = profile.object_key.data();
   r.object_key_len = profile.object_key.size();
   r.operation = c.operation;
@@ -350,9 +352,9 @@ void decode_results(const Call &c, Call_Channel &channel) {
 }
 
 // LOCATION_FORWARD(_PERM): the stub is pointed at the new target.
-void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent) {
+void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent,
+                    IOP::IOR &target) {
   TAO_InputCDR &in = channel->reply_body();
-  IOP::IOR target;
   const bool ok = static_cast<bool>(in >> target);
   const CDR_Error e = in.error();
   const CORBA::ULong m = in.error_minor();
@@ -366,7 +368,8 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
   c.stub->set_forward(target, permanent);
 }
 
-Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel) {
+Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel,
+                       IOP::IOR &forward) {
   switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
     case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
     case TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION:
@@ -387,13 +390,92 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
     case GIOP::SYSTEM_EXCEPTION: raise_system_exception(channel);
     case GIOP::LOCATION_FORWARD:
     case GIOP::LOCATION_FORWARD_PERM:
-      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM);
-      return Outcome::RETRY;
+      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM, forward);
+      return Outcome::FORWARDED;
     case GIOP::NEEDS_ADDRESSING_MODE:
       channel.release();
       throw CORBA::NO_IMPLEMENT(Minor::ADDRESSING_MODE_UNSUPPORTED, COMPLETED_NO);
     default:  // the channel admits no other status
       throw CORBA::MARSHAL(Minor::UNKNOWN_REPLY_STATUS, COMPLETED_MAYBE);
+  }
+}
+
+// The exception a call ends with: a transport failure that the ORB's
+// destruction caused is BAD_INV_ORDER.
+bool destroyed_failure(const Call &c, const CORBA::Exception &e, CORBA::BAD_INV_ORDER &out) {
+  if (!TAO::orb_core_is_destroyed(c.core)) return false;
+  const auto *s = dynamic_cast<const CORBA::SystemException *>(&e);
+  if (!s || (!dynamic_cast<const CORBA::COMM_FAILURE *>(s) && !dynamic_cast<const CORBA::TRANSIENT *>(s)))
+    return false;
+  out = CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, s->completed());
+  return true;
+}
+
+// After an interception point: raise what the interceptors left, or point
+// the stub at their forward target (RETRY), or go on (DONE).
+Outcome after(const Call &c, Retry_Policy &retry, const Call_Observer &observer,
+              Interception i) {
+  switch (i.kind) {
+    case Interception::proceed: return Outcome::DONE;
+    case Interception::raise: observer.raise();
+    case Interception::forward: break;
+  }
+  IOP::IOR target;
+  if (!observer.forward_ior(target)) throw CORBA::BAD_PARAM(0, COMPLETED_NO);  // a nil forward
+  if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
+  c.stub->set_forward(target, false);
+  return Outcome::RETRY;
+}
+
+// One attempt as the plain loop makes it, told to the interceptors and the
+// trace: each point of the attempt is reported, and their answer decides
+// what follows. DONE: the call is over.
+Outcome observed_attempt(const Call &c, Retry_Policy &retry, Call_Observer &observer) {
+  Call_Channel channel(c.cache);
+  std::shared_ptr<const TAO_IIOP_Profile> profile;
+  IOP::IOR forward;
+  // How the attempt ended, once it did; the interceptors' answer to it is
+  // not an end of the attempt again.
+  enum class End { none, reply, forward, retry } end = End::none;
+  try {
+    if (!open_channel(c, retry, channel, profile)) return Outcome::RETRY;
+    end = End::retry;  // what an interceptor's start decides is its own ending
+    if (after(c, retry, observer, observer.start(*channel.operator->())) == Outcome::RETRY) {
+      channel.release();
+      return Outcome::RETRY;
+    }
+    end = End::none;
+    if (send_request(c, retry, channel, *profile, observer.request_contexts()) == Outcome::RETRY) {
+      end = End::retry;
+    } else if (!c.twoway) {
+      channel.release();
+      end = End::reply;
+    } else {
+      channel->keep_reply_contexts(observer.reply_contexts());
+      switch (dispatch_reply(c, retry, channel, forward)) {
+        case Outcome::DONE: end = End::reply; break;
+        case Outcome::FORWARDED: end = End::forward; break;
+        case Outcome::RETRY: end = End::retry; break;
+      }
+    }
+  } catch (const CORBA::Exception &e) {
+    if (end != End::none) throw;  // raised by the interceptors' answer
+    CORBA::BAD_INV_ORDER destroyed;
+    const bool by_destroy = destroyed_failure(c, e, destroyed);
+    if (after(c, retry, observer, observer.exception(by_destroy ? destroyed : e)) ==
+        Outcome::RETRY)
+      return Outcome::RETRY;
+    if (by_destroy) throw destroyed;
+    throw;
+  }
+  switch (end) {
+    case End::reply: return after(c, retry, observer, observer.reply());
+    case End::forward:
+      after(c, retry, observer, observer.other(PortableInterceptor::LOCATION_FORWARD, &forward));
+      return Outcome::RETRY;
+    default:
+      after(c, retry, observer, observer.other(PortableInterceptor::TRANSPORT_RETRY, nullptr));
+      return Outcome::RETRY;
   }
 }
 
@@ -449,20 +531,26 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
                args_,    arg_number_, operation_, op_len_,
                type_ == TAO_TWOWAY_INVOCATION, ex_data, ex_count,
                deadline, connect_timeout};
+  Call_Observer observer(target_, operation_, c.twoway, core);
   try {
     Retry_Policy retry(c.params.max_forwards);
     for (;;) {
       if (TAO::orb_core_is_destroyed(core))
         throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
+      if (observer.active()) {
+        if (observed_attempt(c, retry, observer) == Outcome::DONE) return;
+        continue;
+      }
       Call_Channel channel(c.cache);
       std::shared_ptr<const TAO_IIOP_Profile> profile;
       if (!open_channel(c, retry, channel, profile)) continue;
-      if (send_request(c, retry, channel, *profile) == Outcome::RETRY) continue;
+      if (send_request(c, retry, channel, *profile, nullptr) == Outcome::RETRY) continue;
       if (!c.twoway) {
         channel.release();
         return;
       }
-      if (dispatch_reply(c, retry, channel) == Outcome::DONE) return;
+      IOP::IOR forward;
+      if (dispatch_reply(c, retry, channel, forward) == Outcome::DONE) return;
     }
   } catch (const CORBA::COMM_FAILURE &e) {
     // The ORB's destruction cut the call short: say so.
