@@ -25,7 +25,7 @@ TEST(Output, NothingPrintedIsRewritten) {
   // A password that is part of the name, and one that is a JSON key: the
   // output shows the data whole and stays valid JSON.
   const std::string name = unique_name("Operations-night-");
-  const Outcome created = admin.run({"user", "create", name, "--password-file", admin.password_file("Operations\n")});
+  const Outcome created = admin.run({"user", "create", name, "--password-file", admin.password_file("Operations\nOperations\n")});
   ASSERT_EQ(created.exit_code, 0) << created.err;
   EXPECT_EQ(created.out.rfind("Created user " + name + " (id ", 0), 0u) << created.out;
   const Client user(shared_emulator(), name);
@@ -36,7 +36,7 @@ TEST(Output, NothingPrintedIsRewritten) {
   EXPECT_EQ(l["user"].s, name);
 
   const std::string keyed = unique_name("key");
-  ASSERT_EQ(admin.run({"user", "create", keyed, "--password-file", admin.password_file("accountValidity\n")}).exit_code, 0);
+  ASSERT_EQ(admin.run({"user", "create", keyed, "--password-file", admin.password_file("accountValidity\naccountValidity\n")}).exit_code, 0);
   const Client k(shared_emulator(), keyed);
   ASSERT_EQ(k.run({"--ior", k.ior_dir(), "login", "--password-file", k.password_file("accountValidity\n")}).exit_code, 0);
   const Outcome shown = k.run({"--json", "user", "show", keyed});
@@ -98,7 +98,7 @@ TEST(Output, QuietAndNoHeaders) {
   const Client admin = admin_client();
   const std::string name = unique_name("qt");
   const Outcome quiet = admin.run({"--quiet", "user", "create", name, "--password-file",
-                                   admin.password_file(secret("qt") + "\n")});
+                                   admin.password_file(twice(secret("qt")))});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
   const Outcome groups = admin.run({"--no-headers", "groups"});
@@ -107,7 +107,7 @@ TEST(Output, QuietAndNoHeaders) {
   EXPECT_EQ(admin.run({"-q", "groups"}).out, "GROUP\nAdministrators\nOperators\nMonitors\n");
   // A login period that lets nobody in is taken, with a warning (not with -q).
   const Outcome never = admin.run({"user", "create", unique_name("nv"), "--login-period", "08:00-08:00",
-                                   "--password-file", admin.password_file(secret("nv") + "\n")});
+                                   "--password-file", admin.password_file(twice(secret("nv")))});
   EXPECT_EQ(never.exit_code, 0) << never.err;
   EXPECT_NE(never.err.find("smctl: warning: --login-period 08:00-08:00 starts and ends at the same time"),
             std::string::npos)
@@ -140,7 +140,7 @@ TEST(Accounts, EnableDisableAndResetPassword) {
   // A reset needs the account idle; then the new password works, and
   // --must-change marks it.
   Run_Setup twice;
-  twice.extra_fds[3] = pw2 + "\n";
+  twice.extra_fds[3] = pw2 + "\n" + pw2 + "\n";
   const Outcome busy = admin.run({"user", "reset-password", name, "--password-fd", "3"}, twice);
   EXPECT_EQ(busy.exit_code, 3);
   EXPECT_EQ(busy.err, "smctl: user is logged in (not idle): " + name + "\n");

@@ -385,7 +385,7 @@ std::string Client::session_file(const std::string &name) const {
 
 void create_user(const Client &admin, const std::string &name, const std::string &password,
                  const std::vector<std::string> &options) {
-  std::vector<std::string> args = {"user", "create", name, "--password-file", admin.password_file(password + "\n")};
+  std::vector<std::string> args = {"user", "create", name, "--password-file", admin.password_file(twice(password))};
   args.insert(args.end(), options.begin(), options.end());
   const Outcome r = admin.run(args);
   ASSERT_EQ(r.exit_code, 0) << r.err;

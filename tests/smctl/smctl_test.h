@@ -41,6 +41,8 @@ private:
 };
 
 std::string read_file(const std::string &path);
+// A new password as a file or descriptor gives it: the line twice.
+inline std::string twice(const std::string &password) { return password + "\n" + password + "\n"; }
 // Written with mode 0600.
 void write_file(const std::string &path, const std::string &content);
 bool exists(const std::string &path);

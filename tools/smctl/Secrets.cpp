@@ -213,7 +213,7 @@ Secret Password_Reader::from_terminal(const std::string &prompt) {
   return s;
 }
 
-Secret Password_Reader::from_lines(const std::string &what) {
+Secret Password_Reader::from_lines(const std::string &what, const std::string &hint) {
   std::string where;
   if (source_.file) {
     where = *source_.file;
@@ -243,7 +243,7 @@ Secret Password_Reader::from_lines(const std::string &what) {
   Secret s;
   if (!read_line(fd_, s, what))
     local_error(where + " ends before the " + what + " (one password per line, " + std::to_string(lines_read_ + 1) +
-                (lines_read_ == 0 ? " line needed)" : " lines needed)"));
+                (lines_read_ == 0 ? " line needed" : " lines needed") + hint + ")");
   ++lines_read_;
   if (s.empty()) local_error("the " + what + " in " + where + " is an empty line; nothing was sent");
   return s;
@@ -254,7 +254,17 @@ Secret Password_Reader::read(const std::string &what) {
 }
 
 Secret Password_Reader::read_new(const std::string &what) {
-  if (source_.file || source_.fd) return read(what);
+  if (source_.file || source_.fd) {
+    // Twice, as on the terminal: a file with the line once is a mistake
+    // more often than a choice, and a typing slip in it stays unnoticed.
+    const std::string where = source_.file ? "--password-file " + *source_.file : "--password-fd";
+    Secret first = from_lines(what, "");
+    Secret second = from_lines("repetition of the " + what,
+                               ": a new password is given twice, on two lines, as the terminal asks for it");
+    if (!(first == second))
+      local_error("the two lines of the " + what + " in " + where + " differ; nothing was changed");
+    return first;
+  }
   Secret first = from_terminal(prompt_of(what));
   Secret second = from_terminal("Repeat the " + what + ": ");
   if (!(first == second)) local_error("the two entries of the " + what + " differ; nothing was changed");
