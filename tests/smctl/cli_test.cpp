@@ -219,6 +219,24 @@ TEST(Cli, PasswordFromTheTerminalIsNotEchoed) {
   EXPECT_NE(no_tty.err.find("no terminal to read the password from"), std::string::npos) << no_tty.err;
 }
 
+TEST(Cli, CtrlZAtThePromptAsksAgain) {
+  // Ctrl-Z stops smctl (here, in a process group without a shell, the
+  // stop is dropped); what was typed before it is discarded and the prompt
+  // comes again, so no line meant for the shell is taken as the password.
+  Emulator &emu = shared_emulator();
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  setup.user = "admin";
+  const Tty_Run login = smctl_on_tty({"--ior", emu.ior_dir(), "login"}, setup,
+                                     {{"Password for admin: ", "stray\x1a", false},
+                                      {"Password for admin: ", emu.admin_password()}});
+  EXPECT_EQ(login.prompts_seen, 2u) << login.screen;
+  EXPECT_EQ(login.exit_code, 0) << login.screen;
+  EXPECT_NE(login.screen.find("Logged in as admin"), std::string::npos) << login.screen;
+  EXPECT_TRUE(login.echo_after);
+}
+
 TEST(Cli, HelpListsCommandsAndExitCodes) {
   Temp_Dir runtime;
   Run_Setup setup;

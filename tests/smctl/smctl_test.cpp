@@ -272,7 +272,7 @@ Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setu
       const std::size_t at = r.screen.find(steps[step].prompt, searched_from);
       if (at != std::string::npos) {
         // The prompt is shown once echo is off, so what is typed now is not echoed.
-        const std::string line = steps[step].typed + "\n";
+        const std::string line = steps[step].typed + (steps[step].enter ? "\n" : "");
         if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
         searched_from = at + steps[step].prompt.size();
         ++step;

@@ -74,6 +74,7 @@ Outcome smctl(const std::vector<std::string> &args, const Run_Setup &setup);
 struct Tty_Step {
   std::string prompt;
   std::string typed;
+  bool enter = true;  // Enter after what is typed
 };
 struct Tty_Run {
   int exit_code = -1;

@@ -20,12 +20,48 @@ struct termios echo_saved;
 const int restored_signals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 struct sigaction previous_actions[sizeof restored_signals / sizeof restored_signals[0]];
 struct sigaction previous_tstp;
+struct termios echo_quiet;
+// Set when a stop (Ctrl-Z) interrupted the prompt: the prompt is shown again.
+volatile sig_atomic_t stopped_at_prompt = 0;
 
 extern "C" void restore_echo_and_reraise(int sig) {
   if (echo_fd >= 0) ::tcsetattr(echo_fd, TCSAFLUSH, &echo_saved);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
+
+void catch_stop();
+
+// Ctrl-Z at the prompt stops smctl for real, with the terminal's echo back
+// on, so that what is typed at the shell meanwhile is the shell's; when it
+// goes on, echo is off again, anything typed in between is discarded and
+// the prompt comes again. (A stop is dropped for an orphaned process
+// group: then the prompt only comes again.)
+extern "C" void stop_at_prompt(int) {
+  const int saved_errno = errno;
+  if (echo_fd >= 0) ::tcsetattr(echo_fd, TCSAFLUSH, &echo_saved);
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  catch_stop();
+  if (echo_fd >= 0) ::tcsetattr(echo_fd, TCSAFLUSH, &echo_quiet);
+  stopped_at_prompt = 1;
+  errno = saved_errno;
+}
+
+// Without SA_RESTART: the read at the prompt ends with EINTR.
+void catch_stop() {
+  struct sigaction sa {};
+  sa.sa_handler = stop_at_prompt;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// The prompt was stopped: the caller shows it again.
+struct Prompt_Stopped {};
 
 class Echo_Off {
 public:
@@ -38,14 +74,13 @@ public:
     for (std::size_t i = 0; i < sizeof restored_signals / sizeof restored_signals[0]; ++i)
       ::sigaction(restored_signals[i], &sa, &previous_actions[i]);
     // A stop while echo is off would leave the shell without echo.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGTSTP, &ignore, &previous_tstp);
-    struct termios quiet = echo_saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-    quiet.c_lflag |= ICANON;
-    if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) {
+    ::sigaction(SIGTSTP, nullptr, &previous_tstp);
+    echo_quiet = echo_saved;
+    echo_quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    echo_quiet.c_lflag |= ICANON;
+    stopped_at_prompt = 0;
+    catch_stop();
+    if (::tcsetattr(fd, TCSAFLUSH, &echo_quiet) != 0) {
       const int saved = errno;
       restore();
       local_error(std::string("cannot switch off the terminal's echo: ") + std::strerror(saved));
@@ -85,6 +120,10 @@ bool read_line(int fd, Secret &out, const std::string &what) {
   for (;;) {
     unsigned char c = 0;
     const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR && stopped_at_prompt) {
+      out.wipe();
+      throw Prompt_Stopped();
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.wipe();
@@ -203,7 +242,17 @@ Secret Password_Reader::from_terminal(const std::string &prompt) {
   write_all(fd, prompt);
   try {
     // End of input (Ctrl-D) or nothing typed: no password to send.
-    if (!read_line(fd, s, "password")) local_error("no password given (end of input); nothing was sent");
+    bool line = false;
+    for (;;) {
+      try {
+        line = read_line(fd, s, "password");
+        break;
+      } catch (const Prompt_Stopped &) {
+        stopped_at_prompt = 0;
+        write_all(fd, "\n" + prompt);
+      }
+    }
+    if (!line) local_error("no password given (end of input); nothing was sent");
     if (s.empty()) local_error("no password given (an empty line); nothing was sent");
   } catch (...) {
     write_all(fd, "\n");
