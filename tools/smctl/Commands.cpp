@@ -68,7 +68,7 @@ using Password = Wiped_Octets<Norvsm::PasswordString>;
 std::string absolute(const std::string &path) {
   if (!path.empty() && path[0] == '/') return path;
   char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) local_error("cannot tell the current directory for --ior " + path);
+  if (!::getcwd(buf, sizeof buf)) local_error("cannot tell the current directory for " + path);
   return std::string(buf) + "/" + path;
 }
 
@@ -99,15 +99,46 @@ Locator locator_for(const Options &o, const Session_Data *saved) {
   return l;
 }
 
-// The URL a login kept, if any, for what it says about TLS: a glance that
-// leaves any problem of the file to be reported in its turn.
-std::string saved_url(Session_Store &store) {
+// What a login kept about TLS: the URL it used and its TLS settings.
+struct Saved_Tls {
+  std::string url;
+  std::optional<std::string> ca, cert, key;
+  bool tls = false;
+};
+
+Saved_Tls saved_tls_of(const Session_Data &s) {
+  Saved_Tls t;
+  if (s.locator_kind == "url") t.url = s.locator;
+  t.ca = s.ca;
+  t.cert = s.cert;
+  t.key = s.key;
+  t.tls = s.tls;
+  return t;
+}
+
+// A glance at the session file for its TLS part, which leaves any problem
+// of the file to be reported in its turn.
+Saved_Tls saved_tls(Session_Store &store) {
   try {
-    if (std::optional<Session_Data> s = store.load())
-      if (s->locator_kind == "url") return s->locator;
+    if (std::optional<Session_Data> s = store.load()) return saved_tls_of(*s);
   } catch (const Failure &) {
   }
-  return "";
+  return {};
+}
+
+// The -ORB options of a command of a logged-in user: the login's TLS
+// settings count where the command (its line, the environment, the
+// context) gives none and names no other service.
+std::vector<std::string> orb_arguments_with(const Options &o, const Saved_Tls &saved) {
+  const bool own_tls = o.ca || o.cert || o.key || o.tls;
+  const bool own_service = o.ior_dir || (o.url && !o.url_from_environment) || o.orb_references;
+  if (own_tls || own_service) return orb_arguments(o, saved.url);
+  Options with = o;
+  with.ca = saved.ca;
+  with.cert = saved.cert;
+  with.key = saved.key;
+  with.tls = saved.tls;
+  return orb_arguments(with, saved.url);
 }
 
 Session_Data require_session(Session_Store &store) {
@@ -121,7 +152,7 @@ Session_Data require_session(Session_Store &store) {
 // session, then where the service is.
 struct Logged_In {
   explicit Logged_In(const Options &o)
-      : store(o.session), service(orb_arguments(o, saved_url(store)), o.timeout_seconds),
+      : store(o.session), service(orb_arguments_with(o, saved_tls(store)), o.timeout_seconds),
         session(require_session(store)) {
     service.allow_insecure_ior(o.insecure_ior, o.quiet);
     service.locate(locator_for(o, &session));
@@ -235,6 +266,11 @@ Result login(const Options &o) {
   saved.locator_kind = service.where().kind_name();
   saved.locator = service.where().value;
   saved.token = Secret(token.data(), token.size());
+  // Later commands use the same TLS settings unless they give their own.
+  if (o.ca) saved.ca = absolute(*o.ca);
+  if (o.cert) saved.cert = absolute(*o.cert);
+  if (o.key) saved.key = absolute(*o.key);
+  saved.tls = o.tls;
   store.save(saved);
 
   Json json = Json::object().set("user", Json::string(user));
@@ -262,7 +298,7 @@ Result logout(const Options &o) {
     try {
       if (std::optional<Session_Data> s = store.load()) {
         user = s->user;
-        Service service(orb_arguments(o, s->locator_kind == "url" ? s->locator : ""), o.timeout_seconds);
+        Service service(orb_arguments_with(o, saved_tls_of(*s)), o.timeout_seconds);
         service.allow_insecure_ior(o.insecure_ior, true);
         service.locate(locator_for(o, &*s));
         const Token token(s->token);
@@ -284,7 +320,7 @@ Result logout(const Options &o) {
                              " (the service could not be told: the session may still be valid until it ends).\n",
                 Json::object().set("removed", Json::boolean(removed)).set("revoked", Json::boolean(told)));
   }
-  Service service(orb_arguments(o, saved_url(store)), o.timeout_seconds);
+  Service service(orb_arguments_with(o, saved_tls(store)), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   Session_Data s = require_session(store);
   service.locate(locator_for(o, &s));
@@ -368,7 +404,7 @@ Result status(const Options &o) {
   } catch (const Failure &) {
     // An unusable session file: the service can still be asked.
   }
-  Service service(orb_arguments(o, saved && saved->locator_kind == "url" ? saved->locator : ""), o.timeout_seconds);
+  Service service(orb_arguments_with(o, saved ? saved_tls_of(*saved) : Saved_Tls()), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   service.locate(locator_for(o, saved ? &*saved : nullptr));
   {
@@ -811,7 +847,7 @@ Result check_access(const Options &o) {
   }
 
   Session_Store store(o.session);
-  Service service(orb_arguments(o, saved_url(store)), o.timeout_seconds);
+  Service service(orb_arguments_with(o, saved_tls(store)), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   std::optional<Session_Data> s;
   if (o.user)

@@ -3,6 +3,7 @@
 #include "orb/core/Minor_Codes.h"
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace smctl {
@@ -246,6 +247,29 @@ Failure refusal(const CORBA::UserException &e) {
   return f;
 }
 
+namespace {
+
+// The runtime's TLS texts name its -ORBSSL options; smctl's users set them
+// with smctl's own.
+std::string with_smctl_options(std::string text) {
+  static const std::pair<const char *, const char *> names[] = {
+      {"-ORBSSLCAFile / -ORBSSLCADir", "--ca FILE|DIR"},
+      {"-ORBSSLCAFile or -ORBSSLCADir", "--ca FILE|DIR"},
+      {"-ORBSSLCertFile and -ORBSSLKeyFile", "--cert FILE and --key FILE"},
+      {"the -ORBSSL options", "--ca, --cert and --key"},
+      {"-ORBSSLCAFile", "--ca"},
+      {"-ORBSSLCADir", "--ca"},
+      {"-ORBSSLCertFile", "--cert"},
+      {"-ORBSSLKeyFile", "--key"},
+  };
+  for (const auto &[from, to] : names)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::strlen(to)))
+      text.replace(at, std::strlen(from), to);
+  return text;
+}
+
+}  // namespace
+
 Failure system_failure(const CORBA::SystemException &e, const std::string &where,
                        const std::string &interface_name, const std::string &timeout_text) {
   const std::string name = e._name();
@@ -259,11 +283,17 @@ Failure system_failure(const CORBA::SystemException &e, const std::string &where
                            name == "TIMEOUT";
   std::string message = unreachable ? "cannot reach the service (" + place + "): CORBA::" + name
                                     : "the request failed (" + place + "): CORBA::" + name;
-  if (meaning) message += std::string(", ") + meaning;
+  if (meaning) message += ", " + with_smctl_options(meaning);
   if (timed_out && !timeout_text.empty())
     message = timeout_text + " (" + place + ", CORBA::" + name + (name == "TRANSIENT" ? " while connecting" : "") +
               "); --timeout SECONDS waits longer";
-  if (name == "NO_PERMISSION")
+  if (name == "NO_PERMISSION" && e.minor() == TAO::Minor::TLS_REQUIRED)
+    message = "the service takes TLS only (" + place +
+              "), and no TLS is configured: give --ca FILE|DIR with the CA of its certificate "
+              "(or --tls for the system's CA store)";
+  else if (name == "NO_PERMISSION" && e.minor() == TAO::Minor::TLS_PLAIN_REFUSED)
+    message = "the service's reference (" + place + ") offers plain IIOP only, and -ORBSSLOnly refuses it";
+  else if (name == "NO_PERMISSION")
     message = "permission denied by the service (" + (interface_name.empty() ? std::string() : interface_name + ", ") +
               "CORBA::NO_PERMISSION)";
   Failure f;
