@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,6 +63,28 @@ void catch_stop() {
 
 // The prompt was stopped: the caller shows it again.
 struct Prompt_Stopped {};
+
+// Waits until the prompt's terminal has input; false if a stop came first.
+// SIGTSTP is let in only while ppoll waits, so that a stop between the
+// look at the flag and the wait is not missed (a read would not see it
+// and would wait for the line typed after the resume).
+bool wait_for_input(int fd) {
+  sigset_t tstp, old;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &tstp, &old);
+  sigset_t during = old;
+  sigdelset(&during, SIGTSTP);
+  bool stopped = stopped_at_prompt != 0;
+  while (!stopped) {
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::ppoll(&p, 1, nullptr, &during);
+    stopped = stopped_at_prompt != 0;
+    if (n > 0 || (n < 0 && errno != EINTR)) break;
+  }
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  return !stopped;
+}
 
 class Echo_Off {
 public:
@@ -119,6 +142,10 @@ bool read_line(int fd, Secret &out, const std::string &what) {
   out.reserve(max_password_bytes);
   for (;;) {
     unsigned char c = 0;
+    if (fd == echo_fd && !wait_for_input(fd)) {
+      out.wipe();
+      throw Prompt_Stopped();
+    }
     const ssize_t n = ::read(fd, &c, 1);
     if (n < 0 && errno == EINTR && stopped_at_prompt) {
       out.wipe();
