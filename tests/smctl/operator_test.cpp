@@ -150,11 +150,18 @@ TEST(Accounts, EnableDisableAndResetPassword) {
   EXPECT_EQ(reset.out, "Reset the password of " + name + "; it must be changed at the next login.\n");
   EXPECT_EQ(parse_json(admin.run({"--json", "user", "show", name}).out)["pwdStatus"].n, 1);
   EXPECT_EQ(login_as(user, pw).exit_code, 3);
-  EXPECT_EQ(login_as(user, pw2).exit_code, 0);
+  // The login and whoami say that the password must be changed.
+  const Outcome must = login_as(user, pw2);
+  EXPECT_EQ(must.exit_code, 0) << must.err;
+  EXPECT_EQ(must.err, "smctl: warning: the password of " + name + " must be changed: smctl passwd changes it\n");
+  EXPECT_NE(user.run({"whoami"}).out.find("\npassword      must be changed (smctl passwd)"), std::string::npos)
+      << user.run({"whoami"}).out;
+  EXPECT_TRUE(parse_json(user.run({"--json", "whoami"}).out)["mustChangePassword"].b);
+  EXPECT_FALSE(parse_json(admin.run({"--json", "whoami"}).out)["mustChangePassword"].b);
   // Not an administrator's: refused, naming the account.
   const Outcome refused = user.run({"user", "disable", "admin"});
   EXPECT_EQ(refused.exit_code, 3);
-  EXPECT_EQ(refused.err, "smctl: permission denied: the account " + name + " lacks the rights for this\n");
+  EXPECT_EQ(refused.err, "smctl: permission denied: the account " + name + " lacks the rights for this: it is not in Administrators, the administrators' group (its groups: none)\n");
 }
 
 TEST(Accounts, UnlockLiftsTheLockOfFailedLogins) {
@@ -254,8 +261,7 @@ TEST(Groups, MembersAddShowRemove) {
   const std::string ghost = unique_name("gh");
   const Outcome no_user = admin.run({"group", "add-member", "Operators", a, ghost});
   EXPECT_EQ(no_user.exit_code, 3);
-  EXPECT_EQ(no_user.err, "smctl: no such user: " + ghost + " (add-member Operators " + ghost + "; already done for " +
-                             a + ")\n");
+  EXPECT_EQ(no_user.err, "smctl: no such user: " + ghost + "\n");
 }
 
 TEST(Status, AnswersWithoutALogin) {

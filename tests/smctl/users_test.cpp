@@ -186,10 +186,10 @@ TEST(Users, RefusalsAreSentencesWithTheirMembers) {
        "user already exists: " + existing},
       {&admin,
        {"user", "create", unique_name("sh"), "--password-file", admin.password_file("short\nshort\n")},
-       "the password breaks the password policy: minLength"},
+       "the password breaks the password policy: minLength 8"},
       {&admin, {"user", "delete", plain}, "user is logged in (not idle): " + plain},
-      {&user, {"users"}, "permission denied: the account " + plain + " lacks the rights for this"},
-      {&user, {"user", "show", existing}, "permission denied: the account " + plain + " lacks the rights for this"},
+      {&user, {"users"}, "permission denied: the account " + plain + " lacks the rights for this: it is not in Administrators, the administrators' group (its groups: none)"},
+      {&user, {"user", "show", existing}, "permission denied: the account " + plain + " lacks the rights for this: it is not in Administrators, the administrators' group (its groups: none)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sentence);

@@ -33,14 +33,14 @@ Wide wide(const std::string &utf8, const std::string &what) {
 Norvsm::UserName user_name(const std::string &utf8) {
   if (utf8.empty()) usage_error("an account name may not be empty");
   Norvsm::UserName n;
-  n.name = wide(utf8, "the account name " + for_terminal(utf8)).c_str();
+  n.name = wide(utf8, "the account name " + brief(utf8)).c_str();
   return n;
 }
 
 Norvsm::UserGroupName group_name(const std::string &utf8) {
   if (utf8.empty()) usage_error("a group name may not be empty");
   Norvsm::UserGroupName n;
-  n.name = wide(utf8, "the group name " + for_terminal(utf8)).c_str();
+  n.name = wide(utf8, "the group name " + brief(utf8)).c_str();
   return n;
 }
 
@@ -195,12 +195,12 @@ void warn_about_periods(const Options &o, const Norvsm::LoginDurationSeq &period
   for (CORBA::ULong i = 0; i < periods.length(); ++i) {
     const Norvsm::Time &a = periods[i].StartTime, &b = periods[i].EndTime;
     if (a.hour == b.hour && a.minute == b.minute && a.second == b.second)
-      warn(o, "--login-period " + for_terminal(o.login_periods[i]) +
+      warn(o, "--login-period " + brief(o.login_periods[i]) +
                   " starts and ends at the same time: no login is possible in it");
     if (periods[i].WeekDays.length() == 7) {
       bool any = false;
       for (CORBA::ULong d = 0; d < 7; ++d) any = any || periods[i].WeekDays[d];
-      if (!any) warn(o, "--login-period " + for_terminal(o.login_periods[i]) + " has no week day");
+      if (!any) warn(o, "--login-period " + brief(o.login_periods[i]) + " has no week day");
     }
   }
 }
@@ -210,6 +210,20 @@ Norvsm::LoginDurationSeq periods_of(const Options &o) {
   d.length(static_cast<CORBA::ULong>(o.login_periods.size()));
   for (CORBA::ULong i = 0; i < d.length(); ++i) d[i] = parse_login_period(o.login_periods[i]);
   return d;
+}
+
+// Must the account change its password (pwdStatus 1: after a reset with
+// --must-change, or once it expired)? Nothing when the service does not tell.
+std::optional<bool> must_change_password(Service &service, const Token &token, const std::string &user) {
+  try {
+    CORBA::Boolean online = false;
+    Norvsm::UserAccount_var account;
+    service.users()->getAccountInfo(token.in(), user_name(user), false, online, account.out());
+    return account->pwdStatus == 1;
+  } catch (const CORBA::Exception &) {
+  } catch (const Failure &) {
+  }
+  return std::nullopt;
 }
 
 // ---- login, logout, whoami, status ----
@@ -285,6 +299,10 @@ Result login(const Options &o) {
   }
   json.set("sessionFile", Json::string(store.path()));
   text += ".\nThe session is kept in " + for_terminal(store.path()) + "; smctl logout ends it.\n";
+  const std::optional<bool> must_change = must_change_password(service, t, user);
+  json.set("mustChangePassword", must_change ? Json::boolean(*must_change) : Json());
+  if (must_change && *must_change)
+    warn(o, "the password of " + for_terminal(user) + " must be changed: smctl passwd changes it");
   return done(text, json);
 }
 
@@ -380,10 +398,16 @@ Result whoami(const Options &o) {
                                                             {"from", valid_utf8(session->remoteIP.in())},
                                                             {"client type", std::to_string(session->clientType)},
                                                             {"logged in", local_time(session->loginTime)}};
+  const std::optional<bool> must_change = must_change_password(service, token, user);
+  json.set("mustChangePassword", must_change ? Json::boolean(*must_change) : Json());
+  std::string password_line;
   if (expires)
-    lines.push_back({"password", *expires < 0    ? std::string("does not expire")
-                                 : *expires == 0 ? std::string("expired")
-                                                 : "expires in " + std::to_string(*expires) + " days"});
+    password_line = *expires < 0    ? std::string("does not expire")
+                    : *expires == 0 ? std::string("expired")
+                                    : "expires in " + std::to_string(*expires) + " days";
+  if (must_change && *must_change)
+    password_line = "must be changed (smctl passwd)" + (password_line.empty() ? "" : "; " + password_line);
+  if (!password_line.empty()) lines.push_back({"password", password_line});
   lines.push_back({"service", service.where().describe()});
   lines.push_back({"session file", store.path()});
   if (expires && *expires >= 0 && *expires <= 7)
@@ -547,7 +571,7 @@ Norvsm::UserType parse_type(const std::optional<std::string> &t) {
   if (!t || *t == "common") return Norvsm::COMMON_USER;
   if (*t == "admin") return Norvsm::ADMIN_USER;
   if (*t == "ne") return Norvsm::NE_USER;
-  usage_error("--type is common, admin or ne, not '" + for_terminal(*t) + "'");
+  usage_error("--type is common, admin or ne, not '" + brief(*t) + "'");
 }
 
 Result user_create(const Options &o) {
@@ -789,6 +813,90 @@ Result group_show(const Options &o) {
               Json::object().set("group", Json::string(shown)).set("members", std::move(list)));
 }
 
+// The group the service keeps administrators in (getDefUserandGroup), or
+// "" when it does not say.
+Wide administrators_group(Service &service, const Token &token) {
+  try {
+    Norvsm::defUserandGroup_var d;
+    service.domain()->getDefUserandGroup(token.in(), d.out());
+    return Wide(d->defGroup.name.in());
+  } catch (const CORBA::Exception &) {
+  } catch (const Failure &) {
+  }
+  return Wide();
+}
+
+// The accounts in `group`, by name: every account's groups, read once.
+std::vector<std::string> members_of(const Options &o, Service &service, const Token &token, const Wide &group) {
+  Norvsm::UserAccountSeq_var accounts;
+  service.users()->loadAllUsers(token.in(), false, accounts.out());
+  std::vector<std::string> members;
+  const CORBA::ULong n = accounts->length();
+  if (n > 50) progress(o, "reading the groups of " + std::to_string(n) + " accounts...");
+  for (CORBA::ULong i = 0; i < n; ++i) {
+    Norvsm::UserGroupNameSeq_var of = service.users()->getAllGroupsOfUser(token.in(), accounts[i].user);
+    for (CORBA::ULong k = 0; k < of->length(); ++k)
+      if (Wide(of[k].name.in()) == group) members.push_back(utf8_of(accounts[i].user.name.in()));
+  }
+  return members;
+}
+
+// One account of a membership change, as read before the first change.
+struct Membership {
+  std::string name;
+  CORBA::Long id = 0;
+  bool member = false;
+};
+
+// Reads every account's id and groups, so that an unknown account or group
+// stops the command before anything is changed.
+std::vector<Membership> memberships(Logged_In &li, const Token &token, const std::string &group,
+                                    const std::vector<std::string> &names) {
+  Norvsm::UserGroupNameSeq only;
+  only.length(1);
+  only[0] = group_name(group);
+  refusal_context().target = group;
+  li.service.groups()->getUserGroupsBy(token.in(), Norvsm::CommonNameSeq(), Norvsm::AccessInfoSeq(), only);
+  const Wide wanted = wide(group, "the group name");
+  std::vector<Membership> out;
+  for (const std::string &n : names) {
+    refusal_context().target = n;
+    Membership m;
+    m.name = n;
+    Norvsm::UserAccount_var a = account_info(li.service, token, user_name(n));
+    m.id = a->userid;
+    Norvsm::UserGroupNameSeq_var of = li.service.users()->getAllGroupsOfUser(token.in(), user_name(n));
+    for (CORBA::ULong k = 0; k < of->length(); ++k) m.member = m.member || Wide(of[k].name.in()) == wanted;
+    out.push_back(m);
+  }
+  return out;
+}
+
+// Taking accounts out of the administrators' group: the caller's own
+// membership and the last one stay unless --force; with it the caller
+// goes last, so that the rights last until the others are done.
+void guard_administrators(const Options &o, Logged_In &li, const Token &token, const std::string &group,
+                          std::vector<Membership> &changes) {
+  const Wide admins = administrators_group(li.service, token);
+  if (admins.empty() || admins != wide(group, "the group name") || changes.empty()) return;
+  const std::vector<std::string> members = members_of(o, li.service, token, admins);
+  const bool none_left = std::all_of(members.begin(), members.end(), [&](const std::string &m) {
+    return std::any_of(changes.begin(), changes.end(), [&](const Membership &c) { return c.name == m; });
+  });
+  if (none_left && !o.force)
+    local_error("refused to take the last members out of " + for_terminal(group) +
+                ", the administrators' group: nobody could administer the service. Give --force to ask the "
+                "service all the same");
+  const auto self = std::find_if(changes.begin(), changes.end(),
+                                 [&](const Membership &m) { return m.name == li.session.user; });
+  if (self == changes.end()) return;
+  if (!o.force)
+    local_error("refused to take your own account " + for_terminal(li.session.user) + " out of " +
+                for_terminal(group) + ", the administrators' group: you would lose the rights to undo it. "
+                "Give --force to do it all the same (your account goes last)");
+  std::rotate(self, self + 1, changes.end());
+}
+
 Result group_members(const Options &o, bool add) {
   const char *verb = add ? "add-member" : "remove-member";
   if (o.words.size() < 4) usage_error(std::string("group ") + verb + " takes a GROUP and one or more account NAMEs");
@@ -800,26 +908,67 @@ Result group_members(const Options &o, bool add) {
   for (const std::string &n : names) user_name(n);
   Logged_In li(o);
   const Token token(li.session.token);
+  std::vector<Membership> changes, unchanged;
+  for (Membership &m : memberships(li, token, group, names)) (m.member == add ? unchanged : changes).push_back(m);
+  if (!add) guard_administrators(o, li, token, group, changes);
+
   Norvsm::ProductUserManager_ptr m = li.service.users();
   std::vector<std::string> done_for;
-  for (const std::string &n : names) {
-    refusal_context().target = n;
+  for (const Membership &c : changes) {
+    refusal_context().target = c.name;
     try {
-      Norvsm::UserAccount_var a = account_info(li.service, token, user_name(n));
-      m->allocateGroups(token.in(), a->userid, add ? one : Norvsm::UserGroupNameSeq(),
-                        add ? Norvsm::UserGroupNameSeq() : one);
+      m->allocateGroups(token.in(), c.id, add ? one : Norvsm::UserGroupNameSeq(), add ? Norvsm::UserGroupNameSeq() : one);
     } catch (const CORBA::UserException &e) {
       Failure f = refusal(e);
-      f.message += " (" + std::string(verb) + " " + for_terminal(group) + " " + for_terminal(n) +
+      f.message += " (" + std::string(verb) + " " + for_terminal(group) + " " + for_terminal(c.name) +
                    (done_for.empty() ? "" : "; already done for " + listed(done_for)) + ")";
       throw f;
     }
-    done_for.push_back(n);
+    done_for.push_back(c.name);
   }
-  Json list = Json::array();
-  for (const std::string &n : names) list.push(Json::string(n));
-  return done((add ? "Added " : "Removed ") + listed(names) + (add ? " to " : " from ") + for_terminal(group) + ".\n",
-              Json::object().set("group", Json::string(group)).set(add ? "added" : "removed", std::move(list)));
+  Json changed = Json::array(), left = Json::array();
+  std::vector<std::string> left_names;
+  for (const std::string &n : done_for) changed.push(Json::string(n));
+  for (const Membership &u : unchanged) {
+    left.push(Json::string(u.name));
+    left_names.push_back(u.name);
+  }
+  std::string text;
+  if (!done_for.empty())
+    text = (add ? "Added " : "Removed ") + listed(done_for) + (add ? " to " : " from ") + for_terminal(group) + ".\n";
+  if (!left_names.empty())
+    text += listed(left_names) + (left_names.size() == 1 ? " is " : " are ") + (add ? "already " : "not ") +
+            (left_names.size() == 1 ? "a member" : "members") + " of " + for_terminal(group) + ".\n";
+  return done(text, Json::object()
+                        .set("group", Json::string(group))
+                        .set(add ? "added" : "removed", std::move(changed))
+                        .set(add ? "alreadyMembers" : "notMembers", std::move(left)));
+}
+
+// OID:ACCESS items (security object id, numeric access id) as the
+// contract's AuthInfo records; `what` names the command in errors.
+template <class Seq>
+Seq access_items(const Options &o, std::size_t first, const std::string &what, bool granted) {
+  Seq items;
+  if (o.words.size() <= first) usage_error(what + " takes one or more OID:ACCESS items");
+  items.length(static_cast<CORBA::ULong>(o.words.size() - first));
+  for (CORBA::ULong i = 0; i < items.length(); ++i) {
+    const std::string &w = o.words[i + first];
+    const std::size_t colon = w.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == w.size())
+      usage_error(what + " items are OID:ACCESS (a security object id and a numeric access id), not '" + brief(w) +
+                  "'");
+    long id = 0;
+    if (!strict_number(w.substr(colon + 1), INT_MIN, INT_MAX, id))
+      usage_error(what + ": the access after ':' is a number (in '" + brief(w) + "')");
+    Norvsm::AuthInfo &a = items[i];
+    a.so.soOID = w.substr(0, colon).c_str();
+    a.so.soType = static_cast<CORBA::Long>(o.so_type.value_or(0));
+    a.so.soName = Wide().c_str();
+    a.accessID = static_cast<CORBA::Long>(id);
+    a.granted = granted;
+  }
+  return items;
 }
 
 // ---- access, modes ----
@@ -827,24 +976,7 @@ Result group_members(const Options &o, bool add) {
 Result check_access(const Options &o) {
   if (o.words.size() < 2) usage_error("check-access takes one or more OID:ACCESS items");
   if (o.all && o.user) usage_error("--all and --user: the combined check is for the session's account only");
-  Norvsm::AccessInfoSeq items;
-  items.length(static_cast<CORBA::ULong>(o.words.size() - 1));
-  for (CORBA::ULong i = 0; i < items.length(); ++i) {
-    const std::string &w = o.words[i + 1];
-    const std::size_t colon = w.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == w.size())
-      usage_error("check-access items are OID:ACCESS (a security object id and a numeric access id), not '" +
-                  for_terminal(w) + "'");
-    long id = 0;
-    if (!strict_number(w.substr(colon + 1), INT_MIN, INT_MAX, id))
-      usage_error("check-access: the access after ':' is a number (in '" + for_terminal(w) + "')");
-    Norvsm::AuthInfo &a = items[i];
-    a.so.soOID = w.substr(0, colon).c_str();
-    a.so.soType = static_cast<CORBA::Long>(o.so_type.value_or(0));
-    a.so.soName = Wide().c_str();
-    a.accessID = static_cast<CORBA::Long>(id);
-    a.granted = false;
-  }
+  const Norvsm::AccessInfoSeq items = access_items<Norvsm::AccessInfoSeq>(o, 1, "check-access", false);
 
   Session_Store store(o.session);
   Service service(orb_arguments_with(o, saved_tls(store)), o.timeout_seconds);
@@ -967,7 +1099,7 @@ Result mode(const Options &o) {
 Result completion(const Options &o) {
   if (o.words.size() != 2) usage_error("completion takes the shell: bash or zsh");
   const std::string script = completion_script(o.words[1]);
-  if (script.empty()) usage_error("completion knows bash and zsh, not '" + for_terminal(o.words[1]) + "'");
+  if (script.empty()) usage_error("completion knows bash and zsh, not '" + brief(o.words[1]) + "'");
   return data(script, Json::string(script));
 }
 
@@ -975,7 +1107,59 @@ Result completion(const Options &o) {
 
 std::string service_description() { return where_described; }
 
-Result run_command(const std::string &command, const Options &options) {
+namespace {
+
+// What a refusal can add once the command has failed, asked of the service
+// with the session's token: each returns "" when the service does not tell.
+template <class F>
+std::string ask_after_refusal(const Options &o, F ask) {
+  try {
+    Session_Store store(o.session);
+    std::optional<Session_Data> s = store.load();
+    if (!s) return "";
+    Service service(orb_arguments_with(o, saved_tls_of(*s)), o.timeout_seconds);
+    service.allow_insecure_ior(o.insecure_ior, true);
+    service.locate(locator_for(o, &*s));
+    const Token token(s->token);
+    return ask(service, token, *s);
+  } catch (const CORBA::Exception &) {
+  } catch (const Failure &) {
+  }
+  return "";
+}
+
+// Why the session's account lacks a right: whether it is in the
+// administrators' group, and which groups it is in.
+std::string why_no_right(const Options &o) {
+  const std::string refused_by = latest_interface();
+  return ask_after_refusal(o, [&](Service &service, const Token &token, const Session_Data &s) {
+    const Wide admins = administrators_group(service, token);
+    Norvsm::UserGroupNameSeq_var groups = service.users()->getAllGroupsOfUser(token.in(), user_name(s.user));
+    bool admin = false;
+    for (CORBA::ULong i = 0; i < groups->length(); ++i) admin = admin || Wide(groups[i].name.in()) == admins;
+    const std::string list = names_text(groups.in());
+    const std::string of = " (its groups: " + (list.empty() ? std::string("none") : for_terminal(list)) + ")";
+    if (admins.empty()) return std::string();
+    if (admin)
+      return (refused_by.empty() ? std::string("the service") : refused_by) +
+             " refused it although the account is in " + for_terminal(utf8_of(admins.c_str())) +
+             ", the administrators' group";
+    return "it is not in " + for_terminal(utf8_of(admins.c_str())) + ", the administrators' group" + of;
+  });
+}
+
+// The value of the password policy rule `name`, from getPwdPolicy.
+std::string policy_value(const Options &o, const std::string &name) {
+  return ask_after_refusal(o, [&](Service &service, const Token &token, const Session_Data &) {
+    Norvsm::PolicyPairSeq_var policies;
+    service.domain()->getPwdPolicy(token.in(), policies.out());
+    for (CORBA::ULong i = 0; i < policies->length(); ++i)
+      if (valid_utf8(policies[i].policyName.in()) == name) return valid_utf8(policies[i].policyValue.in());
+    return std::string();
+  });
+}
+
+Result dispatch(const std::string &command, const Options &options) {
   if (command == "login") return login(options);
   if (command == "logout") return logout(options);
   if (command == "whoami") return whoami(options);
@@ -1001,6 +1185,20 @@ Result run_command(const std::string &command, const Options &options) {
   if (command == "objects") return objects(options);
   if (command == "completion") return completion(options);
   usage_error("unknown command");
+}
+
+}  // namespace
+
+Result run_command(const std::string &command, const Options &options) {
+  try {
+    return dispatch(command, options);
+  } catch (const Norvsm::SM_EXCEED_RIGHT &) {
+    refusal_context().missing_right = why_no_right(options);
+    throw;
+  } catch (const Norvsm::SM_PWD_POLICY_CHECK_ERR &e) {
+    refusal_context().policy_value = policy_value(options, valid_utf8(e.pwdPolicyName.in()));
+    throw;
+  }
 }
 
 }  // namespace smctl

@@ -19,6 +19,15 @@ std::string join_names(const Seq &names) {
   return out;
 }
 
+// The names as a refusal quotes them: each cut by brief(), so that a huge
+// name sent back by the service is not printed whole.
+template <class Seq>
+std::string brief_names(const Seq &names) {
+  std::string out;
+  for (CORBA::ULong i = 0; i < names.length(); ++i) out += (i ? ", " : "") + brief(utf8_of(names[i].name.in()));
+  return out;
+}
+
 template <class Seq>
 Json names_array(const Seq &names) {
   Json a = Json::array();
@@ -38,11 +47,11 @@ std::string with_text(const std::string &what, const std::string &text) {
 // " (of alice)"-style suffixes from the context; empty when unknown.
 std::string of_target() {
   const std::string &t = refusal_context().target;
-  return t.empty() ? "" : " (" + for_terminal(t) + ")";
+  return t.empty() ? "" : " (" + brief(t) + ")";
 }
 std::string the_account() {
   const std::string &a = refusal_context().account;
-  return a.empty() ? std::string("the account") : "the account " + for_terminal(a);
+  return a.empty() ? std::string("the account") : "the account " + brief(a);
 }
 
 struct Refusal {
@@ -106,7 +115,10 @@ const std::vector<Describe> &catalogue() {
       plain<SM_INVALID_TOKEN>("the session is not valid any more (it ended, or the service restarted): "
                               "log in again"),
       as<SM_EXCEED_RIGHT>([](const SM_EXCEED_RIGHT &, Refusal &r) {
-        r.message = "permission denied: " + the_account() + " lacks the rights for this";
+        const std::string &why = refusal_context().missing_right;
+        r.message = "permission denied: " + the_account() + " lacks the rights for this" +
+                    (why.empty() ? std::string() : ": " + why);
+        if (!why.empty()) r.members.set("why", Json::string(why));
       }),
       as<SM_USER_LOCKED>([](const SM_USER_LOCKED &, Refusal &r) {
         r.message = the_account() + " is locked (failed logins); an administrator can lift it: smctl user unlock";
@@ -114,15 +126,15 @@ const std::vector<Describe> &catalogue() {
       about_target<SM_UNKNOWN_LOGIN_USER>("no such login user"),
       // ---- users ----
       as<SM_UNKNOWN_USER>([](const SM_UNKNOWN_USER &x, Refusal &r) {
-        r.message = with_list("no such user", join_names(x.name));
+        r.message = with_list("no such user", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       as<SM_EXIST_USER>([](const SM_EXIST_USER &x, Refusal &r) {
-        r.message = with_list("user already exists", join_names(x.name));
+        r.message = with_list("user already exists", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       as<SM_NOT_IDLE_USER>([](const SM_NOT_IDLE_USER &x, Refusal &r) {
-        r.message = with_list("user is logged in (not idle)", join_names(x.name));
+        r.message = with_list("user is logged in (not idle)", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       about_target<SM_SMUSER_BEEN_DELETED>("the account has been deleted"),
@@ -132,7 +144,7 @@ const std::vector<Describe> &catalogue() {
       }),
       // ---- groups ----
       as<SM_UNKNOWN_GROUP>([](const SM_UNKNOWN_GROUP &x, Refusal &r) {
-        r.message = with_list("no such group", join_names(x.name));
+        r.message = with_list("no such group", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       as<SM_SMGROUPRIGHT_RESTRICT>([](const SM_SMGROUPRIGHT_RESTRICT &x, Refusal &r) {
@@ -162,8 +174,12 @@ const std::vector<Describe> &catalogue() {
         r.members.set("days", Json::number(x.days));
       }),
       as<SM_PWD_POLICY_CHECK_ERR>([](const SM_PWD_POLICY_CHECK_ERR &x, Refusal &r) {
-        r.message = with_text("the password breaks the password policy", valid_utf8(x.pwdPolicyName.in()));
+        // The rule's value, from getPwdPolicy: "minLength 12" says what to do.
+        const std::string &value = refusal_context().policy_value;
+        r.message = with_text("the password breaks the password policy",
+                              brief(valid_utf8(x.pwdPolicyName.in())) + (value.empty() ? "" : " " + brief(value)));
         r.members.set("pwdPolicyName", Json::string(valid_utf8(x.pwdPolicyName.in())));
+        if (!value.empty()) r.members.set("policyValue", Json::string(value));
       }),
       as<SM_USER_POLICY_CHECK_ERR>([](const SM_USER_POLICY_CHECK_ERR &x, Refusal &r) {
         r.message = with_text("the account breaks the user policy", valid_utf8(x.userPolicyName.in()));

@@ -79,10 +79,16 @@ const Command_Info commands[] = {
     {"groups", "groups [NAME]", "all user groups, or the groups of one account", "", "",
      "smctl groups\nsmctl groups alice"},
     {"group show", "group show GROUP", "a group and its members", "", "", "smctl group show Operators"},
-    {"group add-member", "group add-member GROUP NAME...", "put accounts into a group", "", "",
-     "smctl group add-member Operators alice bob"},
-    {"group remove-member", "group remove-member GROUP NAME...", "take accounts out of a group", "", "",
-     "smctl group remove-member Operators bob"},
+    {"group add-member", "group add-member GROUP NAME...", "put accounts into a group",
+     "Every account is looked up and its groups read before the first change; one that is\n"
+     "already a member is said so and left as it is.",
+     "", "smctl group add-member Operators alice bob"},
+    {"group remove-member", "group remove-member GROUP NAME... [--force]", "take accounts out of a group",
+     "Every account is looked up and its groups read before the first change; one that is\n"
+     "not a member is said so and left as it is. Taking your own account out of the\n"
+     "administrators' group, or the last member out of it, is refused without --force\n"
+     "(with --force your own account goes last, after the others).",
+     "--force", "smctl group remove-member Operators bob\nsmctl group remove-member Administrators alice"},
     {"check-access", "check-access OID:ACCESS...",
      "may the session's account use these accesses? (security object id, numeric access id)",
      "--user NAME  ask for another account instead (no login needed)\n"
@@ -121,7 +127,7 @@ const Option_Rule option_table[] = {
     {"--any-time", false},      {"--must-change", false},     {"--all", false},
     {"--so-type", true},        {"--context", true},          {"--insecure", false},
     {"--ca", true},             {"--cert", true},             {"--key", true},
-    {"--tls", false},
+    {"--tls", false},           {"--force", false},
 };
 
 const Option_Rule *find_option(const std::string &name) {
@@ -462,6 +468,7 @@ Options parse_command_line(int argc, char **argv) {
     else if (name == "--must-change") o.must_change = true;
     else if (name == "--all") o.all = true;
     else if (name == "--so-type") o.so_type = number(name, value, -2147483647L - 1, 2147483647L);
+    else if (name == "--force") o.force = true;
   }
   o.json = o.output == Output::Json;
   if (!o.words.empty() && o.words[0] == "help") {

@@ -60,6 +60,10 @@ struct Options {
   bool all = false;
   std::optional<long> so_type;
 
+  // group remove-member: go on where the caller's own or the last
+  // administrator membership would go
+  bool force = false;
+
   // Which options were given, by name, for the per-command check.
   std::vector<std::string> given;
 };

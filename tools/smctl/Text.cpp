@@ -227,6 +227,13 @@ std::string cut_to_width(const std::string &s, std::size_t max) {
   return out + "\xE2\x80\xA6";  // U+2026
 }
 
+std::string brief(const std::string &s) {
+  constexpr std::size_t shown_columns = 60;
+  const std::string safe = for_terminal(valid_utf8(s.c_str()));
+  if (text_width(safe) <= shown_columns) return safe;
+  return cut_to_width(safe, shown_columns) + " (" + std::to_string(s.size()) + " bytes)";
+}
+
 // ---- JSON ----
 
 Json Json::boolean(bool b) {

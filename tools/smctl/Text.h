@@ -33,6 +33,11 @@ bool wide_of(const std::string &utf8, std::basic_string<CORBA::WChar> &out);
 std::string for_terminal(const std::string &s);
 bool is_format_char(std::uint32_t cp);
 
+// Text a user gave, for an error message that quotes it: for_terminal()
+// and, beyond 60 columns, cut with an ellipsis and its size in bytes
+// added, so that a huge argument is not sent back whole.
+std::string brief(const std::string &s);
+
 // Columns valid UTF-8 `s` takes on a terminal: two for wide East Asian
 // characters and emoji, none for combining marks.
 std::size_t text_width(const std::string &s);
