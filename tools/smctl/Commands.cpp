@@ -971,6 +971,37 @@ Seq access_items(const Options &o, std::size_t first, const std::string &what, b
   return items;
 }
 
+// grantAccess with one group and its list; revoking is the same request
+// with each item marked as not granted.
+Result group_access(const Options &o, bool grant) {
+  const std::string what = grant ? "group grant" : "group revoke";
+  if (o.words.size() < 4) usage_error(what + " takes a GROUP and one or more OID:ACCESS items");
+  const std::string group = o.words[2];
+  Norvsm::UserGroupNameSeq groups;
+  groups.length(1);
+  groups[0] = group_name(group);
+  Norvsm::AuthInfoSeqSeq lists;
+  lists.length(1);
+  lists[0] = access_items<Norvsm::AuthInfoSeq>(o, 3, what, grant);
+  Logged_In li(o);
+  refusal_context().target = group;
+  const Token token(li.session.token);
+  li.service.groups()->grantAccess(token.in(), groups, lists);
+  Json items = Json::array();
+  std::vector<std::string> shown;
+  for (CORBA::ULong i = 0; i < lists[0].length(); ++i) {
+    const Norvsm::AuthInfo &a = lists[0][i];
+    items.push(Json::object()
+                   .set("soOID", Json::string(a.so.soOID.in()))
+                   .set("soType", Json::number(a.so.soType))
+                   .set("accessID", Json::number(a.accessID))
+                   .set("granted", Json::boolean(grant)));
+    shown.push_back(std::string(a.so.soOID.in()) + ":" + std::to_string(a.accessID));
+  }
+  return done((grant ? "Granted " : "Revoked ") + listed(shown) + (grant ? " to " : " from ") + for_terminal(group) + ".\n",
+              Json::object().set("group", Json::string(group)).set(grant ? "granted" : "revoked", std::move(items)));
+}
+
 // ---- access, modes ----
 
 Result check_access(const Options &o) {
@@ -1096,6 +1127,82 @@ Result mode(const Options &o) {
                   .set("sessionMode", Json::string(session_mode_name(session))));
 }
 
+// ---- the password policy and the static filter ----
+
+Result password_policy(const Options &o) {
+  if (o.words.size() > 1) usage_error("password-policy takes no arguments");
+  Logged_In li(o);
+  const Token token(li.session.token);
+  Norvsm::PolicyPairSeq_var policies;
+  li.service.domain()->getPwdPolicy(token.in(), policies.out());
+  Json json = Json::array();
+  std::vector<std::vector<std::string>> rows;
+  for (CORBA::ULong i = 0; i < policies->length(); ++i) {
+    const std::string name = valid_utf8(policies[i].policyName.in()), value = valid_utf8(policies[i].policyValue.in());
+    json.push(Json::object().set("policyName", Json::string(name)).set("policyValue", Json::string(value)));
+    rows.push_back({name, value});
+  }
+  return data(rows.empty() ? (o.no_headers ? "" : "No password policy.\n") : table({"POLICY", "VALUE"}, rows), json);
+}
+
+Result filter_switch(const Options &o, bool on) {
+  if (o.words.size() != 2) usage_error(std::string("filter ") + (on ? "enable" : "disable") + " takes no arguments");
+  Logged_In li(o);
+  const Token token(li.session.token);
+  const CORBA::Short answer =
+      on ? li.service.access()->enableStaticFilter(token.in()) : li.service.access()->disableStaticFilter(token.in());
+  return done(std::string(on ? "Switched the static filter on" : "Switched the static filter off") +
+                  " (the service answered " + std::to_string(answer) + ").\n",
+              Json::object().set("enabled", Json::boolean(on)).set("result", Json::number(answer)));
+}
+
+// TYPE:ACCESS[:NAME]: a security object type, an access id and, if given,
+// the type's name.
+Norvsm::StaticTypeSeq static_types(const Options &o) {
+  Norvsm::StaticTypeSeq types;
+  types.length(static_cast<CORBA::ULong>(o.words.size() - 2));
+  for (CORBA::ULong i = 0; i < types.length(); ++i) {
+    const std::string &w = o.words[i + 2];
+    const std::size_t a = w.find(':');
+    const std::size_t b = a == std::string::npos ? a : w.find(':', a + 1);
+    long type = 0, access = 0;
+    if (a == std::string::npos || !strict_number(w.substr(0, a), INT_MIN, INT_MAX, type) ||
+        !strict_number(w.substr(a + 1, b == std::string::npos ? b : b - a - 1), INT_MIN, INT_MAX, access))
+      usage_error("filter set items are TYPE:ACCESS[:NAME] (a security object type and an access id, both "
+                  "numbers), not '" + brief(w) + "'");
+    types[i].staticTypeID = static_cast<CORBA::Long>(type);
+    types[i].accessID = static_cast<CORBA::Long>(access);
+    types[i].typeName = wide(b == std::string::npos ? "" : w.substr(b + 1), "the type name").c_str();
+  }
+  return types;
+}
+
+Result filter_set(const Options &o, bool clear) {
+  if (clear && o.words.size() != 2) usage_error("filter clear takes no arguments");
+  if (!clear && o.words.size() < 3) usage_error("filter set takes one or more TYPE:ACCESS items (filter clear empties it)");
+  const Norvsm::StaticTypeSeq types = clear ? Norvsm::StaticTypeSeq() : static_types(o);
+  Logged_In li(o);
+  const Token token(li.session.token);
+  Norvsm::StaticTypeManager_ptr m = li.service.static_types();
+  if (o.filter_mode) m->updateFilterEx(token.in(), static_cast<CORBA::Long>(*o.filter_mode), types);
+  else m->updateFilter(token.in(), types);
+  Json items = Json::array();
+  std::vector<std::string> shown;
+  for (CORBA::ULong i = 0; i < types.length(); ++i) {
+    items.push(Json::object()
+                   .set("staticTypeID", Json::number(types[i].staticTypeID))
+                   .set("accessID", Json::number(types[i].accessID))
+                   .set("typeName", Json::string(utf8_of(types[i].typeName.in()))));
+    shown.push_back(std::to_string(types[i].staticTypeID) + ":" + std::to_string(types[i].accessID));
+  }
+  const std::string how = o.filter_mode ? " with mode " + std::to_string(*o.filter_mode) : std::string();
+  return done(clear ? "Emptied the static filter.\n"
+                    : "Sent the static filter " + listed(shown) + how + ".\n",
+              Json::object()
+                  .set("mode", o.filter_mode ? Json::number(*o.filter_mode) : Json())
+                  .set("staticTypes", std::move(items)));
+}
+
 Result completion(const Options &o) {
   if (o.words.size() != 2) usage_error("completion takes the shell: bash or zsh");
   const std::string script = completion_script(o.words[1]);
@@ -1183,6 +1290,13 @@ Result dispatch(const std::string &command, const Options &options) {
   if (command == "check-access") return check_access(options);
   if (command == "mode") return mode(options);
   if (command == "objects") return objects(options);
+  if (command == "group grant") return group_access(options, true);
+  if (command == "group revoke") return group_access(options, false);
+  if (command == "password-policy") return password_policy(options);
+  if (command == "filter enable") return filter_switch(options, true);
+  if (command == "filter disable") return filter_switch(options, false);
+  if (command == "filter set") return filter_set(options, false);
+  if (command == "filter clear") return filter_set(options, true);
   if (command == "completion") return completion(options);
   usage_error("unknown command");
 }

@@ -102,6 +102,24 @@ std::string used_password_name(Norvsm::usedPasswordType t) {
   return "usedPasswordType(" + std::to_string(static_cast<CORBA::ULong>(t)) + ")";
 }
 
+// Static types as TYPE:ACCESS, the way filter set takes them.
+std::string static_types_text(const Norvsm::StaticTypeSeq &types) {
+  std::string out;
+  for (CORBA::ULong i = 0; i < types.length() && i < 20; ++i)
+    out += (i ? ", " : "") + std::to_string(types[i].staticTypeID) + ":" + std::to_string(types[i].accessID);
+  return types.length() > 20 ? out + ", ..." : out;
+}
+
+Json static_types_json(const Norvsm::StaticTypeSeq &types) {
+  Json a = Json::array();
+  for (CORBA::ULong i = 0; i < types.length(); ++i)
+    a.push(Json::object()
+               .set("staticTypeID", Json::number(types[i].staticTypeID))
+               .set("accessID", Json::number(types[i].accessID))
+               .set("typeName", Json::string(utf8_of(types[i].typeName.in()))));
+  return a;
+}
+
 const std::vector<Describe> &catalogue() {
   using namespace Norvsm;
   static const std::vector<Describe> c = {
@@ -202,6 +220,14 @@ const std::vector<Describe> &catalogue() {
         }
         r.message = with_list("no such security object", list);
         r.members.set("name", std::move(oids));
+      }),
+      as<SM_UNKNOWN_SO_CLASS>([](const SM_UNKNOWN_SO_CLASS &x, Refusal &r) {
+        r.message = with_list("no such security object type", static_types_text(x.soClassList));
+        r.members.set("soClassList", static_types_json(x.soClassList));
+      }),
+      as<SM_UNKNOWN_SO_CLASS_ACCESSID>([](const SM_UNKNOWN_SO_CLASS_ACCESSID &x, Refusal &r) {
+        r.message = with_list("no such access id for the security object type", static_types_text(x.soClassList));
+        r.members.set("soClassList", static_types_json(x.soClassList));
       }),
       as<SM_ILLEGAL_ACCESSPOLICY>([](const SM_ILLEGAL_ACCESSPOLICY &x, Refusal &r) {
         r.message = with_text("illegal access policy", utf8_of(x.content.in()));

@@ -89,6 +89,31 @@ const Command_Info commands[] = {
      "administrators' group, or the last member out of it, is refused without --force\n"
      "(with --force your own account goes last, after the others).",
      "--force", "smctl group remove-member Operators bob\nsmctl group remove-member Administrators alice"},
+    {"group grant", "group grant GROUP OID:ACCESS...",
+     "let a group's members use these accesses (security object id, numeric access id)",
+     "--so-type N  the security object type sent with each (default 0)\n"
+     "One request for all items; the service refuses unknown groups and objects before\n"
+     "it changes anything. check-access --user NAME shows the outcome for a member.",
+     "--so-type", "smctl group grant Operators ne-1:1 ne-1:2"},
+    {"group revoke", "group revoke GROUP OID:ACCESS...", "take these accesses from a group",
+     "--so-type N  the security object type sent with each (default 0)\n"
+     "The same request as group grant, with each access marked as not granted.",
+     "--so-type", "smctl group revoke Operators ne-1:2"},
+    {"password-policy", "password-policy", "the service's password policy: each rule and its value", "", "",
+     "smctl password-policy\nsmctl -o json password-policy"},
+    {"filter enable", "filter enable", "switch the static filter on (its entries grant their accesses)",
+     "The service's answer (a number) is shown as it is.", "", "smctl filter enable"},
+    {"filter disable", "filter disable", "switch the static filter off", "The service's answer is shown as it is.",
+     "", "smctl filter disable"},
+    {"filter set", "filter set TYPE:ACCESS[:NAME]... [--mode N]",
+     "replace the static filter's entries (security object type, access id, type name)",
+     "Without --mode the list replaces the filter (updateFilter). --mode N sends it with\n"
+     "updateFilterEx and that mode, as it is: what a mode means is the service's (the\n"
+     "emulator takes 0 replace, 1 add, 2 remove). The contract has no operation that reads\n"
+     "the filter back, so smctl cannot show it.",
+     "--mode", "smctl filter set 2:1:NE 3:1\nsmctl filter set --mode 1 1:1"},
+    {"filter clear", "filter clear", "empty the static filter (updateFilter with no entries)", "", "",
+     "smctl filter clear"},
     {"check-access", "check-access OID:ACCESS...",
      "may the session's account use these accesses? (security object id, numeric access id)",
      "--user NAME  ask for another account instead (no login needed)\n"
@@ -127,7 +152,7 @@ const Option_Rule option_table[] = {
     {"--any-time", false},      {"--must-change", false},     {"--all", false},
     {"--so-type", true},        {"--context", true},          {"--insecure", false},
     {"--ca", true},             {"--cert", true},             {"--key", true},
-    {"--tls", false},           {"--force", false},
+    {"--tls", false},           {"--force", false},           {"--mode", true},
 };
 
 const Option_Rule *find_option(const std::string &name) {
@@ -469,6 +494,7 @@ Options parse_command_line(int argc, char **argv) {
     else if (name == "--all") o.all = true;
     else if (name == "--so-type") o.so_type = number(name, value, -2147483647L - 1, 2147483647L);
     else if (name == "--force") o.force = true;
+    else if (name == "--mode") o.filter_mode = number(name, value, -2147483647L - 1, 2147483647L);
   }
   o.json = o.output == Output::Json;
   if (!o.words.empty() && o.words[0] == "help") {

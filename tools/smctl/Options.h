@@ -63,6 +63,8 @@ struct Options {
   // group remove-member: go on where the caller's own or the last
   // administrator membership would go
   bool force = false;
+  // filter set --mode N: updateFilterEx with that mode
+  std::optional<long> filter_mode;
 
   // Which options were given, by name, for the per-command check.
   std::vector<std::string> given;

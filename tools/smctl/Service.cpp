@@ -330,6 +330,7 @@ Service::~Service() {
   groups_ = Norvsm::ProductUserGroupManager::_nil();
   access_ = Norvsm::AccessManager::_nil();
   domain_ = Norvsm::ProductDomainManager::_nil();
+  static_types_ = Norvsm::StaticTypeManager::_nil();
   try {
     if (!CORBA::is_nil(orb_.in())) orb_->destroy();
   } catch (const CORBA::Exception &) {
@@ -424,6 +425,15 @@ Norvsm::ProductDomainManager_ptr Service::domain() {
     domain_ = Norvsm::ProductDomainManager::_unchecked_narrow(o.in());
   }
   return domain_.in();
+}
+
+Norvsm::StaticTypeManager_ptr Service::static_types() {
+  latest_interface_name = "StaticTypeManager";
+  if (CORBA::is_nil(static_types_.in())) {
+    CORBA::Object_var o = object("StaticTypeManager");
+    static_types_ = Norvsm::StaticTypeManager::_unchecked_narrow(o.in());
+  }
+  return static_types_.in();
 }
 
 }  // namespace smctl
