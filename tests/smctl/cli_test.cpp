@@ -21,7 +21,7 @@ TEST(Cli, UsageErrorsExitTwo) {
       {{"frobnicate"}, "unknown command 'frobnicate' (smctl help lists the commands)"},
       {{"lgoin"}, "unknown command 'lgoin', did you mean 'login'?"},
       {{"user"}, "user takes a sub-command: show, create, edit, delete"},
-      {{"user", "rename", "x"}, "unknown sub-command 'rename' of user (user takes show"},
+      {{"user", "frob", "x"}, "unknown sub-command 'frob' of user (user takes show"},
       {{"user", "shwo", "x"}, "unknown sub-command 'shwo' of user, did you mean 'user show'?"},
       {{"help", "lgout"}, "unknown command 'lgout', did you mean 'logout'?"},
       {{"whoami", "--bogus"}, "unknown option --bogus"},
@@ -235,6 +235,113 @@ TEST(Cli, CtrlZAtThePromptAsksAgain) {
   EXPECT_EQ(login.exit_code, 0) << login.screen;
   EXPECT_NE(login.screen.find("Logged in as admin"), std::string::npos) << login.screen;
   EXPECT_TRUE(login.echo_after);
+}
+
+TEST(Cli, SuggestionsAreSpellingSlipsNeverTheOpposite) {
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+    std::string never;  // a suggestion that must not be made
+  };
+  const Case cases[] = {
+      {{"user", "lock", "alice"},
+       "unknown sub-command 'lock' of user: the service has no operation that locks an account; user disable "
+       "keeps it from logging in (user enable lets it in again); did you mean 'user disable'?",
+       "'user unlock'"},
+      {{"user", "unenable", "alice"}, "unknown sub-command 'unenable' of user (user takes", "'user enable'"},
+      {{"filter", "unset", "2:1"}, "unknown sub-command 'unset' of filter (filter takes", "'filter set'"},
+      {{"group", "revok", "Operators", "ne-1:1"}, "did you mean 'group revoke'?", "'group grant'"},
+      {{"user", "enabel", "alice"}, "did you mean 'user enable'?", "'user disable'"},
+      {{"users", "--pasword-file", "f"}, "unknown option --pasword-file, did you mean --password-file?", ""},
+      {{"users", "--jsn"}, "unknown option --jsn, did you mean --json?", ""},
+      {{"group", "remove-member", "G", "a", "--froce"}, "unknown option --froce, did you mean --force?", ""},
+      {{"login", "--passwrd-file", "f"}, "--passwrd-file is not accepted: a password on the command line",
+       "'--passwrd-file'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Outcome r = smctl(c.args, setup);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    if (!c.never.empty()) {
+      EXPECT_EQ(r.err.find(c.never), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_NE(smctl({"login", "--passwrd-file", "f"}, setup).err.find("(did you mean --password-file?)"),
+            std::string::npos);
+}
+
+TEST(Cli, HugeInputIsNotEchoedWhole) {
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  const std::string huge(100000, 'x');
+  const std::vector<std::vector<std::string>> cases = {
+      {huge},
+      {"user", huge},
+      {"users", "--" + huge},
+      {"-o", huge, "users"},
+      {"check-access", huge},
+      {"user", "create", "a", "--type", huge},
+      {"completion", huge},
+      {"filter", "set", huge},
+  };
+  for (const auto &args : cases) {
+    const Outcome r = smctl(args, setup);
+    SCOPED_TRACE(r.err.substr(0, 80));
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_LT(r.err.size(), 400u) << "the input came back whole";
+    EXPECT_NE(r.err.find("x\xE2\x80\xA6 (10000"), std::string::npos) << r.err.substr(0, 400);
+  }
+  // The same for a name the service sends back in its refusal.
+  Emulator &emu = shared_emulator();
+  Client admin(emu);
+  admin.login(emu.admin_password());
+  const Outcome unknown = admin.run({"user", "show", std::string(5000, 'n')});
+  EXPECT_EQ(unknown.exit_code, 3);
+  EXPECT_LT(unknown.err.size(), 400u) << unknown.err.substr(0, 400);
+  EXPECT_NE(unknown.err.find("no such user: nnn"), std::string::npos) << unknown.err.substr(0, 400);
+}
+
+TEST(Cli, HelpOfACommandGroupListsItsSubCommands) {
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  struct Case {
+    std::string group;
+    std::vector<std::string> lists;
+  };
+  const Case cases[] = {
+      {"user", {"usage: smctl [options] user SUB-COMMAND", "  user show NAME", "  user unlock NAME",
+                "  user reset-password NAME [--must-change]",
+                "There is no user lock: the service has no operation that locks an account"}},
+      {"group", {"  group add-member GROUP NAME...", "  group remove-member GROUP NAME... [--force]",
+                 "  group grant GROUP OID:ACCESS...", "  group revoke GROUP OID:ACCESS..."}},
+      {"filter", {"  filter enable", "  filter disable", "  filter set TYPE:ACCESS[:NAME]... [--mode N]",
+                  "  filter clear", "There is no filter show"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.group);
+    const Outcome help = smctl({"help", c.group}, setup);
+    EXPECT_EQ(help.exit_code, 0) << help.err;
+    for (const std::string &line : c.lists) EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
+    EXPECT_EQ(smctl({c.group, "--help"}, setup).out, help.out);
+    EXPECT_EQ(smctl({"-h", c.group}, setup).out, help.out);
+  }
+  for (const char *command : {"group grant", "group revoke", "password-policy", "filter set"}) {
+    const std::string name = command;
+    const std::size_t sp = name.find(' ');
+    const std::vector<std::string> words =
+        sp == std::string::npos ? std::vector<std::string>{"help", name}
+                                : std::vector<std::string>{"help", name.substr(0, sp), name.substr(sp + 1)};
+    const Outcome own = smctl(words, setup);
+    EXPECT_EQ(own.exit_code, 0) << command;
+    EXPECT_EQ(own.out.rfind("usage: smctl [options] " + name, 0), 0u) << own.out;
+    EXPECT_NE(own.out.find("Examples:\n  smctl " + name), std::string::npos) << own.out;
+  }
 }
 
 TEST(Cli, HelpListsCommandsAndExitCodes) {

@@ -129,6 +129,36 @@ const Command_Info commands[] = {
     {"help", "help [COMMAND]", "this help, or one command's", "", "", "smctl help user create"},
 };
 
+// Words an operator may reach for that the service has no operation for,
+// with what does exist: a suggestion found by spelling alone would be
+// the opposite operation ("user lock" is one letter pair from "unlock").
+struct Missing_Command {
+  const char *name;
+  const char *instead;  // the command to suggest
+  const char *note;
+};
+const Missing_Command missing_commands[] = {
+    {"user lock", "user disable",
+     "the service has no operation that locks an account; user disable keeps it from logging in "
+     "(user enable lets it in again)"},
+    {"user rename", "", "the service has no operation that renames an account"},
+    {"group create", "", "the service has no operation that creates a group"},
+    {"group delete", "", "the service has no operation that deletes a group"},
+    {"filter show", "", "the service has no operation that reads the static filter back"},
+};
+
+// Pairs of words that undo each other: never offered for one another.
+bool opposites(const std::string &a, const std::string &b) {
+  static const std::pair<const char *, const char *> pairs[] = {
+      {"enable", "disable"}, {"add-member", "remove-member"}, {"login", "logout"},
+      {"grant", "revoke"},   {"lock", "unlock"},              {"set", "clear"},
+  };
+  if (a == "un" + b || b == "un" + a) return true;
+  for (const auto &[x, y] : pairs)
+    if ((a == x && b == y) || (a == y && b == x)) return true;
+  return false;
+}
+
 // Options every command takes.
 const char common_options[] =
     "--help --version --man --json --output --wide --no-headers --quiet --ior --url --insecure-ior "
@@ -208,6 +238,7 @@ std::string closest(const std::string &word, const std::vector<std::string> &can
   std::string best;
   std::size_t best_d = 3;
   for (const std::string &c : candidates) {
+    if (opposites(word, c)) continue;
     const std::size_t d = distance(word, c);
     if (d < best_d && d < std::max<std::size_t>(2, c.size() / 2 + 1)) {
       best_d = d;
@@ -242,6 +273,22 @@ std::string joined(const std::vector<std::string> &v, const std::string &sep) {
   return out;
 }
 
+const Missing_Command *find_missing(const std::string &name) {
+  for (const Missing_Command &m : missing_commands)
+    if (name == m.name) return &m;
+  return nullptr;
+}
+
+// A usage error for a command that does not exist: what to use instead
+// where smctl knows it, else a spelling suggestion.
+[[noreturn]] void no_such_command(const std::string &unknown_text, const std::string &name,
+                                  const std::string &guess, const std::string &listing) {
+  if (const Missing_Command *m = find_missing(name))
+    usage_error(unknown_text + ": " + m->note +
+                (*m->instead ? std::string("; did you mean '") + m->instead + "'?" : std::string()));
+  usage_error(unknown_text + (guess.empty() ? "" : ", did you mean '" + guess + "'?") + " " + listing);
+}
+
 // The command named by the first words, or a usage error that says what
 // there is (with a suggestion for a slip).
 std::string resolve_command(const std::vector<std::string> &words) {
@@ -249,17 +296,16 @@ std::string resolve_command(const std::vector<std::string> &words) {
   const std::string &first = words[0];
   const std::vector<std::string> subs = sub_commands(first);
   if (!subs.empty()) {
-    if (words.size() < 2) usage_error(first + " takes a sub-command: " + joined(subs, ", "));
+    if (words.size() < 2)
+      usage_error(first + " takes a sub-command: " + joined(subs, ", ") + " (smctl help " + first + ")");
     if (find_command(first + " " + words[1])) return first + " " + words[1];
     const std::string guess = closest(words[1], subs);
-    usage_error("unknown sub-command '" + words[1] + "' of " + first +
-                (guess.empty() ? "" : ", did you mean '" + first + " " + guess + "'?") + " (" + first +
-                " takes " + joined(subs, ", ") + ")");
+    no_such_command("unknown sub-command '" + brief(words[1]) + "' of " + first, first + " " + words[1],
+                    guess.empty() ? "" : first + " " + guess, "(" + first + " takes " + joined(subs, ", ") + ")");
   }
   if (find_command(first)) return first;
-  const std::string guess = closest(first, first_words());
-  usage_error("unknown command '" + first + "'" + (guess.empty() ? "" : ", did you mean '" + guess + "'?") +
-              " (smctl help lists the commands)");
+  no_such_command("unknown command '" + brief(first) + "'", first, closest(first, first_words()),
+                  "(smctl help lists the commands)");
 }
 
 std::string environment(const char *name) {
@@ -396,117 +442,114 @@ bool wants_json(int argc, char **argv) {
   return false;
 }
 
-Options parse_command_line(int argc, char **argv) {
-  Options o;
-  bool session_set = false, timeout_set = false;
-  if (const std::string s = environment("SMCTL_SESSION"); !s.empty()) o.session = s, session_set = true;
+namespace {
+
+// Which settings the command line or the environment gave, so that the
+// config file's context fills only the others.
+struct Given_Settings {
+  bool session = false;
+  bool timeout = false;
+};
+
+void environment_defaults(Options &o, Given_Settings &given) {
+  if (const std::string s = environment("SMCTL_SESSION"); !s.empty()) o.session = s, given.session = true;
   if (const std::string t = environment("SMCTL_TIMEOUT"); !t.empty()) {
     if (!strict_number(t, 1, 86400, o.timeout_seconds))
       usage_error("SMCTL_TIMEOUT takes a whole number of seconds from 1 to 86400");
-    timeout_set = true;
+    given.timeout = true;
   }
   o.context = environment("SMCTL_CONTEXT");
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i] ? argv[i] : "";
-    if (options_end || a.empty() || a[0] != '-' || a == "-") {
-      o.words.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      options_end = true;
-      continue;
-    }
-    if (::strncasecmp(a.c_str(), "-ORB", 4) == 0) {
-      // Every -ORB option of the runtime takes a value.
-      if (i + 1 >= argc) usage_error(a + " needs a value");
-      o.orb_args.push_back(a);
-      o.orb_args.push_back(argv[++i]);
-      if (::strcasecmp(a.c_str(), "-ORBInitRef") == 0 || ::strcasecmp(a.c_str(), "-ORBDefaultInitRef") == 0)
-        o.orb_references = true;
-      continue;
-    }
-    // Short forms.
-    if (a == "-h") a = "--help";
-    else if (a == "-q") a = "--quiet";
-    else if (a == "-o") a = "--output";
-    else if (a.size() > 2 && a.rfind("-o", 0) == 0 && a[2] != '-') a = "--output=" + a.substr(2);
-    const std::size_t eq = a.find('=');
-    const std::string name = a.substr(0, eq);
-    const Option_Rule *rule = find_option(name);
-    if (!rule && password_like(name))
-      usage_error(name + " is not accepted: a password on the command line can be seen by other users "
-                         "and stays in the shell's history. Type it at the prompt, or use "
-                         "--password-file FILE or --password-fd N");
-    if (!rule) usage_error("unknown option " + name + " (smctl help lists the options)");
-    std::string value;
-    if (rule->takes_value) {
-      if (eq != std::string::npos) {
-        value = a.substr(eq + 1);
-      } else {
-        if (i + 1 >= argc) usage_error(name + " needs a value");
-        value = argv[++i];
-      }
-    } else if (eq != std::string::npos) {
-      usage_error(name + " takes no value");
-    }
-    o.given.push_back(name);
-    if (name == "--help") o.help = true;
-    else if (name == "--version") o.version = true;
-    else if (name == "--man") o.man = true;
-    else if (name == "--json") o.output = Output::Json;
-    else if (name == "--wide") o.output = Output::Wide;
-    else if (name == "--output") {
-      if (value == "table") o.output = Output::Table;
-      else if (value == "json") o.output = Output::Json;
-      else if (value == "wide") o.output = Output::Wide;
-      else usage_error("--output (-o) is table, json or wide, not '" + value + "'");
-    }
-    else if (name == "--no-headers") o.no_headers = true;
-    else if (name == "--quiet") o.quiet = true;
-    else if (name == "--ior") o.ior_dir = value;
-    else if (name == "--url") o.url = value;
-    else if (name == "--insecure-ior") o.insecure_ior = true;
-    else if (name == "--session") o.session = value, session_set = true;
-    else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400), timeout_set = true;
-    else if (name == "--context") o.context = value;
-    else if (name == "--insecure") o.insecure = true;
-    else if (name == "--ca") o.ca = value;
-    else if (name == "--cert") o.cert = value;
-    else if (name == "--key") o.key = value;
-    else if (name == "--tls") o.tls = true;
-    else if (name == "--password-file") o.password_file = value;
-    else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
-    else if (name == "--user") o.user = value;
-    else if (name == "--forget") o.forget = true;
-    else if (name == "--full-name") o.full_name = value;
-    else if (name == "--description") o.description = value;
-    else if (name == "--type") o.type = value;
-    else if (name == "--disabled") o.disabled = true;
-    else if (name == "--password-status") o.password_status = number(name, value, 0, 32767);
-    else if (name == "--password-min-days") o.password_min_days = number(name, value, 0, 32767);
-    else if (name == "--password-max-days") o.password_max_days = number(name, value, 0, 32767);
-    else if (name == "--max-sessions") o.max_sessions = number(name, value, 0, 32767);
-    else if (name == "--inactive-days") o.inactive_days = number(name, value, 0, 32767);
-    else if (name == "--login-period") o.login_periods.push_back(value);
-    else if (name == "--any-time") o.any_time = true;
-    else if (name == "--must-change") o.must_change = true;
-    else if (name == "--all") o.all = true;
-    else if (name == "--so-type") o.so_type = number(name, value, -2147483647L - 1, 2147483647L);
-    else if (name == "--force") o.force = true;
-    else if (name == "--mode") o.filter_mode = number(name, value, -2147483647L - 1, 2147483647L);
+}
+
+// "-h" -> "--help", "-ojson" -> "--output=json" and the like.
+std::string long_form(const std::string &a) {
+  if (a == "-h") return "--help";
+  if (a == "-q") return "--quiet";
+  if (a == "-o") return "--output";
+  if (a.size() > 2 && a.rfind("-o", 0) == 0 && a[2] != '-') return "--output=" + a.substr(2);
+  return a;
+}
+
+std::vector<std::string> option_names() {
+  std::vector<std::string> names;
+  for (const Option_Rule &r : option_table)
+    if (std::strcmp(r.name, "--man") != 0) names.push_back(r.name);
+  return names;
+}
+
+// The rule of a known option, or a usage error that names the unknown one
+// (never a value given with it) with a suggestion for a slip.
+const Option_Rule &option_rule(const std::string &name) {
+  if (const Option_Rule *rule = find_option(name)) return *rule;
+  const std::string guess = closest(name, option_names());
+  const std::string hint = guess.empty() ? "" : ", did you mean " + guess + "?";
+  if (password_like(name))
+    usage_error(brief(name) + " is not accepted: a password on the command line can be seen by other users "
+                              "and stays in the shell's history. Type it at the prompt, or use "
+                              "--password-file FILE or --password-fd N" + (guess.empty() ? "" : " (" + hint.substr(2) + ")"));
+  usage_error("unknown option " + brief(name) + hint + " (smctl help lists the options)");
+}
+
+// Stores one option's value in the options.
+void set_option(Options &o, Given_Settings &given, const std::string &name, const std::string &value) {
+  if (name == "--help") o.help = true;
+  else if (name == "--version") o.version = true;
+  else if (name == "--man") o.man = true;
+  else if (name == "--json") o.output = Output::Json;
+  else if (name == "--wide") o.output = Output::Wide;
+  else if (name == "--output") {
+    if (value == "table") o.output = Output::Table;
+    else if (value == "json") o.output = Output::Json;
+    else if (value == "wide") o.output = Output::Wide;
+    else usage_error("--output (-o) is table, json or wide, not '" + brief(value) + "'");
   }
-  o.json = o.output == Output::Json;
-  if (!o.words.empty() && o.words[0] == "help") {
-    o.help = true;
-    o.words.erase(o.words.begin());
-  }
+  else if (name == "--no-headers") o.no_headers = true;
+  else if (name == "--quiet") o.quiet = true;
+  else if (name == "--ior") o.ior_dir = value;
+  else if (name == "--url") o.url = value;
+  else if (name == "--insecure-ior") o.insecure_ior = true;
+  else if (name == "--session") o.session = value, given.session = true;
+  else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400), given.timeout = true;
+  else if (name == "--context") o.context = value;
+  else if (name == "--insecure") o.insecure = true;
+  else if (name == "--ca") o.ca = value;
+  else if (name == "--cert") o.cert = value;
+  else if (name == "--key") o.key = value;
+  else if (name == "--tls") o.tls = true;
+  else if (name == "--password-file") o.password_file = value;
+  else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
+  else if (name == "--user") o.user = value;
+  else if (name == "--forget") o.forget = true;
+  else if (name == "--full-name") o.full_name = value;
+  else if (name == "--description") o.description = value;
+  else if (name == "--type") o.type = value;
+  else if (name == "--disabled") o.disabled = true;
+  else if (name == "--password-status") o.password_status = number(name, value, 0, 32767);
+  else if (name == "--password-min-days") o.password_min_days = number(name, value, 0, 32767);
+  else if (name == "--password-max-days") o.password_max_days = number(name, value, 0, 32767);
+  else if (name == "--max-sessions") o.max_sessions = number(name, value, 0, 32767);
+  else if (name == "--inactive-days") o.inactive_days = number(name, value, 0, 32767);
+  else if (name == "--login-period") o.login_periods.push_back(value);
+  else if (name == "--any-time") o.any_time = true;
+  else if (name == "--must-change") o.must_change = true;
+  else if (name == "--all") o.all = true;
+  else if (name == "--so-type") o.so_type = number(name, value, -2147483647L - 1, 2147483647L);
+  else if (name == "--force") o.force = true;
+  else if (name == "--mode") o.filter_mode = number(name, value, -2147483647L - 1, 2147483647L);
+}
+
+// Options that exclude each other or need a value of some form.
+void check_combinations(const Options &o) {
   if (o.ior_dir && o.url) usage_error("--ior and --url both name the service: give one");
   if (o.password_file && o.password_fd) usage_error("--password-file and --password-fd: give one");
   if (o.ior_dir && o.ior_dir->empty()) usage_error("--ior needs a directory");
   for (auto [option, value] : {std::pair{"--ca", &o.ca}, {"--cert", &o.cert}, {"--key", &o.key}})
     if (*value && (*value)->empty()) usage_error(std::string(option) + " needs a file name");
-  // The environment's TLS files, where the command line names none.
+}
+
+// What the environment gives where the command line gave nothing: the TLS
+// files and the service's URL.
+void environment_fallbacks(Options &o) {
   for (auto [variable, value] : {std::pair{"SMCTL_CA", &o.ca}, {"SMCTL_CERT", &o.cert}, {"SMCTL_KEY", &o.key}})
     if (!*value)
       if (const std::string v = environment(variable); !v.empty()) *value = v;
@@ -515,7 +558,50 @@ Options parse_command_line(int argc, char **argv) {
       o.url = u;
       o.url_from_environment = true;
     }
-  if (!o.help && !o.version && !o.man) apply_config(o, session_set, timeout_set);
+}
+
+}  // namespace
+
+Options parse_command_line(int argc, char **argv) {
+  Options o;
+  Given_Settings given;
+  environment_defaults(o, given);
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i] ? argv[i] : "";
+    if (options_end || a.empty() || a[0] != '-' || a == "-") {
+      o.words.push_back(a);
+    } else if (a == "--") {
+      options_end = true;
+    } else if (::strncasecmp(a.c_str(), "-ORB", 4) == 0) {
+      // Every -ORB option of the runtime takes a value.
+      if (i + 1 >= argc) usage_error(brief(a) + " needs a value");
+      o.orb_args.push_back(a);
+      o.orb_args.push_back(argv[++i]);
+      if (::strcasecmp(a.c_str(), "-ORBInitRef") == 0 || ::strcasecmp(a.c_str(), "-ORBDefaultInitRef") == 0)
+        o.orb_references = true;
+    } else {
+      const std::string option = long_form(a);
+      const std::size_t eq = option.find('=');
+      const std::string name = option.substr(0, eq);
+      const Option_Rule &rule = option_rule(name);
+      std::string value;
+      if (rule.takes_value && eq != std::string::npos) value = option.substr(eq + 1);
+      else if (rule.takes_value && i + 1 >= argc) usage_error(name + " needs a value");
+      else if (rule.takes_value) value = argv[++i];
+      else if (eq != std::string::npos) usage_error(name + " takes no value");
+      o.given.push_back(name);
+      set_option(o, given, name, value);
+    }
+  }
+  o.json = o.output == Output::Json;
+  if (!o.words.empty() && o.words[0] == "help") {
+    o.help = true;
+    o.words.erase(o.words.begin());
+  }
+  check_combinations(o);
+  environment_fallbacks(o);
+  if (!o.help && !o.version && !o.man) apply_config(o, given.session, given.timeout);
   return o;
 }
 
@@ -597,7 +683,8 @@ std::string general_help() {
       "Other options:\n"
       "  --session NAME              keep several sessions apart (default \"default\")\n"
       "  --context NAME              settings from the config file's [NAME]\n"
-      "  --password-file FILE        read passwords from FILE, one per line\n"
+      "  --password-file FILE        read passwords from FILE, one per line (a new\n"
+      "                              password twice, on two lines)\n"
       "  --password-fd N             read passwords from descriptor N, one per line\n"
       "  -h, --help  --version\n"
       "\n"
@@ -626,7 +713,7 @@ std::string general_help() {
       "Exit status:\n"
       "  0  success\n"
       "  1  a local problem: not logged in, an unsafe or unreadable session or IOR\n"
-      "     file, an unreadable password\n"
+      "     file, an unreadable password, a change refused without --force\n"
       "  2  usage error: the command line is wrong\n"
       "  3  the service refused: it answered with one of the contract's exceptions\n"
       "     (printed as a sentence: \"no such user: alice\")\n"
@@ -661,8 +748,25 @@ std::string command_help(const std::string &command) {
   return out;
 }
 
+// The help of a word that only groups sub-commands ("user"): each of them
+// with what it does.
+std::string group_help(const std::string &first) {
+  std::string out = "usage: smctl [options] " + first + " SUB-COMMAND [arguments]\n\nSub-commands:\n";
+  for (const Command_Info &c : commands) {
+    if (std::string(c.name).rfind(first + " ", 0) != 0) continue;
+    std::string line = "  " + std::string(c.synopsis);
+    if (line.size() < 36) line += std::string(36 - line.size(), ' ');
+    else line += "\n" + std::string(36, ' ');
+    out += line + c.summary + "\n";
+  }
+  for (const Missing_Command &m : missing_commands)
+    if (std::string(m.name).rfind(first + " ", 0) == 0) out += "\nThere is no " + std::string(m.name) + ": " + m.note + ".\n";
+  return out + "\nsmctl help " + first + " SUB-COMMAND shows one with its options and examples.\n";
+}
+
 std::string help_for(const Options &o) {
   if (o.words.empty()) return general_help();
+  if (o.words.size() == 1 && !sub_commands(o.words[0]).empty()) return group_help(o.words[0]);
   const std::string name = resolve_command(o.words);
   return command_help(name);
 }
