@@ -36,7 +36,7 @@ TEST(Cli, UsageErrorsExitTwo) {
       {{"-ORBNoSuchOption", "1", "whoami"}, "the option -ORBNoSuchOption is unknown"},
       {{"-ORBInitRef", "x=corbaloc::h:1/k", "-ORBConnectTimeout", "soon", "whoami"},
        "the option -ORBConnectTimeout is unknown or its value is malformed"},
-      {{"-o", "yaml", "users"}, "--output (-o) is table, json or wide, not 'yaml'"},
+      {{"-o", "xml", "users"}, "--output (-o) is table, json, yaml or wide, not 'xml'"},
       {{"--timeout", "0", "users"}, "--timeout takes a whole number from 1 to 86400"},
       {{"completion", "fish"}, "completion knows bash and zsh, not 'fish'"},
       {{"user", "edit", "x"}, "user edit needs a setting to change"},

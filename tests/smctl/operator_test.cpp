@@ -3,6 +3,7 @@
 // the data as it is (never rewritten, never able to deceive).
 #include "smctl_test.h"
 
+#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 
@@ -14,6 +15,11 @@ Client admin_client() {
   Client admin(emu);
   admin.login(emu.admin_password());
   return admin;
+}
+
+std::vector<std::string> args_with(const std::string &a, const std::string &b, std::vector<std::string> rest) {
+  rest.insert(rest.begin(), {a, b});
+  return rest;
 }
 
 Outcome login_as(const Client &c, const std::string &password) {
@@ -92,6 +98,49 @@ TEST(Output, TablesEscapeDeceivingTextAndAlignByWidth) {
   EXPECT_EQ(parse_json(admin.run({"--json", "user", "show", c}).out)["UserFullName"].s, longer);
   // The one-record view escapes too.
   EXPECT_NE(admin.run({"user", "show", a}).out.find("ad\\u200bmin"), std::string::npos);
+}
+
+TEST(Output, YamlIsTheSameValueAsJson) {
+  const Client admin = admin_client();
+  const std::string name = unique_name("ym");
+  // A quote, a backslash, a tab, a line separator, and text YAML would
+  // otherwise read as a boolean or a number.
+  const std::string full = "q\"b\\s\tt\xE2\x80\xA8u";
+  create_user(admin, name, secret("ym"), {"--full-name", full, "--description", "true"});
+  const Outcome yaml = admin.run({"-o", "yaml", "user", "show", name});
+  ASSERT_EQ(yaml.exit_code, 0) << yaml.err;
+  struct Case {
+    std::string line;
+  };
+  const Case lines[] = {
+      {"\nUserFullName: \"q\\\"b\\\\s\\tt\\u2028u\"\n"},
+      {"\nuserDesc: \"true\"\n"},
+      {"\naccountValidity: true\n"},
+      {"\nloginDurations: []\n"},
+      {"\ngroups: []\n"},
+  };
+  for (const Case &c : lines) EXPECT_NE(("\n" + yaml.out).find(c.line), std::string::npos) << c.line << yaml.out;
+  EXPECT_EQ(admin.run({"-o", "yaml", "groups"}).out, "- \"Administrators\"\n- \"Operators\"\n- \"Monitors\"\n");
+  // Errors too, on stdout, with the sentence on stderr.
+  const Client nobody(shared_emulator());
+  const Outcome error = nobody.run({"-o", "yaml", "whoami"});
+  EXPECT_EQ(error.exit_code, 1);
+  EXPECT_EQ(error.out, "error:\n  kind: \"local\"\n  message: \"not logged in (no session file " +
+                           nobody.session_file() + "): run smctl login first\"\nexitCode: 1\n");
+  EXPECT_EQ(error.err.rfind("smctl: not logged in", 0), 0u);
+  // Where a YAML reader is at hand, it reads the JSON value back.
+  if (std::system("python3 -c 'import yaml, json' >/dev/null 2>&1") == 0) {
+    Temp_Dir dir;
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"user", "show", name}, {"users"}, {"status"}, {"password-policy"}}) {
+      SCOPED_TRACE(args[0]);
+      write_file(dir.file("y"), admin.run(args_with("-o", "yaml", args)).out);
+      write_file(dir.file("j"), admin.run(args_with("-o", "json", args)).out);
+      const std::string cmd = "python3 -c 'import yaml, json, sys; sys.exit(yaml.safe_load(open(sys.argv[1])) != "
+                              "json.load(open(sys.argv[2])))' '" + dir.file("y") + "' '" + dir.file("j") + "'";
+      EXPECT_EQ(std::system(cmd.c_str()), 0) << "the YAML does not read as the JSON value";
+    }
+  }
 }
 
 TEST(Output, QuietAndNoHeaders) {

@@ -68,7 +68,7 @@ TEST(Rights, GroupGrantAndRevokeReachItsMembers) {
   EXPECT_EQ(access_of(admin, name, "ne-2:3"), 5);
 }
 
-TEST(Rights, PasswordPolicyInTableAndJson) {
+TEST(Rights, PasswordPolicyInTableJsonAndYaml) {
   const Client admin = admin_client();
   const Outcome table = admin.run({"password-policy"});
   ASSERT_EQ(table.exit_code, 0) << table.err;
@@ -78,6 +78,8 @@ TEST(Rights, PasswordPolicyInTableAndJson) {
   ASSERT_FALSE(j.items.empty());
   EXPECT_EQ(j[0]["policyName"].s, "minLength");
   EXPECT_EQ(j[0]["policyValue"].s, "8");
+  const Outcome yaml = admin.run({"-o", "yaml", "password-policy"});
+  EXPECT_EQ(yaml.out.rfind("- policyName: \"minLength\"\n  policyValue: \"8\"\n- policyName: ", 0), 0u) << yaml.out;
 
   // A refused password names the rule and its value.
   const Outcome short_pw = admin.run({"user", "create", unique_name("sp"), "--password-file",
@@ -127,6 +129,8 @@ TEST(Rights, StaticFilterGrantsWhileEnabled) {
        "smctl: filter set items are TYPE:ACCESS[:NAME] (a security object type and an access id, both numbers), "
        "not 'ne:1'\n"},
       {{"filter", "set"}, 2, "smctl: filter set takes one or more TYPE:ACCESS items (filter clear empties it)\n"},
+      {{"filter", "show"}, 2,
+       "smctl: unknown sub-command 'show' of filter: the service has no operation that reads the static filter back\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args.back());

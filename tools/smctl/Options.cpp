@@ -429,17 +429,20 @@ bool strict_number(const std::string &text, long low, long high, long &out) {
   return true;
 }
 
-bool wants_json(int argc, char **argv) {
+Output requested_output(int argc, char **argv) {
+  Output out = Output::Table;
   for (int i = 1; i < argc && argv[i]; ++i) {
-    const char *a = argv[i];
-    if (std::strcmp(a, "--") == 0) break;
-    if (std::strcmp(a, "--json") == 0 || std::strcmp(a, "--output=json") == 0 || std::strcmp(a, "-ojson") == 0)
-      return true;
-    if ((std::strcmp(a, "-o") == 0 || std::strcmp(a, "--output") == 0) && i + 1 < argc && argv[i + 1] &&
-        std::strcmp(argv[i + 1], "json") == 0)
-      return true;
+    const std::string a = argv[i];
+    if (a == "--") break;
+    std::string value;
+    if (a == "--json") value = "json";
+    else if (a.rfind("--output=", 0) == 0) value = a.substr(9);
+    else if (a.size() > 2 && a.rfind("-o", 0) == 0 && a[2] != '-') value = a.substr(2);
+    else if ((a == "-o" || a == "--output") && i + 1 < argc && argv[i + 1]) value = argv[i + 1];
+    if (value == "json") out = Output::Json;
+    else if (value == "yaml") out = Output::Yaml;
   }
-  return false;
+  return out;
 }
 
 namespace {
@@ -500,8 +503,9 @@ void set_option(Options &o, Given_Settings &given, const std::string &name, cons
   else if (name == "--output") {
     if (value == "table") o.output = Output::Table;
     else if (value == "json") o.output = Output::Json;
+    else if (value == "yaml") o.output = Output::Yaml;
     else if (value == "wide") o.output = Output::Wide;
-    else usage_error("--output (-o) is table, json or wide, not '" + brief(value) + "'");
+    else usage_error("--output (-o) is table, json, yaml or wide, not '" + brief(value) + "'");
   }
   else if (name == "--no-headers") o.no_headers = true;
   else if (name == "--quiet") o.quiet = true;
@@ -672,11 +676,12 @@ std::string general_help() {
       "                              machine's loopback a password may go in clear\n"
       "\n"
       "Output:\n"
-      "  -o, --output table|json|wide\n"
-      "                              tables (long cells cut with '…'), JSON, or tables\n"
-      "                              with every cell whole; --json and --wide are short\n"
-      "                              for -o json and -o wide. JSON errors come as\n"
-      "                              {\"error\": ...}; the sentence still goes to stderr\n"
+      "  -o, --output table|json|yaml|wide\n"
+      "                              tables (long cells cut with '…'), JSON, YAML, or\n"
+      "                              tables with every cell whole; --json and --wide are\n"
+      "                              short for -o json and -o wide. JSON and YAML errors\n"
+      "                              come as {\"error\": ...}; the sentence still goes to\n"
+      "                              stderr\n"
       "  --no-headers                tables without their header row\n"
       "  -q, --quiet                 no confirmations or warnings, only data and errors\n"
       "\n"

@@ -66,9 +66,15 @@ public:
   // The value as text: two-space indentation, strings escaped (quote,
   // backslash and every control character), no trailing newline.
   std::string text() const;
+  // The same value as a YAML 1.2 block document, ending in a newline:
+  // strings double-quoted (so that none reads as a number, a boolean or
+  // null), keys plain where they are identifiers.
+  std::string yaml() const;
 
 private:
   void write(std::string &out, int indent) const;
+  void write_yaml(std::string &out, std::size_t indent) const;
+  std::string yaml_scalar() const;
 
   Kind kind_ = Kind::Null;
   bool bool_ = false;
