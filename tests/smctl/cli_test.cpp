@@ -2,6 +2,9 @@
 // it, the terminal prompt, exit codes for refusals and unreachable services.
 #include "smctl_test.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace smctl_test {
@@ -366,12 +369,54 @@ TEST(Cli, HelpListsCommandsAndExitCodes) {
   const Outcome man = smctl({"--man"}, setup);
   EXPECT_EQ(man.exit_code, 0);
   EXPECT_EQ(man.out.rfind(".TH SMCTL 1", 0), 0u);
-  EXPECT_NE(man.out.find("user reset-password NAME"), std::string::npos);
+  EXPECT_NE(man.out.find("user reset\\-password NAME"), std::string::npos);
   const Outcome bash = smctl({"completion", "bash"}, setup);
   EXPECT_EQ(bash.exit_code, 0);
   EXPECT_NE(bash.out.find("complete -F _smctl smctl"), std::string::npos) << bash.out;
   EXPECT_NE(bash.out.find("user) words=\"show create edit delete"), std::string::npos) << bash.out;
   EXPECT_NE(smctl({"completion", "zsh"}, setup).out.find("#compdef smctl"), std::string::npos);
+}
+
+TEST(Cli, ManualPageHasTheUsualSections) {
+  Temp_Dir runtime;
+  Run_Setup setup;
+  setup.runtime_dir = runtime.path();
+  const std::string man = smctl({"--man"}, setup).out;
+  std::vector<std::size_t> at;
+  for (const char *section : {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH COMMANDS", ".SH OPTIONS",
+                              ".SH EXIT STATUS", ".SH ENVIRONMENT", ".SH FILES"}) {
+    at.push_back(man.find(std::string("\n") + section + "\n"));
+    EXPECT_NE(at.back(), std::string::npos) << section;
+  }
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << "sections out of order";
+  // Every option smctl takes is described under OPTIONS; every exit code
+  // under EXIT STATUS.
+  const std::size_t options = man.find("\n.SH OPTIONS\n"), exits = man.find("\n.SH EXIT STATUS\n");
+  ASSERT_LT(options, exits);
+  const std::string described = man.substr(options, exits - options);
+  // The options are those the completion offers: every --word in it.
+  const std::string bash = smctl({"completion", "bash"}, setup).out;
+  for (std::size_t at = bash.find("--"); at != std::string::npos; at = bash.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < bash.size() && (std::islower(static_cast<unsigned char>(bash[end])) || bash[end] == '-')) ++end;
+    const std::string option = bash.substr(at, end - at);
+    if (option.size() <= 3 || option == "--man") continue;
+    std::string escaped;
+    for (char c : option) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(described.find(escaped), std::string::npos) << option << " is not described";
+    at = end - 2;
+  }
+  for (const char *code : {"0", "1", "2", "3", "4", "5"})
+    EXPECT_NE(man.find(std::string(".TP\n.B ") + code + "\n", exits), std::string::npos) << code;
+  for (const char *variable : {"SMCTL_URL", "SMCTL_SESSION", "SMCTL_CONFIG", "XDG_RUNTIME_DIR"})
+    EXPECT_NE(man.find(variable, man.find("\n.SH ENVIRONMENT\n")), std::string::npos) << variable;
+  // groff, where it is installed, reads it without a warning.
+  if (std::system("command -v groff >/dev/null 2>&1") == 0) {
+    const std::string page = runtime.file("smctl.1"), out = runtime.file("groff.out");
+    write_file(page, man);
+    EXPECT_EQ(std::system(("groff -man -Tutf8 -ww -z '" + page + "' 2>'" + out + "'").c_str()), 0);
+    EXPECT_EQ(read_file(out), "");
+  }
 }
 
 }  // namespace

@@ -776,25 +776,132 @@ std::string help_for(const Options &o) {
   return command_help(name);
 }
 
-std::string manual_page(const std::string &version) {
-  // roff of the help text: each line as it is, backslashes and leading
-  // dots and quotes escaped.
-  std::string out = ".TH SMCTL 1 \"\" \"smctl " + version + "\" \"User Commands\"\n.SH NAME\nsmctl \\- " +
-                    "command-line client of the security-management service\n.SH DESCRIPTION\n.nf\n";
-  std::string text = general_help();
-  for (const Command_Info &c : commands) text += "\n" + command_help(c.name);
+namespace {
+
+// Each option for the manual page: how it is written, and what it does.
+struct Option_Doc {
+  const char *form;
+  const char *text;
+};
+
+const Option_Doc option_docs[] = {
+    {"-h, --help", "The general help, or with a command (or a command group such as user) its own."},
+    {"--version", "The version of smctl."},
+    {"-o, --output table|json|yaml|wide",
+     "Tables (the default; cells over 40 columns cut with an ellipsis), JSON, YAML, or tables with every cell "
+     "whole. JSON and YAML errors come as an error object on standard output; the sentence still goes to "
+     "standard error."},
+    {"--json, --wide", "Short for -o json and -o wide."},
+    {"--no-headers", "Tables without their header row."},
+    {"-q, --quiet", "No confirmations or warnings: only data and errors."},
+    {"--ior DIR", "DIR holds <Interface>.ior files, as sm_emulator --ior-dir writes them. DIR and its files must "
+                  "be yours or root's and writable by no one else."},
+    {"--insecure-ior", "Use such a directory all the same, with a warning."},
+    {"--url URL", "corbaloc:iiop:1.2@HOST:PORT, corbaloc:ssliop:HOST:PORT or corbaname:...; smctl adds "
+                  "/<Interface>. Account names are wide strings: they need GIOP 1.1 or later."},
+    {"--timeout SECONDS", "How long to wait for the service, to connect and for each answer (default 30)."},
+    {"--session NAME", "Keep several sessions apart (default \"default\")."},
+    {"--context NAME", "Settings from the section [NAME] of the config file."},
+    {"--ca FILE|DIR", "Trust these CAs (a PEM file, or a directory as c_rehash makes); TLS is on."},
+    {"--cert FILE, --key FILE", "A client certificate and its key, for a service that asks for one; the key "
+                                "must be readable by you alone."},
+    {"--tls", "TLS with the system's CA store."},
+    {"--insecure", "Send a password in clear to another machine (plain IIOP); without it smctl refuses to."},
+    {"--password-file FILE, --password-fd N",
+     "Read passwords from FILE or descriptor N, one per line in the order the command asks for them; a new "
+     "password is given twice, on two lines."},
+    {"--user NAME", "login: the account (default $USER); check-access: ask for this account, no login needed."},
+    {"--forget", "logout: remove the session file even when the service cannot be told."},
+    {"--full-name TEXT, --description TEXT, --type common|admin|ne, --disabled",
+     "user create (and --description for user edit): the account's members."},
+    {"--password-status N, --password-min-days N, --password-max-days N, --max-sessions N, --inactive-days N",
+     "user create and user edit: the account's numbers (password status 0 normal, 1 must be changed, 2 may "
+     "not be changed)."},
+    {"--login-period [DATE..DATE/]HH:MM[:SS]-HH:MM[:SS][/DAYS], --any-time",
+     "user create and user edit: when the account may log in (repeatable), or at any time."},
+    {"--must-change", "user reset-password: the password must be changed at the next login."},
+    {"--all", "check-access: one answer, are all of the accesses granted?"},
+    {"--so-type N", "check-access, group grant, group revoke: the security object type sent (default 0)."},
+    {"--force", "group remove-member: take your own or the last administrator membership all the same."},
+    {"--mode N", "filter set: send the list with updateFilterEx and this mode."},
+    {"-ORB...", "The ORB's options, passed on: -ORBInitRef IFACE=URL, -ORBDefaultInitRef URL, "
+                "-ORBConnectTimeout MS and -ORBRequestTimeout MS (which override --timeout), -ORBSSL... ."},
+};
+
+// Text for roff: backslashes escaped, a leading dot or quote made literal.
+std::string roff(const std::string &text) {
+  std::string out;
   std::size_t start = 0;
-  while (start < text.size()) {
+  while (start <= text.size()) {
     const std::size_t nl = text.find('\n', start);
     std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     std::string esc;
-    for (char ch : line) esc += ch == '\\' ? std::string("\\e") : std::string(1, ch);
+    for (char ch : line) esc += ch == '\\' ? std::string("\\e") : ch == '-' ? std::string("\\-") : std::string(1, ch);
     if (!esc.empty() && (esc[0] == '.' || esc[0] == '\'')) esc = "\\&" + esc;
-    out += esc + "\n";
+    out += esc;
     if (nl == std::string::npos) break;
+    out += "\n";
     start = nl + 1;
   }
-  out += ".fi\n";
+  return out;
+}
+
+}  // namespace
+
+std::string manual_page(const std::string &version) {
+  std::string out = ".TH SMCTL 1 \"\" \"smctl " + version + "\" \"User Commands\"\n" +
+                    ".SH NAME\nsmctl \\- command-line client of the security-management service\n" +
+                    ".SH SYNOPSIS\n.B smctl\n[\\fIoptions\\fR] \\fICOMMAND\\fR [\\fIarguments\\fR]\n.SH DESCRIPTION\n" +
+                    roff("smctl logs in to the security-management service once, keeps the session in a file only "
+                         "you can read, and runs one command of the service per call: accounts, groups, "
+                         "sessions, access checks, the password policy and the static filter. Options may stand "
+                         "anywhere after the program name; -- ends them.") +
+                    "\n.SH COMMANDS\n";
+  for (const Command_Info &c : commands) {
+    out += ".TP\n.B " + roff(c.synopsis) + "\n" + roff(c.summary) + ".\n";
+    if (*c.details) out += ".br\n" + roff(std::string(c.details)) + "\n";
+  }
+  out += ".SH OPTIONS\n";
+  for (const Option_Doc &d : option_docs) out += ".TP\n.B " + roff(d.form) + "\n" + roff(d.text) + "\n";
+  out += ".SH EXIT STATUS\n";
+  const std::pair<const char *, const char *> exits[] = {
+      {"0", "success"},
+      {"1", "a local problem: not logged in, an unsafe or unreadable session, IOR or password file, a password "
+            "that would go in clear to another host, unusable TLS files, a change smctl refuses without --force"},
+      {"2", "usage error: the command line is wrong"},
+      {"3", "the service refused: it answered with one of the contract's exceptions"},
+      {"4", "the service could not be reached, did not answer in time, or failed (a CORBA system exception)"},
+      {"5", "check-access: an access was denied, or its object does not exist"},
+  };
+  for (const auto &[code, meaning] : exits) out += ".TP\n.B " + std::string(code) + "\n" + roff(meaning) + ".\n";
+  out += ".SH ENVIRONMENT\n";
+  const std::pair<const char *, const char *> variables[] = {
+      {"SMCTL_URL", "the service, when no --ior, --url or -ORB reference is given and no session names one"},
+      {"SMCTL_SESSION", "the default --session"},
+      {"SMCTL_TIMEOUT", "the default --timeout"},
+      {"SMCTL_CONTEXT", "the default --context"},
+      {"SMCTL_CA, SMCTL_CERT, SMCTL_KEY", "the default --ca, --cert and --key"},
+      {"SMCTL_CONFIG", "the config file"},
+      {"XDG_RUNTIME_DIR", "where the session files are kept"},
+      {"XDG_CONFIG_HOME, HOME", "where the config file is looked for"},
+      {"USER", "the account login uses without --user"},
+  };
+  for (const auto &[name, meaning] : variables) out += ".TP\n.B " + roff(name) + "\n" + roff(meaning) + ".\n";
+  out += ".SH FILES\n";
+  const std::pair<const char *, const char *> files[] = {
+      {"$XDG_RUNTIME_DIR/sm_stub/NAME.session",
+       "the session of --session NAME (without XDG_RUNTIME_DIR: /tmp/sm_stub-UID/NAME.session): a directory of "
+       "yours with mode 0700, a file with mode 0600, holding the token, the account, where the service is and the "
+       "login's TLS settings; smctl refuses to use them otherwise"},
+      {"$SMCTL_CONFIG, $XDG_CONFIG_HOME/smctl/config, ~/.config/smctl/config",
+       "the config file: \"context = NAME\" before the first section, then [NAME] sections with ior, url, "
+       "session, timeout, ca, cert, key and tls (on|off); yours and writable by no one else"},
+  };
+  for (const auto &[name, meaning] : files) out += ".TP\n.I " + roff(name) + "\n" + roff(meaning) + ".\n";
+  out += ".SH EXAMPLES\n.nf\n";
+  for (const Command_Info &c : commands)
+    if (*c.examples) out += roff(c.examples) + "\n";
+  out += ".fi\n.SH SEE ALSO\n.BR sm_emulator (1)\n";
   return out;
 }
 
