@@ -373,7 +373,7 @@ TEST(Cli, HelpListsCommandsAndExitCodes) {
   const Outcome bash = smctl({"completion", "bash"}, setup);
   EXPECT_EQ(bash.exit_code, 0);
   EXPECT_NE(bash.out.find("complete -F _smctl smctl"), std::string::npos) << bash.out;
-  EXPECT_NE(bash.out.find("user) words=\"show create edit delete"), std::string::npos) << bash.out;
+  EXPECT_NE(bash.out.find("user) ((n == 1)) && list=$'show\\ncreate\\nedit\\ndelete"), std::string::npos) << bash.out;
   EXPECT_NE(smctl({"completion", "zsh"}, setup).out.find("#compdef smctl"), std::string::npos);
 }
 
@@ -416,6 +416,59 @@ TEST(Cli, ManualPageHasTheUsualSections) {
     write_file(page, man);
     EXPECT_EQ(std::system(("groff -man -Tutf8 -ww -z '" + page + "' 2>'" + out + "'").c_str()), 0);
     EXPECT_EQ(read_file(out), "");
+  }
+}
+
+// Runs the bash completion for the words (the last one being completed)
+// and returns what it offers, one per line.
+std::string complete(const Client &c, const std::vector<std::string> &words) {
+  Temp_Dir dir;
+  const std::string script = dir.file("run.bash"), out = dir.file("out");
+  std::string line = "COMP_WORDS=('" SM_SMCTL "'";
+  for (const std::string &w : words) line += " '" + w + "'";
+  line += ")\nCOMP_CWORD=" + std::to_string(words.size()) + "\n";
+  write_file(script, c.run({"completion", "bash"}).out + line + "_smctl\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n");
+  const std::string cmd = "env -i PATH=/usr/bin:/bin XDG_RUNTIME_DIR='" + c.runtime_dir() + "' bash '" + script +
+                          "' >'" + out + "' 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  return read_file(out);
+}
+
+TEST(Cli, BashCompletionAfterGlobalOptionsAndForNames) {
+  Emulator &emu = shared_emulator();
+  Client admin(emu);
+  admin.login(emu.admin_password());
+  const std::string name = unique_name("cmp");
+  create_user(admin, name, secret("cmp"));
+  struct Case {
+    std::vector<std::string> words;
+    std::string offers;  // lines that must be among the offers
+    std::string not_offered;
+  };
+  const Case cases[] = {
+      {{"--session", "default", "-o", "json", "us"}, "users\nuser\n", "json"},
+      {{"--timeout", "5", "user", "sh"}, "show\n", ""},
+      {{"--output", ""}, "table\njson\nyaml\nwide\n", ""},
+      {{"user", "show", ""}, "admin\n", "show"},
+      {{"user", "show", name.substr(0, 5)}, name + "\n", "admin"},
+      {{"--session", "default", "group", "add-member", ""}, "Administrators\nOperators\nMonitors\n", ""},
+      {{"group", "add-member", "Operators", ""}, name + "\n", "Operators"},
+      {{"check-access", "--user", ""}, "admin\n", ""},
+      {{"help", "filter", ""}, "enable\ndisable\nset\nclear\n", ""},
+      {{"users", "--fo"}, "--force\n", ""},
+  };
+  for (const Case &c : cases) {
+    const std::string offered = complete(admin, c.words);
+    SCOPED_TRACE(c.words.back() + " after " + c.words.front());
+    std::size_t from = 0;
+    for (std::size_t nl = c.offers.find('\n'); nl != std::string::npos; nl = c.offers.find('\n', from)) {
+      const std::string one = c.offers.substr(from, nl - from);
+      EXPECT_NE(("\n" + offered).find("\n" + one + "\n"), std::string::npos) << one << " not in:\n" << offered;
+      from = nl + 1;
+    }
+    if (!c.not_offered.empty()) {
+      EXPECT_EQ(("\n" + offered).find("\n" + c.not_offered + "\n"), std::string::npos) << offered;
+    }
   }
 }
 

@@ -905,43 +905,115 @@ std::string manual_page(const std::string &version) {
   return out;
 }
 
+namespace {
+
+// The bash completion: commands and sub-commands, options anywhere (the
+// words after an option that takes a value are its value, not a command),
+// files, directories and fixed choices for option values, and account and
+// group names asked of the service with the session's settings.
+const char bash_completion[] = R"BASH(# bash completion for smctl: source <(smctl completion bash)
+_smctl_names() {
+  # $1: users or groups; the other arguments: the options that say where
+  # the service and the session are.
+  local what=$1; shift
+  if [[ $what == users ]]; then
+    "$_smctl_program" "$@" --no-headers -o wide users 2>/dev/null | awk '{print $2}'
+  else
+    "$_smctl_program" "$@" --no-headers -o wide groups 2>/dev/null
+  fi
+}
+_smctl() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="@COMMANDS@" options="@OPTIONS@" valued=" @VALUED@ "
+  _smctl_program=${COMP_WORDS[0]}
+  local IFS=$'\n'
+  case $prev in
+    --ior) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --ca|--cert|--key|--password-file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    -o|--output) COMPREPLY=($(compgen -W $'table\njson\nyaml\nwide' -- "$cur")); return ;;
+    --type) COMPREPLY=($(compgen -W $'common\nadmin\nne' -- "$cur")); return ;;
+  esac
+  # The words of the command, and the options that locate the service.
+  local i w words=() where=()
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    w=${COMP_WORDS[i]}
+    if [[ $w == -ORB* ]]; then
+      where+=("$w" "${COMP_WORDS[i+1]}"); ((i++)); continue
+    fi
+    if [[ $w == -* ]]; then
+      case $w in
+        --session|--context|--ior|--url|--ca|--cert|--key|--timeout) where+=("$w" "${COMP_WORDS[i+1]}") ;;
+        --session=*|--context=*|--ior=*|--url=*|--ca=*|--cert=*|--key=*|--timeout=*|--tls|--insecure-ior) where+=("$w") ;;
+      esac
+      [[ $w != *=* && $valued == *" $w "* ]] && ((i++))
+      continue
+    fi
+    words+=("$w")
+  done
+  if [[ $prev == --user ]]; then
+    COMPREPLY=($(compgen -W "$(_smctl_names users "${where[@]}")" -- "$cur")); return
+  fi
+  [[ $valued == *" $prev "* ]] && { COMPREPLY=(); return; }
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur")); return
+  fi
+  local n=${#words[@]} first=${words[0]} list=""
+  if ((n == 0)); then
+    list=$commands
+  elif [[ $first == help ]]; then
+    ((n == 1)) && list=$commands
+    ((n == 2)) && case ${words[1]} in
+@SUBS_HELP@    esac
+  else
+    case $first in
+@SUBS@      completion) ((n == 1)) && list=$'bash\nzsh' ;;
+      sessions|groups) ((n == 1)) && list=$(_smctl_names users "${where[@]}") ;;
+    esac
+    if ((n >= 2)); then
+      case "$first ${words[1]}" in
+        "user create") ;;
+        "user "*) list=$(_smctl_names users "${where[@]}") ;;
+        "group add-member"|"group remove-member")
+          if ((n == 2)); then list=$(_smctl_names groups "${where[@]}"); else list=$(_smctl_names users "${where[@]}"); fi ;;
+        "group "*) ((n == 2)) && list=$(_smctl_names groups "${where[@]}") ;;
+      esac
+    fi
+  fi
+  COMPREPLY=($(compgen -W "$list" -- "$cur"))
+}
+complete -F _smctl smctl
+)BASH";
+
+std::string replaced(std::string text, const std::string &mark, const std::string &by) {
+  const std::size_t at = text.find(mark);
+  return at == std::string::npos ? text : text.replace(at, mark.size(), by);
+}
+
+}  // namespace
+
 std::string completion_script(const std::string &shell) {
-  const std::string words = joined(first_words(), " ");
-  std::string subs;
+  std::string subs, subs_help;
   for (const std::string &w : first_words()) {
     const std::vector<std::string> s = sub_commands(w);
-    if (!s.empty()) subs += "    " + w + ") words=\"" + joined(s, " ") + "\" ;;\n";
+    if (s.empty()) continue;
+    subs += "      " + w + ") ((n == 1)) && list=$'" + joined(s, "\\n") + "' ;;\n";
+    subs_help += "      " + w + ") list=$'" + joined(s, "\\n") + "' ;;\n";
   }
-  std::string opts;
+  std::string valued;
   for (const Option_Rule &r : option_table)
-    if (std::strcmp(r.name, "--man") != 0) opts += std::string(opts.empty() ? "" : " ") + r.name;
-  if (shell == "bash")
-    return "# bash completion for smctl: source <(smctl completion bash)\n"
-           "_smctl() {\n"
-           "  local cur=${COMP_WORDS[COMP_CWORD]} words=\"" + words + "\"\n"
-           "  if [[ $cur == -* ]]; then\n"
-           "    COMPREPLY=($(compgen -W \"" + opts + "\" -- \"$cur\"))\n"
-           "    return\n"
-           "  fi\n"
-           "  local i first=\"\"\n"
-           "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
-           "    [[ ${COMP_WORDS[i]} == -* ]] && continue\n"
-           "    first=${COMP_WORDS[i]}; break\n"
-           "  done\n"
-           "  if [[ -n $first ]]; then\n"
-           "    case $first in\n" + subs +
-           "    completion) words=\"bash zsh\" ;;\n"
-           "    *) words=\"\" ;;\n"
-           "    esac\n"
-           "  fi\n"
-           "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
-           "}\n"
-           "complete -F _smctl smctl\n";
+    if (r.takes_value) valued += std::string(valued.empty() ? "" : " ") + r.name;
+  std::string script = bash_completion;
+  script = replaced(script, "@COMMANDS@", joined(first_words(), "\n"));
+  script = replaced(script, "@OPTIONS@", joined(option_names(), "\n") + "\n-o\n-q\n-h");
+  script = replaced(script, "@VALUED@", valued + " -o");
+  script = replaced(script, "@SUBS_HELP@", subs_help);
+  script = replaced(script, "@SUBS@", subs);
+  if (shell == "bash") return script;
   if (shell == "zsh")
     return "#compdef smctl\n"
            "# zsh completion for smctl: source <(smctl completion zsh)\n"
            "autoload -U bashcompinit && bashcompinit\n" +
-           completion_script("bash").substr(completion_script("bash").find('\n') + 1);
+           script.substr(script.find('\n') + 1);
   return "";
 }
 
