@@ -282,20 +282,27 @@ TEST(Cli, HugeInputIsNotEchoedWhole) {
   Run_Setup setup;
   setup.runtime_dir = runtime.path();
   const std::string huge(100000, 'x');
-  const std::vector<std::vector<std::string>> cases = {
-      {huge},
-      {"user", huge},
-      {"users", "--" + huge},
-      {"-o", huge, "users"},
-      {"check-access", huge},
-      {"user", "create", "a", "--type", huge},
-      {"completion", huge},
-      {"filter", "set", huge},
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
   };
-  for (const auto &args : cases) {
-    const Outcome r = smctl(args, setup);
+  const Case cases[] = {
+      {{huge}, 2},
+      {{"user", huge}, 2},
+      {{"users", "--" + huge}, 2},
+      {{"-o", huge, "users"}, 2},
+      {{"check-access", huge}, 2},
+      {{"user", "create", "a", "--type", huge}, 2},
+      {{"completion", huge}, 2},
+      {{"filter", "set", huge}, 2},
+      {{"--ior", "/" + huge, "status"}, 1},
+      {{"--context", huge, "status"}, 1},
+      {{"--ca", "/" + huge, "status"}, 1},
+  };
+  for (const Case &c : cases) {
+    const Outcome r = smctl(c.args, setup);
     SCOPED_TRACE(r.err.substr(0, 80));
-    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_LT(r.err.size(), 400u) << "the input came back whole";
     EXPECT_NE(r.err.find("x\xE2\x80\xA6 (10000"), std::string::npos) << r.err.substr(0, 400);
   }

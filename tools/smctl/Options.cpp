@@ -331,13 +331,13 @@ std::string trimmed(const std::string &s) {
 void apply_config(Options &o, bool session_set, bool timeout_set) {
   const std::string path = config_path();
   if (path.empty()) {
-    if (!o.context.empty()) local_error("--context " + o.context + ": no config file (HOME is not set)");
+    if (!o.context.empty()) local_error("--context " + brief(o.context) + ": no config file (HOME is not set)");
     return;
   }
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT && o.context.empty()) return;
-    local_error("cannot read the config file " + path + " for --context " + o.context + ": " + std::strerror(errno));
+    local_error("cannot read the config file " + path + " for --context " + brief(o.context) + ": " + std::strerror(errno));
   }
   if (!S_ISREG(st.st_mode)) local_error("the config file " + path + " is not a regular file");
   if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
@@ -403,7 +403,7 @@ void apply_config(Options &o, bool session_set, bool timeout_set) {
     o.context = chosen;
     return;
   }
-  local_error("no context [" + chosen + "] in the config file " + path);
+  local_error("no context [" + brief(chosen) + "] in the config file " + path);
 }
 
 }  // namespace

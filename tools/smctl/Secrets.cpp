@@ -292,7 +292,7 @@ Secret Password_Reader::from_terminal(const std::string &prompt) {
 Secret Password_Reader::from_lines(const std::string &what, const std::string &hint) {
   std::string where;
   if (source_.file) {
-    where = *source_.file;
+    where = brief(*source_.file);
     if (fd_ < 0) {
       fd_ = ::open(source_.file->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
       if (fd_ < 0) local_error("cannot open --password-file " + where + ": " + std::strerror(errno));
@@ -333,7 +333,7 @@ Secret Password_Reader::read_new(const std::string &what) {
   if (source_.file || source_.fd) {
     // Twice, as on the terminal: a file with the line once is a mistake
     // more often than a choice, and a typing slip in it stays unnoticed.
-    const std::string where = source_.file ? "--password-file " + *source_.file : "--password-fd";
+    const std::string where = source_.file ? "--password-file " + brief(*source_.file) : "--password-fd";
     Secret first = from_lines(what, "");
     Secret second = from_lines("repetition of the " + what,
                                ": a new password is given twice, on two lines, as the terminal asks for it");
