@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace smctl_test {
 namespace {
@@ -238,6 +245,110 @@ TEST(Cli, CtrlZAtThePromptAsksAgain) {
   EXPECT_EQ(login.exit_code, 0) << login.screen;
   EXPECT_NE(login.screen.find("Logged in as admin"), std::string::npos) << login.screen;
   EXPECT_TRUE(login.echo_after);
+}
+
+// The state letter of /proc/PID/stat ('T' when stopped), or 0.
+char process_state(pid_t pid) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  return paren == std::string::npos || paren + 2 >= stat.size() ? 0 : stat[paren + 2];
+}
+
+TEST(Cli, CtrlZStopsWithTheTerminalsEchoBackOn) {
+  // As under a shell: smctl in a foreground process group of its own,
+  // whose parent (here the terminal's session leader) is in another, so
+  // that a stop is not dropped.
+  Emulator &emu = shared_emulator();
+  Temp_Dir runtime;
+  std::vector<std::string> argv_s = {SM_SMCTL, "--ior", emu.ior_dir(), "login"};
+  std::vector<std::string> env_s = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=UTC", "USER=admin",
+                                    "XDG_RUNTIME_DIR=" + runtime.path()};
+  std::vector<char *> argv, envp;
+  for (std::string &a : argv_s) argv.push_back(&a[0]);
+  for (std::string &e : env_s) envp.push_back(&e[0]);
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  int pids[2];
+  ASSERT_EQ(::pipe(pids), 0);
+  int master = -1;
+  const pid_t leader = ::forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(leader, 0);
+  if (leader == 0) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGTTOU, SIG_IGN);
+      ::setpgid(0, 0);
+      ::tcsetpgrp(0, ::getpid());
+      ::signal(SIGTTOU, SIG_DFL);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::write(pids[1], &child, sizeof child);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+  }
+  ::close(pids[1]);
+  pid_t smctl_pid = 0;
+  const bool have_pid = ::read(pids[0], &smctl_pid, sizeof smctl_pid) == static_cast<ssize_t>(sizeof smctl_pid);
+  ::close(pids[0]);
+  // Whatever happens below, nothing is left running.
+  struct Reaper {
+    pid_t leader, smctl;
+    int master;
+    bool done = false;
+    ~Reaper() {
+      if (done) return;
+      if (smctl > 0) ::kill(smctl, SIGKILL);
+      ::kill(leader, SIGKILL);
+      ::waitpid(leader, nullptr, 0);
+      ::close(master);
+    }
+  } reaper{leader, smctl_pid, master};
+  ASSERT_TRUE(have_pid);
+
+  std::string screen;
+  // Reads what the terminal shows until `text` appears after `from`, or the
+  // bound (not a timing check) runs out.
+  const auto wait_for = [&](const std::string &text, std::size_t from) {
+    for (int i = 0; i < 300 && screen.find(text, from) == std::string::npos; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 200) > 0) {
+        char buf[4096];
+        const ssize_t got = ::read(master, buf, sizeof buf);
+        if (got > 0) screen.append(buf, static_cast<std::size_t>(got));
+      }
+    }
+    return screen.find(text, from);
+  };
+  const std::string prompt = "Password for admin: ";
+  const std::size_t first = wait_for(prompt, 0);
+  ASSERT_NE(first, std::string::npos) << screen;
+  ASSERT_EQ(::write(master, "stray\x1a", 6), 6);
+  for (int i = 0; i < 300 && process_state(smctl_pid) != 'T'; ++i) ::usleep(20000);
+  EXPECT_EQ(process_state(smctl_pid), 'T') << "Ctrl-Z did not stop smctl";
+  struct termios t {};
+  ASSERT_EQ(::tcgetattr(master, &t), 0);
+  EXPECT_NE(t.c_lflag & ECHO, 0u) << "stopped with the echo off: the shell would take lines unseen";
+  ::kill(smctl_pid, SIGCONT);
+  const std::size_t again = wait_for(prompt, first + prompt.size());
+  ASSERT_NE(again, std::string::npos) << screen;
+  ASSERT_EQ(::tcgetattr(master, &t), 0);
+  EXPECT_EQ(t.c_lflag & ECHO, 0u) << "the prompt came again with the echo on";
+  const std::string line = emu.admin_password() + "\n";
+  ASSERT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ASSERT_NE(wait_for("smctl logout ends it.", again), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Logged in as admin"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(emu.admin_password()), std::string::npos) << "the password was echoed";
+  // The terminal stays open until the leader has ended: closing it first
+  // would hang it up.
+  int status = 0;
+  while (::waitpid(leader, &status, 0) < 0 && errno == EINTR) {
+  }
+  reaper.done = true;
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(Cli, SuggestionsAreSpellingSlipsNeverTheOpposite) {
