@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,8 +20,8 @@ namespace {
 typedef ACE_CDR::ULong ULong;
 typedef ACE_CDR::WChar WChar;
 
-bool fail(ACE_InputCDR &in, TAO::CDR_Error e, ULong minor) {
-  if (auto *t = dynamic_cast<TAO_InputCDR *>(&in)) t->error(e, minor);
+bool fail(TAO_InputCDR &in, TAO::CDR_Error e, ULong minor) {
+  in.error(e, minor);
   return false;
 }
 
@@ -317,18 +316,14 @@ bool decode_units(const unsigned char *u, size_t n, bool swap, WChar *out, ULong
   return true;
 }
 
-// The stream's own reading functions, so that a stream which fetches its
-// data as it is read (a TAO_InputCDR reading a reply as it arrives) does.
-size_t available(ACE_InputCDR &in) { return in.length(); }
 size_t available(TAO_InputCDR &in) { return TAO::details::bytes_available(in); }
 
 // Units that continue in the next fragments: read in pieces into a small
 // buffer and decoded from there (see decode_units; 1.0/1.1: the last unit,
 // the terminator, goes to `last` undecoded). False with the reason recorded.
 // Kept apart, so that the usual path does without the buffer's stack frame.
-template <typename In>
-[[gnu::noinline]] bool decode_in_pieces(In &in, ULong units, bool v12, bool swap, WChar *out, ULong &count,
-                                        std::uint32_t &high, std::uint16_t &last) {
+[[gnu::noinline]] bool decode_in_pieces(TAO_InputCDR &in, ULong units, bool v12, bool swap, WChar *out,
+                                        ULong &count, std::uint32_t &high, std::uint16_t &last) {
   constexpr size_t PIECE = 2048;  // units per read
   std::uint16_t piece[PIECE];
   TAO::CDR_Error err = TAO::CDR_Error::None;
@@ -354,7 +349,7 @@ template <typename In>
 // GIOP 1.2: a string whose len bytes (mark and units, the count already
 // read) lie in the stream's buffer, decoded where they are in one pass:
 // the usual case. Null on failure, the reason recorded.
-template <typename In> WChar *read_wstring_12_here(In &in, ULong len, ULong &count) {
+WChar *read_wstring_12_here(TAO_InputCDR &in, ULong len, ULong &count) {
   if (len & 1u) {
     fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
     return nullptr;
@@ -395,7 +390,7 @@ template <typename In> WChar *read_wstring_12_here(In &in, ULong len, ULong &cou
 // buffer, or, when they continue in later fragments, read in pieces into a
 // small buffer and converted from there. Null on failure, the reason
 // recorded.
-template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
+WChar *read_wstring_from(TAO_InputCDR &in, ULong &count) {
   ACE_CDR::Octet major = 1, minor = 2;
   in.get_version(major, minor);
   const bool v12 = giop12(major, minor);
@@ -511,17 +506,8 @@ ACE_CDR::ULong TAO_UTF16_WChar_Translator::ncs() { return TAO_CODESET_ID_UTF16; 
 
 ACE_CDR::ULong TAO_UTF16_WChar_Translator::tcs() { return TAO_CODESET_ID_UTF16; }
 
-ACE_CDR::WChar *TAO_UTF16_WChar_Translator::read_wstring_i(ACE_InputCDR &in, ACE_CDR::ULong &count) {
-  // The runtime's streams are TAO_InputCDR; typeid is the cheap test.
-  if (typeid(in) == typeid(TAO_InputCDR)) return read_wstring_from(static_cast<TAO_InputCDR &>(in), count);
-  if (auto *t = dynamic_cast<TAO_InputCDR *>(&in)) return read_wstring_from(*t, count);
-  return read_wstring_from(in, count);
-}
-
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, ACE_CDR::WChar *&x) {
-  ULong count = 0;
-  x = read_wstring_i(in, count);
-  return x != nullptr;
+ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
+  return decode_wstring(in, x);
 }
 
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::decode_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
@@ -535,21 +521,7 @@ ACE_CDR::WChar *TAO_UTF16_WChar_Translator::read_wstring_12(TAO_InputCDR &in, AC
   return read_wstring_12_here(in, len, count);
 }
 
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, std::wstring &x) {
-  ULong count = 0;
-  WChar *s = read_wstring_i(in, count);
-  if (s == nullptr) return false;
-  try {
-    x.assign(s, count);
-  } catch (...) {
-    CORBA::wstring_free(s);
-    throw;
-  }
-  CORBA::wstring_free(s);
-  return true;
-}
-
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar(ACE_InputCDR &in, ACE_CDR::WChar &x) {
+ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar(TAO_InputCDR &in, ACE_CDR::WChar &x) {
   ACE_CDR::Octet major = 1, minor = 2;
   in.get_version(major, minor);
   std::uint32_t u = 0;
@@ -576,13 +548,6 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar(ACE_InputCDR &in, ACE_CD
   }
   if (is_surrogate(u)) return fail(in, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);
   x = static_cast<WChar>(u);
-  return true;
-}
-
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar_array(ACE_InputCDR &in, ACE_CDR::WChar *x,
-                                                              ACE_CDR::ULong length) {
-  for (ULong i = 0; i < length; ++i)
-    if (!read_wchar(in, x[i])) return false;
   return true;
 }
 
