@@ -385,6 +385,82 @@ WChar *read_wstring_12_here(TAO_InputCDR &in, ULong len, ULong &count) {
   return out;
 }
 
+// What precedes a wide string's text, as read from the wire.
+struct Wstring_Head {
+  ULong units = 0;          // units still to read (1.0/1.1: the terminator included)
+  bool swap = false;        // the units' byte order differs from the host's
+  std::uint16_t first = 0;  // 1.2: a first unit that was not a mark (in the host's order)
+  bool have_first = false;
+};
+
+// GIOP 1.2, after the octet count `len` that did not lie in the window:
+// checks it and reads the optional byte-order mark (without one, the units
+// are big-endian and the first unit is text). False, the reason recorded.
+bool read_head_12(TAO_InputCDR &in, ULong len, Wstring_Head &h) {
+  if (len & 1u) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
+  if (len > available(in)) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+  h.units = len / 2;
+  Order order = Order::Big;
+  if (h.units > 0) {
+    ACE_CDR::Octet m[2];
+    if (!in.read_octet_array(m, 2)) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    --h.units;
+    if ((m[0] == 0xFE && m[1] == 0xFF) || (m[0] == 0xFF && m[1] == 0xFE)) {
+      order = m[0] == 0xFE ? Order::Big : Order::Little;
+    } else {
+      h.first = static_cast<std::uint16_t>(unit_at(m, Order::Big));
+      h.have_first = true;
+    }
+  }
+  h.swap = (order == Order::Big) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
+  return true;
+}
+
+// GIOP 1.0/1.1, after the unit count `len` (the terminating 0 included):
+// checks it and aligns to the units, which are in the stream's byte order.
+bool read_head_11(TAO_InputCDR &in, ULong len, Wstring_Head &h) {
+  if (len == 0) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
+  if (in.align_read_ptr(2) != 0 || std::uint64_t(len) * 2 > available(in))
+    return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+  h.units = len;  // the terminator is read with the text and checked last
+  h.swap = in.do_byte_swap();
+  return true;
+}
+
+// The text after the head, decoded into out[count...]: where it lies in the
+// stream's buffer, or in pieces when it continues in later fragments; then
+// the terminator (1.0/1.1) and the last pair checked. False, the reason
+// recorded.
+bool decode_text(TAO_InputCDR &in, const Wstring_Head &h, bool v12, WChar *out, ULong &count) {
+  std::uint32_t high = 0;
+  TAO::CDR_Error err = TAO::CDR_Error::None;
+  ULong err_minor = 0;
+  // `first` holds its value already (in the host's order).
+  if (h.have_first && !decode_units(reinterpret_cast<const unsigned char *>(&h.first), 1, false, out, count,
+                                    high, err, err_minor))
+    return fail(in, err, err_minor);
+
+  std::uint16_t last = 0;
+  if (h.units > 0 && 2 * std::uint64_t(h.units) <= in.length()) {
+    // The units lie together in the stream's buffer (the usual case of
+    // GIOP 1.0/1.1; in 1.2, once reading the mark brought the next
+    // fragment) and are decoded where they are.
+    const unsigned char *const u = reinterpret_cast<const unsigned char *>(in.rd_ptr());
+    size_t text = h.units;
+    if (!v12) {
+      last = static_cast<std::uint16_t>(unit_of(u, h.units - 1, false));
+      --text;  // the terminator
+    }
+    if (!decode_units(u, text, h.swap, out, count, high, err, err_minor)) return fail(in, err, err_minor);
+    in.skip_bytes(2 * size_t(h.units));
+  } else if (!decode_in_pieces(in, h.units, v12, h.swap, out, count, high, last)) {
+    return false;
+  }
+  if (!v12 && last != 0) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);
+  if (high != 0) return fail(in, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);
+  return true;
+}
+
 // Decodes a wide string (see the header) into one new buffer of *count
 // characters: the code units are converted where they lie in the stream's
 // buffer, or, when they continue in later fragments, read in pieces into a
@@ -400,97 +476,14 @@ WChar *read_wstring_from(TAO_InputCDR &in, ULong &count) {
     fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
     return nullptr;
   }
-
   if (v12 && len <= in.length()) return read_wstring_12_here(in, len, count);
 
-  ULong units = 0;  // units of text, without mark or terminator
-  Order order = Order::Big;
-  std::uint16_t first = 0;  // 1.2: a first unit that was not a mark
-  bool have_first = false;
-  if (v12) {
-    // octet count, optional byte-order mark, units; no terminator
-    if (len & 1u) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
-      return nullptr;
-    }
-    if (len > available(in)) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
-      return nullptr;
-    }
-    units = len / 2;
-    if (units > 0) {
-      ACE_CDR::Octet m[2];
-      if (!in.read_octet_array(m, 2)) {
-        fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
-        return nullptr;
-      }
-      --units;
-      if ((m[0] == 0xFE && m[1] == 0xFF) || (m[0] == 0xFF && m[1] == 0xFE)) {
-        order = m[0] == 0xFE ? Order::Big : Order::Little;
-      } else {
-        first = static_cast<std::uint16_t>(unit_at(m, Order::Big));
-        have_first = true;
-      }
-    }
-  } else {
-    // unit count including the terminating 0, in the stream's byte order
-    if (len == 0) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
-      return nullptr;
-    }
-    if (in.align_read_ptr(2) != 0 || std::uint64_t(len) * 2 > available(in)) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
-      return nullptr;
-    }
-    units = len;  // the terminator is read with the text and checked last
-  }
-
-  const ULong room = units + (have_first ? 1 : 0);
-  std::unique_ptr<WChar[], void (*)(WChar *)> out(CORBA::wstring_alloc(room), &CORBA::wstring_free);
+  Wstring_Head h;
+  if (!(v12 ? read_head_12(in, len, h) : read_head_11(in, len, h))) return nullptr;
+  std::unique_ptr<WChar[], void (*)(WChar *)> out(CORBA::wstring_alloc(h.units + (h.have_first ? 1 : 0)),
+                                                  &CORBA::wstring_free);
   count = 0;
-  std::uint32_t high = 0;
-  TAO::CDR_Error err = TAO::CDR_Error::None;
-  ULong err_minor = 0;
-  if (have_first) {
-    // `first` holds its value already (in the host's order).
-    if (!decode_units(reinterpret_cast<const unsigned char *>(&first), 1, false, out.get(), count, high,
-                      err, err_minor)) {
-      fail(in, err, err_minor);
-      return nullptr;
-    }
-  }
-
-  // The units' byte order against the host's: 1.2 as the mark says (else
-  // big-endian), 1.0/1.1 the stream's.
-  const bool swap = v12 ? (order == Order::Big) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN)
-                        : in.do_byte_swap();
-  std::uint16_t last = 0;
-  if (units > 0 && 2 * std::uint64_t(units) <= in.length()) {
-    // The units lie together in the stream's buffer (the usual case of
-    // GIOP 1.0/1.1; in 1.2, once reading the mark brought the next
-    // fragment) and are decoded where they are.
-    const unsigned char *const u = reinterpret_cast<const unsigned char *>(in.rd_ptr());
-    size_t text = units;
-    if (!v12) {
-      last = static_cast<std::uint16_t>(unit_of(u, units - 1, false));
-      --text;  // the terminator
-    }
-    if (!decode_units(u, text, swap, out.get(), count, high, err, err_minor)) {
-      fail(in, err, err_minor);
-      return nullptr;
-    }
-    in.skip_bytes(2 * size_t(units));
-  } else if (!decode_in_pieces(in, units, v12, swap, out.get(), count, high, last)) {
-    return nullptr;
-  }
-  if (!v12 && last != 0) {
-    fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);
-    return nullptr;
-  }
-  if (high != 0) {
-    fail(in, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);
-    return nullptr;
-  }
+  if (!decode_text(in, h, v12, out.get(), count)) return nullptr;
   out[count] = 0;
   return out.release();
 }
