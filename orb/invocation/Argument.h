@@ -121,7 +121,7 @@ class Ret_Basic_Argument_T : public RetArgument {
 };
 
 // ------------------------------------------- basic types with a CDR wrapper
-// (boolean: ACE_OutputCDR::from_boolean / ACE_InputCDR::to_boolean)
+// (boolean: ACE_OutputCDR::from_boolean / TAO_InputCDR::to_boolean)
 
 template <typename S, typename to_S, typename from_S,
           template <typename> class Insert_Policy>

@@ -19,7 +19,7 @@
 namespace {
 const char object_id[] = "IDL:omg.org/CORBA/Object:1.0";
 
-typedef TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, ACE_InputCDR::to_boolean,
+typedef TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
                                           ACE_OutputCDR::from_boolean,
                                           TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
     Ret_Boolean;

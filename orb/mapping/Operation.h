@@ -28,7 +28,7 @@ using Ret_Void = TAO::RetArgument;
 template <class T>  // short, long, unsigned long
 using Ret_Basic = TAO::Ret_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
 using Ret_Boolean =
-    TAO::Ret_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
+    TAO::Ret_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
                                       TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
 template <class E>
 using Ret_Enum = TAO::Ret_Basic_Argument_T<E, TAO::Any_Insert_Policy_Stream>;
@@ -39,7 +39,7 @@ using Ret_Var_Size = TAO::Ret_Var_Size_Argument_T<T, TAO::Any_Insert_Policy_Stre
 template <class T>  // short, long, unsigned long, long long
 using In_Basic = TAO::In_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
 using In_Boolean =
-    TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
+    TAO::In_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
                                      TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
 using In_String =
     TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
@@ -54,7 +54,7 @@ using Inout_Basic = TAO::Inout_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTyp
 template <class T>  // short, long, long long
 using Out_Basic = TAO::Out_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
 using Out_Boolean =
-    TAO::Out_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
+    TAO::Out_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
                                       TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
 using Out_String = TAO::Out_UB_String_Argument_T<TAO::String_var<char>,
                                                  TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;

@@ -5,6 +5,7 @@
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Sequence_CDR.h"
 #include "orb/cdr/Codeset.h"
+#include "orb/cdr/UTF8_Char_Translator.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
 #include "orb/giop/GIOP_Channel.h"
@@ -66,10 +67,10 @@ class Memory_Transport : public TAO_Transport {
 };
 
 struct Channel_Fixture {
-  explicit Channel_Fixture(CORBA::Octet minor)
+  explicit Channel_Fixture(CORBA::Octet minor,
+                           const TAO_Negotiated_Codesets &codesets = TAO::negotiate_codesets(nullptr))
       : wire(std::make_shared<Wire>()),
-        channel(std::unique_ptr<TAO_Transport>(new Memory_Transport(wire)), minor,
-                TAO::negotiate_codesets(nullptr)) {}
+        channel(std::unique_ptr<TAO_Transport>(new Memory_Transport(wire)), minor, codesets) {}
 
   // Sends a request without arguments; true if it went out.
   bool send(const char *op = "op") {
@@ -353,6 +354,64 @@ TEST(GiopChannel, ValuesThatCrossFragmentsDecodeAtEveryCut) {
     EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
     f.channel.idle();
     EXPECT_TRUE(f.channel.usable_after_idle());
+  }
+}
+
+// What the code set translators read: with chars sent as UTF-8, a string
+// whose two-byte characters a cut may split, a char, a char array, wide
+// chars and a wide-char array, then a value after them.
+Bytes translated_reply(bool little, std::uint32_t request_id) {
+  return Giop_Builder::reply(
+      1, 2, request_id, giop::NO_EXCEPTION,
+      [](Cdr_Out &out) {
+        out.write_string("Gr\xC3\xBC\xC3\x9F" "e aus dem Caf\xC3\xA9, na\xC3\xAFve Gr\xC3\xBC\xC3\x9F" "e");
+        out.write_char('Z');
+        out.write_octets("chars", 5);
+        out.write_wchar_1_2(u'\u00e9');
+        for (char16_t c : std::u16string_view(u"\u4e2dab\u00fc")) out.write_wchar_1_2(c);
+        out.write_wstring_1_2(std::u16string_view(wide_units));
+        out.write_ushort(us_value);
+      },
+      little);
+}
+
+TEST(GiopChannel, TranslatedValuesDecodeAtEveryCut) {
+  TAO_Negotiated_Codesets utf8 = TAO::negotiate_codesets(nullptr);
+  utf8.tcs_c = TAO_CODESET_ID_UTF8;
+  utf8.char_translator = TAO_UTF8_Char_Translator::instance();
+  for (bool little : {false, true}) {
+    const size_t size = translated_reply(little, 1).size();
+    for (size_t at = 16; at < size; at += 8) {
+      for (size_t piece : {size_t(0), size_t(3)}) {
+        SCOPED_TRACE(std::string(little ? "LE" : "BE") + " cut at " + std::to_string(at) + " pieces of " +
+                     std::to_string(piece));
+        Channel_Fixture f(2, utf8);
+        ASSERT_TRUE(f.send());
+        f.wire->incoming = Giop_Builder::join(
+            Giop_Builder::fragmented(translated_reply(little, f.channel.request_id()), {Split{at}}));
+        f.wire->max_piece = piece;
+        ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+        TAO_InputCDR &in = f.channel.reply_body();
+        CORBA::String_var s;
+        CORBA::Char c = 0;
+        CORBA::Char chars[5] = {};
+        CORBA::WChar w = 0;
+        CORBA::WChar wide[4] = {};
+        CORBA::WString_var ws;
+        CORBA::UShort us = 0;
+        const bool ok = (in >> s.out()) && in.read_char(c) && in.read_char_array(chars, 5) &&
+                        in.read_wchar(w) && in.read_wchar_array(wide, 4) && (in >> ws.out()) &&
+                        (in >> us) && f.channel.end_reply();
+        ASSERT_TRUE(ok) << int(in.error()) << " minor " << in.error_minor();
+        EXPECT_STREQ(s.in(), "Gr\xFC\xDF" "e aus dem Caf\xE9, na\xEFve Gr\xFC\xDF" "e");
+        EXPECT_EQ(c, 'Z');
+        EXPECT_EQ(std::string(chars, 5), "chars");
+        EXPECT_EQ(w, L'\u00e9');
+        EXPECT_TRUE(std::wstring(wide, 4) == L"\u4e2dab\u00fc");
+        EXPECT_TRUE(std::wstring(ws.in()) == wide_text);
+        EXPECT_EQ(us, us_value);
+      }
+    }
   }
 }
 

@@ -41,15 +41,15 @@ CORBA::Boolean operator>>(TAO_InputCDR &cdr, Longs &s) { return TAO::demarshal_s
 
 template <typename T> using Adapter = TAO::Any_Insert_Policy_AnyTypeCode_Adapter<T>;
 
-typedef TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean,
+typedef TAO::In_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean,
                                          ACE_OutputCDR::from_boolean,
                                          TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
     In_Bool;
-typedef TAO::Ret_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean,
+typedef TAO::Ret_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean,
                                           ACE_OutputCDR::from_boolean,
                                           TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
     Ret_Bool;
-typedef TAO::Out_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean,
+typedef TAO::Out_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean,
                                           ACE_OutputCDR::from_boolean,
                                           TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
     Out_Bool;
@@ -131,7 +131,7 @@ TEST(Arguments, ValuesRoundTripThroughTheirWireForm) {
   p.x = 3;
   p.y = -4;
   bool flag = false;
-  TAO::Inout_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
+  TAO::Inout_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
                                       TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
       flag_io(flag);
   TAO::In_Fixed_Size_Argument_T<Point, TAO::Any_Insert_Policy_Noop> p_in(p);

@@ -100,7 +100,7 @@ TEST(ArgumentValue, FollowsTheInsertPolicy) {
   ASSERT_TRUE(n >>= v);
   EXPECT_EQ(v, -7);
 
-  TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
+  TAO::In_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
                                    TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
       flag(true);
   CORBA::Any f;
