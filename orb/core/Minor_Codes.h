@@ -66,6 +66,7 @@ constexpr ULong WCHAR_OUT_OF_RANGE = VMCID | 0x36;   // wide character beyond U+
 constexpr ULong WSTRING_NOT_TERMINATED = VMCID | 0x37;  // GIOP 1.0/1.1 wide string without its 0
 constexpr ULong BAD_WCHAR_LENGTH = VMCID | 0x38;     // GIOP 1.2 wchar with an octet count not 2
 constexpr ULong BAD_CODESET_COMPONENT = VMCID | 0x39;  // malformed TAG_CODE_SETS component
+constexpr ULong WSTRING_NEEDS_GIOP_1_1 = VMCID | 0x3A;  // MARSHAL: a wide string or char to send over GIOP 1.0
 
 // ---- object references and URLs (INV_OBJREF / BAD_PARAM / TRANSIENT) ----
 constexpr ULong BAD_URL_SCHEME = VMCID | 0x40;       // string_to_object: unknown scheme
