@@ -91,6 +91,7 @@ constexpr Minor_Text ours[] = {
     {Minor::TLS_BAD_CONFIG, "TLS: a CA, certificate or key file cannot be used (check the -ORBSSL options)"},
     {Minor::TLS_KEY_FILE_EXPOSED, "TLS: the key file may be read by group or others: refused (chmod 600 it)"},
     {Minor::TLS_PLAIN_REFUSED, "TLS only (-ORBSSLOnly): the reference offers plain IIOP only"},
+    {Minor::TLS_FORWARD_PLAIN_REFUSED, "TLS: the server, reached over TLS, forwarded the call to a reference without TLS: refused (-ORBSSLAllowPlain 1 would follow it in clear)"},
 };
 
 struct Omg_Text {

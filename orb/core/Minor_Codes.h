@@ -106,8 +106,9 @@ constexpr ULong NAME_NOT_CONTEXT = VMCID | 0x71;     // a component names an obj
 constexpr ULong NAME_NOT_OBJECT = VMCID | 0x72;      // the binding is not of the expected type
 constexpr ULong NAME_CANNOT_PROCEED = VMCID | 0x73;  // the naming service gave up on the name
 
-// ---- TLS (TRANSIENT, nothing sent; NO_PERMISSION for TLS_REQUIRED and
-// TLS_PLAIN_REFUSED, raised before connecting; INITIALIZE / BAD_PARAM for the settings) ----
+// ---- TLS (TRANSIENT, nothing sent; NO_PERMISSION for TLS_REQUIRED,
+// TLS_PLAIN_REFUSED and TLS_FORWARD_PLAIN_REFUSED, raised before connecting;
+// INITIALIZE / BAD_PARAM for the settings) ----
 constexpr ULong TLS_UNKNOWN_CA = VMCID | 0x90;        // server certificate not signed by a trusted CA
 constexpr ULong TLS_CERT_EXPIRED = VMCID | 0x91;      // server certificate expired
 constexpr ULong TLS_CERT_NOT_YET_VALID = VMCID | 0x92;  // server certificate not valid yet
@@ -121,6 +122,7 @@ constexpr ULong TLS_REQUIRED = VMCID | 0x99;          // target requires TLS, no
 constexpr ULong TLS_BAD_CONFIG = VMCID | 0x9A;        // CA, certificate or key file unusable
 constexpr ULong TLS_KEY_FILE_EXPOSED = VMCID | 0x9B;  // key file readable by group or others
 constexpr ULong TLS_PLAIN_REFUSED = VMCID | 0x9C;     // TLS only, and the reference offers plain IIOP only
+constexpr ULong TLS_FORWARD_PLAIN_REFUSED = VMCID | 0x9D;  // a target reached over TLS forwarded to one without TLS
 
 }  // namespace Minor
 

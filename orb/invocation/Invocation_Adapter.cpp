@@ -41,6 +41,7 @@
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/invocation/Retry_Policy.h"
 #include "orb/invocation/Timeout_Policies.h"
+#include "orb/object/IIOP_Profile.h"
 #include "orb/object/IOR.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
@@ -349,8 +350,21 @@ void decode_results(const Call &c, Call_Channel &channel) {
   throw CORBA::UNKNOWN(CORBA::OMGVMCID | 1, COMPLETED_MAYBE);  // not reached
 }
 
-// LOCATION_FORWARD(_PERM): the stub is pointed at the new target.
-void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent) {
+// Whether any usable IIOP profile of `ior` offers TLS.
+bool offers_tls(const IOP::IOR &ior) {
+  for (const IOP::TaggedProfile &tp : ior.profiles) {
+    if (tp.tag != IOP::TAG_INTERNET_IOP) continue;
+    TAO_IIOP_Profile p;
+    if (p.decode(tp) && p.usable() && p.has_ssl) return true;
+  }
+  return false;
+}
+
+// LOCATION_FORWARD(_PERM): the stub is pointed at the new target. A forward
+// received over TLS to a target without TLS is refused and not kept (no
+// downgrade), unless -ORBSSLAllowPlain.
+void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent,
+                    bool over_tls) {
   TAO_InputCDR &in = channel->reply_body();
   IOP::IOR target;
   const bool ok = static_cast<bool>(in >> target);
@@ -362,11 +376,13 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
     TAO::raise_cdr_error(e, m, COMPLETED_NO);
   }
   channel.release();
+  if (over_tls && !c.params.ssl_allow_plain && !offers_tls(target))
+    throw CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO);
   if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
   c.stub->set_forward(target, permanent);
 }
 
-Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel) {
+Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool over_tls) {
   switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
     case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
     case TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION:
@@ -387,7 +403,7 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
     case GIOP::SYSTEM_EXCEPTION: raise_system_exception(channel);
     case GIOP::LOCATION_FORWARD:
     case GIOP::LOCATION_FORWARD_PERM:
-      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM);
+      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM, over_tls);
       return Outcome::RETRY;
     case GIOP::NEEDS_ADDRESSING_MODE:
       channel.release();
@@ -462,7 +478,9 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
         channel.release();
         return;
       }
-      if (dispatch_reply(c, retry, channel) == Outcome::DONE) return;
+      // The profile went over TLS by route_for's first rule.
+      const bool over_tls = c.cache.has_tls() && profile->has_ssl;
+      if (dispatch_reply(c, retry, channel, over_tls) == Outcome::DONE) return;
     }
   } catch (const CORBA::COMM_FAILURE &e) {
     // The ORB's destruction cut the call short: say so.
