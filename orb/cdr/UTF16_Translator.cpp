@@ -51,6 +51,15 @@ bool any_lane(I32x4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 
 bool giop12(ACE_CDR::Octet major, ACE_CDR::Octet minor) { return major > 1 || (major == 1 && minor >= 2); }
 
+// GIOP 1.0 has no wide characters: no wide code set can be agreed, and
+// servers refuse them (with a MARSHAL that names nothing). A stream of that
+// version refuses to write them, naming the way out.
+bool refuses_wide(ACE_OutputCDR &out) {
+  ACE_CDR::Octet major = 1, minor = 2;
+  out.get_version(major, minor);
+  return major == 1 && minor == 0;
+}
+
 bool is_surrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 bool is_high(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -547,6 +556,7 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar(TAO_InputCDR &in, ACE_CD
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, ACE_CDR::ULong length,
                                                            const ACE_CDR::WChar *x) {
   if (x == nullptr && length != 0) return fail(out, TAO::CDR_Error::BadParam, TAO::Minor::NULL_STRING);
+  if (refuses_wide(out)) return fail(out, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NEEDS_GIOP_1_1);
 
   std::uint64_t units = 0;
   TAO::CDR_Error e = TAO::CDR_Error::None;
@@ -586,6 +596,7 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, A
 }
 
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wchar(ACE_OutputCDR &out, ACE_CDR::WChar x) {
+  if (refuses_wide(out)) return fail(out, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NEEDS_GIOP_1_1);
   const std::uint32_t c = static_cast<std::uint32_t>(x);
   if (c > 0xFFFF) return fail(out, TAO::CDR_Error::DataConversion, TAO::Minor::WCHAR_OUT_OF_RANGE);
   if (is_surrogate(c)) return fail(out, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);

@@ -40,13 +40,14 @@
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/invocation/Call_Observer.h"
+#include "orb/invocation/ORB_Parameters.h"
 #include "orb/invocation/Retry_Policy.h"
 #include "orb/invocation/Timeout_Policies.h"
+#include "orb/object/IIOP_Profile.h"
 #include "orb/object/IOR.h"
+#include "orb/object/ORB_Core_Access.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
-#include "orb/invocation/ORB_Parameters.h"
-#include "orb/object/ORB_Core_Access.h"
 
 #include <cstring>
 #include <memory>
@@ -351,9 +352,23 @@ void decode_results(const Call &c, Call_Channel &channel) {
   throw CORBA::UNKNOWN(CORBA::OMGVMCID | 1, COMPLETED_MAYBE);  // not reached
 }
 
-// LOCATION_FORWARD(_PERM): the stub is pointed at the new target.
-void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent,
-                    IOP::IOR &target) {
+// Whether any usable IIOP profile of `ior` offers TLS.
+bool offers_tls(const IOP::IOR &ior) {
+  for (const IOP::TaggedProfile &tp : ior.profiles) {
+    if (tp.tag != IOP::TAG_INTERNET_IOP)
+      continue;
+    TAO_IIOP_Profile p;
+    if (p.decode(tp) && p.usable() && p.has_ssl)
+      return true;
+  }
+  return false;
+}
+
+// LOCATION_FORWARD(_PERM): the stub is pointed at the new target. A forward
+// received over TLS to a target without TLS is refused and not kept (no
+// downgrade), unless -ORBSSLAllowPlain.
+void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel,
+                    bool permanent, bool over_tls, IOP::IOR &target) {
   TAO_InputCDR &in = channel->reply_body();
   const bool ok = static_cast<bool>(in >> target);
   const CDR_Error e = in.error();
@@ -364,11 +379,14 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
     TAO::raise_cdr_error(e, m, COMPLETED_NO);
   }
   channel.release();
+  if (over_tls && !c.params.ssl_allow_plain && !offers_tls(target))
+    throw CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO);
   if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
   c.stub->set_forward(target, permanent);
 }
 
-Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel,
+Outcome dispatch_reply(const Call &c, Retry_Policy &retry,
+                       Call_Channel &channel, bool over_tls,
                        IOP::IOR &forward) {
   switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
     case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
@@ -390,7 +408,8 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
     case GIOP::SYSTEM_EXCEPTION: raise_system_exception(channel);
     case GIOP::LOCATION_FORWARD:
     case GIOP::LOCATION_FORWARD_PERM:
-      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM, forward);
+      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM,
+                     over_tls, forward);
       return Outcome::FORWARDED;
     case GIOP::NEEDS_ADDRESSING_MODE:
       channel.release();
@@ -414,7 +433,7 @@ bool destroyed_failure(const Call &c, const CORBA::Exception &e, CORBA::BAD_INV_
 // After an interception point: raise what the interceptors left, or point
 // the stub at their forward target (RETRY), or go on (DONE).
 Outcome after(const Call &c, Retry_Policy &retry, const Call_Observer &observer,
-              Interception i) {
+              Interception i, bool over_tls) {
   switch (i.kind) {
     case Interception::proceed: return Outcome::DONE;
     case Interception::raise: observer.raise();
@@ -422,6 +441,8 @@ Outcome after(const Call &c, Retry_Policy &retry, const Call_Observer &observer,
   }
   IOP::IOR target;
   if (!observer.forward_ior(target)) throw CORBA::BAD_PARAM(0, COMPLETED_NO);  // a nil forward
+  if (over_tls && !c.params.ssl_allow_plain && !offers_tls(target))
+    throw CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO);
   if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
   c.stub->set_forward(target, false);
   return Outcome::RETRY;
@@ -437,10 +458,13 @@ Outcome observed_attempt(const Call &c, Retry_Policy &retry, Call_Observer &obse
   // How the attempt ended, once it did; the interceptors' answer to it is
   // not an end of the attempt again.
   enum class End { none, reply, forward, retry } end = End::none;
+  bool over_tls = false;
   try {
     if (!open_channel(c, retry, channel, profile)) return Outcome::RETRY;
+    over_tls = c.cache.has_tls() && profile->has_ssl;
     end = End::retry;  // what an interceptor's start decides is its own ending
-    if (after(c, retry, observer, observer.start(*channel.operator->())) == Outcome::RETRY) {
+    if (after(c, retry, observer, observer.start(*channel.operator->()),
+              over_tls) == Outcome::RETRY) {
       channel.release();
       return Outcome::RETRY;
     }
@@ -452,30 +476,42 @@ Outcome observed_attempt(const Call &c, Retry_Policy &retry, Call_Observer &obse
       end = End::reply;
     } else {
       channel->keep_reply_contexts(observer.reply_contexts());
-      switch (dispatch_reply(c, retry, channel, forward)) {
-        case Outcome::DONE: end = End::reply; break;
-        case Outcome::FORWARDED: end = End::forward; break;
-        case Outcome::RETRY: end = End::retry; break;
+      switch (dispatch_reply(c, retry, channel, over_tls, forward)) {
+      case Outcome::DONE:
+        end = End::reply;
+        break;
+      case Outcome::FORWARDED:
+        end = End::forward;
+        break;
+      case Outcome::RETRY:
+        end = End::retry;
+        break;
       }
     }
   } catch (const CORBA::Exception &e) {
     if (end != End::none) throw;  // raised by the interceptors' answer
     CORBA::BAD_INV_ORDER destroyed;
     const bool by_destroy = destroyed_failure(c, e, destroyed);
-    if (after(c, retry, observer, observer.exception(by_destroy ? destroyed : e)) ==
-        Outcome::RETRY)
+    if (after(c, retry, observer,
+              observer.exception(by_destroy ? destroyed : e),
+              over_tls) == Outcome::RETRY)
       return Outcome::RETRY;
     if (by_destroy) throw destroyed;
     throw;
   }
   switch (end) {
-    case End::reply: return after(c, retry, observer, observer.reply());
-    case End::forward:
-      after(c, retry, observer, observer.other(PortableInterceptor::LOCATION_FORWARD, &forward));
-      return Outcome::RETRY;
-    default:
-      after(c, retry, observer, observer.other(PortableInterceptor::TRANSPORT_RETRY, nullptr));
-      return Outcome::RETRY;
+  case End::reply:
+    return after(c, retry, observer, observer.reply(), over_tls);
+  case End::forward:
+    after(c, retry, observer,
+          observer.other(PortableInterceptor::LOCATION_FORWARD, &forward),
+          over_tls);
+    return Outcome::RETRY;
+  default:
+    after(c, retry, observer,
+          observer.other(PortableInterceptor::TRANSPORT_RETRY, nullptr),
+          over_tls);
+    return Outcome::RETRY;
   }
 }
 
@@ -549,8 +585,11 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
         channel.release();
         return;
       }
+      // The profile went over TLS by route_for's first rule.
+      const bool over_tls = c.cache.has_tls() && profile->has_ssl;
       IOP::IOR forward;
-      if (dispatch_reply(c, retry, channel, forward) == Outcome::DONE) return;
+      if (dispatch_reply(c, retry, channel, over_tls, forward) == Outcome::DONE)
+        return;
     }
   } catch (const CORBA::COMM_FAILURE &e) {
     // The ORB's destruction cut the call short: say so.

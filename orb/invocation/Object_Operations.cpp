@@ -34,6 +34,12 @@ namespace CORBA {
 Boolean Object::_is_a(const char *logical_type_id) {
   if (!logical_type_id) throw BAD_PARAM(TAO::Minor::NULL_STRING, COMPLETED_NO);
   if (std::strcmp(logical_type_id, object_id) == 0) return true;
+  // The reference names the type itself: no need to ask (a corbaloc:
+  // reference names none, its empty id says nothing, and it is asked).
+  TAO_Stub *const stub = _stubobj();
+  if (stub != nullptr && *stub->type_id() != '\0' &&
+      std::strcmp(logical_type_id, stub->type_id()) == 0)
+    return true;
 
   Ret_Boolean result;
   In_String id(logical_type_id);
