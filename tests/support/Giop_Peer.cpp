@@ -533,19 +533,7 @@ std::string Giop_Peer::ior(const std::string &type_id, std::uint8_t major, std::
 }
 
 std::string Giop_Peer::corbaloc(const std::string &key, const std::string &version) const {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (unsigned char ch : key) {
-    if (std::isalnum(ch) || (ch && std::strchr(";/:?@&=+$,-_.!~*'()", ch))) {
-      escaped += static_cast<char>(ch);
-    } else {
-      escaped += '%';
-      escaped += digits[ch >> 4];
-      escaped += digits[ch & 15];
-    }
-  }
-  return "corbaloc:iiop:" + (version.empty() ? std::string() : version + "@") + "127.0.0.1:" +
-         std::to_string(port_) + "/" + escaped;
+  return corbaloc_url("127.0.0.1", port_, key, version);
 }
 
 }  // namespace sm_test
