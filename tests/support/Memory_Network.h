@@ -141,6 +141,7 @@ class Memory_Network : public TAO_Connector {
   Memory_Network &operator=(const Memory_Network &) = delete;
 
   Test_Clock &clock() { return clock_; }
+  const Test_Clock &clock() const { return clock_; }
 
   /// A server at host:port (a name of the test's choosing; nothing is
   /// resolved). Endpoints without a server refuse connects.

@@ -1,10 +1,12 @@
-// Connections that fail or are closed by the server: each raises the right
-// system exception with a truthful completion status, or is retried where
-// nothing was done. Replies that are not what they claim are in
-// hostile_server_test.cpp.
+// Connections that fail or are closed by the server, over real sockets:
+// each raises the right system exception with a truthful completion
+// status, or is retried where nothing was done. These are the loopback
+// checks of what retry_test.cpp covers case by case over the in-memory
+// network: a refused connect, a CloseConnection, a connection the server
+// closed while idle (told from the kernel's reset), a server lost after
+// reading, and the connections of concurrent callers. Replies that are not
+// what they claim are in hostile_server_test.cpp.
 #include "wire_test.h"
-
-#include "orb/giop/GIOP_Channel.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -14,8 +16,6 @@
 
 namespace sm_test {
 namespace {
-
-using std::chrono::milliseconds;
 
 class Transport_Failures : public Wire_Test {};
 
@@ -43,7 +43,7 @@ TEST_F(Transport_Failures, RefusedConnectionIsTransientAndNotCompleted) {
 }
 
 TEST_F(Transport_Failures, CloseConnectionBeforeTheReplyIsRetriedOnANewConnection) {
-  for (std::uint8_t minor : {0, 1, 2}) {
+  for (std::uint8_t minor : {0, 2}) {
     SCOPED_TRACE("GIOP 1." + std::to_string(minor));
     Giop_Peer peer(in_order({script([minor](auto &) {
                                return Script{Action::send(Giop_Builder::close_connection(1, minor)),
@@ -68,13 +68,12 @@ TEST_F(Transport_Failures, CloseConnectionBeforeTheReplyIsRetriedOnANewConnectio
 
 TEST_F(Transport_Failures, SecondRequestAfterTheServerClosedAnIdleConnection) {
   // The server answers, then closes the connection while the client holds it
-  // in its cache: the next call must not fail because of that - whether it
-  // comes at once (the channel is taken unchecked, and the server's reset of
-  // the request tells) or after the channel has idled long enough to be
-  // looked at before use.
-  for (milliseconds pause :
-       {milliseconds(0), TAO_GIOP_Channel::LIVENESS_CHECK_AFTER + milliseconds(50)}) {
-    SCOPED_TRACE("pause " + std::to_string(pause.count()) + " ms");
+  // in its cache: the next call, at once, takes the channel unchecked, and
+  // must tell from the server's reset of the request that it was never
+  // read (TAO_Transport::request_unread) and send it again. The calls after
+  // a longer pause, when the channel is looked at first, are in
+  // retry_test.cpp.
+  {
     Giop_Peer peer(in_order({script([](auto &r) {
                                return Script{Action::send(good_reply(r)), Action::close()};
                              }),
@@ -82,7 +81,6 @@ TEST_F(Transport_Failures, SecondRequestAfterTheServerClosedAnIdleConnection) {
     CORBA::Object_var obj = object(peer.ior(echo_type_id));
     EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
     ASSERT_TRUE(peer.wait_for_disconnects(1));
-    std::this_thread::sleep_for(pause);
     CORBA::LongLong got = 0;
     const Caught e = catch_corba([&] { got = call_longlong(obj.in(), "getLongLong"); });
     ASSERT_FALSE(e.exception) << e.exception->_info().c_str();
