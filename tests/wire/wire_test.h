@@ -89,6 +89,12 @@ class Memory_Test : public ::testing::Test {
     return orb_->string_to_object(url.c_str());
   }
 
+  // A proxy without asking the server for its type.
+  Norvsm::StaticTypeViewManager_ptr manager(const std::string &url) {
+    CORBA::Object_var obj = object(url);
+    return Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
+  }
+
   // How far the network's clock moved since it read `from` (elapsed()).
   std::chrono::milliseconds since(TAO_Clock::Steady::duration from) const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(net_.clock().elapsed() - from);
