@@ -95,10 +95,7 @@ class Memory_Test : public ::testing::Test {
     return Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
   }
 
-  // How far the network's clock moved since it read `from` (elapsed()).
-  std::chrono::milliseconds since(TAO_Clock::Steady::duration from) const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(net_.clock().elapsed() - from);
-  }
+
 
   Memory_Network net_;
   CORBA::ORB_var orb_;
