@@ -208,6 +208,18 @@ Handler in_order(std::vector<Handler> handlers) {
   };
 }
 
+Handler on_requests(std::function<Script(const Received_Request &)> f) {
+  return [f = std::move(f)](const Received_Request &r) { return r.is_request() ? f(r) : Script{}; };
+}
+
+Handler by_request_id(std::map<std::uint32_t, Handler> handlers) {
+  return [handlers = std::move(handlers)](const Received_Request &r) {
+    if (!r.is_request()) return Script{};
+    const auto it = handlers.find(r.request_id);
+    return it != handlers.end() && it->second ? it->second(r) : Script{};
+  };
+}
+
 Handler answer_is_a(bool result, Handler rest) {
   return [result, rest = std::move(rest)](const Received_Request &r) {
     if (r.is_request() && r.operation == "_is_a")

@@ -25,10 +25,6 @@ Bytes good_reply(const Received_Request &r) {
   return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_longlong(value); });
 }
 
-Handler script(std::function<Script(const Received_Request &)> f) {
-  return [f](const Received_Request &r) { return r.is_request() ? f(r) : Script{}; };
-}
-
 TEST_F(Transport_Failures, RefusedConnectionIsTransientAndNotCompleted) {
   std::string ior;
   {
@@ -45,7 +41,7 @@ TEST_F(Transport_Failures, RefusedConnectionIsTransientAndNotCompleted) {
 TEST_F(Transport_Failures, CloseConnectionBeforeTheReplyIsRetriedOnANewConnection) {
   for (std::uint8_t minor : {0, 2}) {
     SCOPED_TRACE("GIOP 1." + std::to_string(minor));
-    Giop_Peer peer(in_order({script([minor](auto &) {
+    Giop_Peer peer(in_order({on_requests([minor](auto &) {
                                return Script{Action::send(Giop_Builder::close_connection(1, minor)),
                                              Action::close()};
                              }),
@@ -74,7 +70,7 @@ TEST_F(Transport_Failures, SecondRequestAfterTheServerClosedAnIdleConnection) {
   // a longer pause, when the channel is looked at first, are in
   // retry_test.cpp.
   {
-    Giop_Peer peer(in_order({script([](auto &r) {
+    Giop_Peer peer(in_order({on_requests([](auto &r) {
                                return Script{Action::send(good_reply(r)), Action::close()};
                              }),
                              reply_with(good_reply)}));
@@ -102,7 +98,7 @@ TEST_F(Transport_Failures, ServerLostAfterReadingOnAReusedConnectionIsNotAskedAg
   for (const Row &row : {Row{"closed", Action::close()}, Row{"reset", Action::reset()}}) {
     SCOPED_TRACE(row.name);
     const Action end = row.end;
-    Giop_Peer peer(in_order({reply_with(good_reply), script([end](auto &) { return Script{end}; }),
+    Giop_Peer peer(in_order({reply_with(good_reply), on_requests([end](auto &) { return Script{end}; }),
                              reply_with(good_reply)}));
     CORBA::Object_var obj = object(peer.ior(echo_type_id));
     EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
@@ -122,7 +118,7 @@ TEST_F(Transport_Failures, ConcurrentCallsKeepTheirConnectionsFromBurstToBurst) 
   std::mutex lock;
   std::condition_variable all_there;
   int arrived = 0;
-  Giop_Peer peer(script([&](const Received_Request &r) {
+  Giop_Peer peer(on_requests([&](const Received_Request &r) {
     std::unique_lock<std::mutex> g(lock);
     const int burst_end = (arrived / threads + 1) * threads;
     ++arrived;

@@ -108,11 +108,6 @@ inline Norvsm::SecurityToken token(const Bytes &octets) {
   return t;
 }
 
-// A handler that answers Requests as `f` says and other messages not at all.
-inline Handler on_requests(std::function<Script(const Received_Request &)> f) {
-  return [f](const Received_Request &r) { return r.is_request() ? f(r) : Script{}; };
-}
-
 // A NO_EXCEPTION reply carrying one long long.
 inline Bytes longlong_reply(const Received_Request &r, CORBA::LongLong v) {
   return Giop_Builder::reply(r, giop::NO_EXCEPTION, [v](Cdr_Out &out) { out.write_longlong(v); });
