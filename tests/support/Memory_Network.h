@@ -29,7 +29,16 @@
 // A call that would wait for something nothing is going to bring (no reply
 // scripted, no deadline) blocks until another thread acts on the network or
 // the ORB is destroyed; after max_stall of real time it fails the test
-// instead of hanging it.
+// instead of hanging it. Handlers run on the calling thread, with the
+// network's lock held, as the request arrives: they must not block or call
+// the network.
+//
+//   Memory_Network net;
+//   Memory_Server &server = net.serve("server", 1, in_order({close_it, reply_no_exception()}));
+//   CORBA::ORB_var orb = net.orb({"-ORBRequestTimeout", "300"});
+//   CORBA::Object_var obj = orb->string_to_object(server.ior(type_id).c_str());
+//   ... call through obj; then server.requests(), server.connection_count(),
+//   net.clock().elapsed() tell what happened; orb->destroy() before net goes.
 #ifndef SM_TEST_MEMORY_NETWORK_H
 #define SM_TEST_MEMORY_NETWORK_H
 
