@@ -130,6 +130,10 @@ class Memory_Transport final : public TAO_Transport {
     size_t take = b.size();
     if (c.cut_after != 0 && c.server_read + take > c.cut_after)
       take = c.cut_after > c.server_read ? c.cut_after - c.server_read : 0;
+    network_.note(&c, "client sends " + std::to_string(b.size()) + " bytes" +
+                          (take < b.size() ? ", cut after " + std::to_string(take) : "") + ": " +
+                          to_hex(Bytes(b.begin(), b.begin() + std::min<std::ptrdiff_t>(
+                                                               16, static_cast<std::ptrdiff_t>(take)))));
     if (c.server != nullptr) network_.arrive(c, reinterpret_cast<const char *>(b.data()), take);
     network_.changed_.notify_all();
     sent = take;
@@ -152,7 +156,12 @@ class Memory_Transport final : public TAO_Transport {
       if (c.shut) return IO_Status::CLOSED;
       const Time now = network_.clock_.now();
       if (Memory_Connection::Event *e = c.due(now)) {
-        if (e->kind != Memory_Connection::Event::DATA) return IO_Status::CLOSED;
+        if (e->kind != Memory_Connection::Event::DATA) {
+          network_.note(&c, e->kind == Memory_Connection::Event::CLOSE
+                                ? "client finds the connection closed by the server"
+                                : "client finds the connection reset");
+          return IO_Status::CLOSED;
+        }
         if (e->taken == e->bytes.size()) {
           c.incoming.pop_front();
           continue;
@@ -162,6 +171,7 @@ class Memory_Transport final : public TAO_Transport {
         std::memcpy(buf, e->bytes.data() + e->taken, got);
         e->taken += got;
         c.received += got;
+        network_.note(&c, "client receives " + std::to_string(got) + " bytes");
         if (e->taken == e->bytes.size()) c.incoming.pop_front();
         return IO_Status::OK;
       }
@@ -169,6 +179,7 @@ class Memory_Transport final : public TAO_Transport {
       const bool coming = !c.incoming.empty();
       if (deadline != nullptr && (!coming || *deadline <= c.incoming.front().at)) {
         network_.clock_.advance_to(*deadline);
+        network_.note(&c, "client's receive ends at its deadline");
         return IO_Status::TIMED_OUT;
       }
       if (coming) {
@@ -200,6 +211,7 @@ class Memory_Transport final : public TAO_Transport {
     std::lock_guard<std::mutex> g(network_.lock_);
     if (c_->closed) return;
     c_->closed = true;
+    network_.note(c_.get(), "client closes");
     if (c_->server != nullptr) ++c_->server->disconnected_;
     network_.changed_.notify_all();
   }
@@ -258,6 +270,26 @@ bool Memory_Network::block(std::unique_lock<std::mutex> &lock, const char *what)
   return true;
 }
 
+void Memory_Network::note(const Memory_Connection *c, const std::string &what) {
+  const auto us =
+      std::chrono::duration_cast<std::chrono::microseconds>(clock_.elapsed()).count();
+  std::string line = std::to_string(us / 1000) + "." + std::to_string(1000 + us % 1000).substr(1) +
+                     " ms  ";
+  if (c != nullptr && c->server != nullptr)
+    line += c->server->endpoint_.host + ":" + std::to_string(c->server->endpoint_.port) + " #" +
+            std::to_string(c->index) + "  ";
+  else if (c != nullptr)
+    line += "loose  ";
+  traffic_.push_back(line + what);
+}
+
+std::string Memory_Network::traffic() const {
+  std::lock_guard<std::mutex> g(lock_);
+  std::string out;
+  for (const std::string &line : traffic_) out += line + "\n";
+  return out;
+}
+
 bool Memory_Network::wait_for_blocked(std::size_t n, std::chrono::milliseconds bound) {
   std::unique_lock<std::mutex> g(lock_);
   return changed_.wait_for(g, bound, [&] { return blocked_ >= n; });
@@ -303,15 +335,23 @@ std::unique_ptr<TAO_Transport> Memory_Network::connect(const TAO_IIOP_Endpoint &
   Memory_Server *server = find(endpoint);
   if (server != nullptr) ++server->attempts_;
   changed_.notify_all();
-  if (server == nullptr || server->accepting_ == Memory_Server::Accepting::NO) return nullptr;
+  const std::string where = endpoint.host + ":" + std::to_string(endpoint.port);
+  if (server == nullptr || server->accepting_ == Memory_Server::Accepting::NO) {
+    note(nullptr, "connect to " + where + " refused");
+    return nullptr;
+  }
   const bool never = server->accepting_ == Memory_Server::Accepting::NEVER;
   const Time ready = clock_.now() + server->accept_delay_;
   for (;;) {
-    if (waiter.woken) return nullptr;
+    if (waiter.woken) {
+      note(nullptr, "connect to " + where + " aborted");
+      return nullptr;
+    }
     if (!never && clock_.now() >= ready) break;
     if (deadline != nullptr && (never || *deadline <= ready)) {
       clock_.advance_to(*deadline);
       failure_minor = TAO::Minor::CONNECT_TIMEOUT;
+      note(nullptr, "connect to " + where + " ends at its deadline");
       return nullptr;
     }
     if (!never) {
@@ -325,6 +365,7 @@ std::unique_ptr<TAO_Transport> Memory_Network::connect(const TAO_IIOP_Endpoint &
   c->index = server->connections_.size();
   c->cut_after = server->cut_after_;
   server->connections_.push_back(c);
+  note(c.get(), "connected");
   changed_.notify_all();
   return std::unique_ptr<TAO_Transport>(new Memory_Transport(*this, endpoint, std::move(c)));
 }
@@ -335,6 +376,7 @@ void Memory_Network::arrive(Memory_Connection &c, const char *data, std::size_t 
     // Nobody reads any more; a request after the server's FIN is answered
     // by a reset, which tells the client it was never read.
     if (n != 0 && clock_.now() >= c.server_done_at) c.request_after_fin = true;
+    note(&c, "the server has ended the connection: " + std::to_string(n) + " bytes not read");
     return;
   }
   c.server_read += n;
@@ -370,10 +412,12 @@ void Memory_Network::arrive(Memory_Connection &c, const char *data, std::size_t 
     r.connection = c.index;
     if (s.drop_ > 0) {
       --s.drop_;
+      note(&c, "a message is lost on its way to the server");
       continue;
     }
     r.sequence = s.received_.size();
     s.received_.push_back(r);
+    changed_.notify_all();
     if (!r.error.empty()) {
       run(c, Script{Action::close()});
       return;
@@ -501,6 +545,15 @@ std::vector<Received_Request> Memory_Server::requests() const {
   for (const auto &m : received_)
     if (m.is_request()) out.push_back(m);
   return out;
+}
+
+bool Memory_Server::wait_for_requests(std::size_t n, std::chrono::milliseconds bound) const {
+  std::unique_lock<std::mutex> g(network_.lock_);
+  return network_.changed_.wait_for(g, bound, [&] {
+    std::size_t k = 0;
+    for (const auto &m : received_) k += m.is_request();
+    return k >= n;
+  });
 }
 
 std::size_t Memory_Server::connection_count() const {

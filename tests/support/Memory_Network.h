@@ -104,6 +104,10 @@ class Memory_Server {
   /// is the accept order of its connection).
   std::vector<Received_Request> messages() const;
   std::vector<Received_Request> requests() const;
+  /// Waits (real time, bounded) until n requests have arrived: for tests
+  /// whose calls run on other threads.
+  bool wait_for_requests(std::size_t n,
+                         std::chrono::milliseconds bound = std::chrono::seconds(20)) const;
   std::size_t connection_count() const;  // accepted
   std::size_t connect_attempts() const;  // accepted, refused or waited on
   /// Connections the client has closed.
@@ -165,6 +169,11 @@ class Memory_Network : public TAO_Connector {
   /// tests that act while calls are in progress.
   bool wait_for_blocked(std::size_t n, std::chrono::milliseconds bound = std::chrono::seconds(20));
 
+  /// What went over the network so far, one line per event with its time
+  /// on the clock: connects, the client's sends (size, first bytes), what
+  /// it received, ends of connections. For the messages of failing tests.
+  std::string traffic() const;
+
   /// A connection without a server, for the tests of one channel: the
   /// test queues what arrives, and a receive that finds nothing more sees
   /// the connection closed.
@@ -207,12 +216,15 @@ class Memory_Network : public TAO_Connector {
   // With lock_ held: the client's bytes reach the server.
   void arrive(Memory_Connection &c, const char *data, std::size_t n);
   void run(Memory_Connection &c, const Script &script);
+  // With lock_ held: one line of traffic().
+  void note(const Memory_Connection *c, const std::string &what);
 
   Test_Clock clock_;
   mutable std::mutex lock_;
   std::condition_variable changed_;
   std::size_t blocked_ = 0;
   std::vector<std::unique_ptr<Memory_Server>> servers_;
+  std::vector<std::string> traffic_;
 };
 
 }  // namespace sm_test

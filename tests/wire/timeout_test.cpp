@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -159,6 +160,10 @@ class Memory_Timeout_Test : protected Network_Holder, public Timeout_Test {
     return net_.orb(std::move(extra));
   }
   void SetUp() override { busy_.never_accept(); }
+  void TearDown() override {
+    Timeout_Test::TearDown();
+    if (HasFailure()) std::cerr << "traffic of the failed test:\n" << net_.traffic();
+  }
 
   // How many ms the network's clock moved since it read `from` (elapsed()).
   long long since(TAO_Clock::Steady::duration from) const {

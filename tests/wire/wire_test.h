@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -76,6 +77,7 @@ class Memory_Test : public ::testing::Test {
  protected:
   void TearDown() override {
     if (!CORBA::is_nil(orb_.in())) orb_->destroy();
+    if (HasFailure()) std::cerr << "traffic of the failed test:\n" << net_.traffic();
   }
 
   // The ORB, with these options (the ORB of the test until the next init).
