@@ -6,6 +6,8 @@
 #include "support/Memory_Network.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/object/Object.h"
+#include "orb/orb/ORB.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,31 @@ TEST(Memory_Network_Selftest, DroppedCutAndClosedConnections) {
     EXPECT_EQ(c.send(request(7)), TAO_Transport::IO_Status::CLOSED);
     EXPECT_FALSE(c.transport().request_unread(nullptr));
   }
+}
+
+// The seam makes new ORBs only: an id that names a live ORB is refused,
+// since that ORB keeps the network it was made with; ORB_init with the id
+// still finds it, and its calls go over the network.
+TEST(Memory_Network_Selftest, AnOrbOverTheNetworkIsANewOne) {
+  Memory_Network net;
+  Memory_Server &server =
+      net.serve("s", 1, reply_no_exception([](Cdr_Out &out) { out.write_boolean(false); }));
+  CORBA::ORB_var orb = net.orb({"-ORBId", "memory_selftest"});
+  try {
+    CORBA::ORB_var again = net.orb({"-ORBId", "memory_selftest"});
+    ADD_FAILURE() << "a second ORB with a live ORB's id";
+  } catch (const CORBA::BAD_PARAM &e) {
+    EXPECT_EQ(e.minor(), TAO::Minor::BAD_ORB_OPTION);
+  }
+  int argc = 1;
+  char name[] = "selftest";
+  char *argv[] = {name, nullptr};
+  CORBA::ORB_var same = CORBA::ORB_init(argc, argv, "memory_selftest");
+  EXPECT_EQ(same.in(), orb.in());
+  CORBA::Object_var obj = same->string_to_object(server.corbaloc().c_str());
+  EXPECT_FALSE(obj->_non_existent());
+  EXPECT_EQ(server.requests().size(), 1u);
+  orb->destroy();
 }
 
 }  // namespace
