@@ -656,7 +656,7 @@ bool TAO_GIOP_Channel::end_reply() {
 
 void TAO_GIOP_Channel::idle() {
   reused_ = true;
-  idle_since_ = Clock::now();
+  idle_since_ = transport_->now();
   // A reply not read to its end leaves the conversation out of step.
   if (!body_->complete()) broken_ = true;
   body_->close();
@@ -668,6 +668,6 @@ void TAO_GIOP_Channel::idle() {
 
 bool TAO_GIOP_Channel::usable_after_idle(bool always_check) {
   if (broken_ || !transport_->is_open() || !reader_->empty()) return false;
-  unchecked_ = !always_check && Clock::now() - idle_since_ < LIVENESS_CHECK_AFTER;
+  unchecked_ = !always_check && transport_->now() - idle_since_ < LIVENESS_CHECK_AFTER;
   return unchecked_ || transport_->idle_alive();
 }

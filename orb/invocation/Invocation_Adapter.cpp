@@ -108,7 +108,7 @@ struct Call {
 // The deadline of one connection attempt: the call's, or sooner.
 const Clock::time_point *connect_deadline(const Call &c, Clock::time_point &storage) {
   if (c.connect_timeout == nullptr) return c.deadline;
-  storage = Clock::now() + *c.connect_timeout;
+  storage = TAO_Clock::read(c.cache.clock()) + *c.connect_timeout;
   if (c.deadline != nullptr && *c.deadline < storage) return c.deadline;
   return &storage;
 }
@@ -118,7 +118,9 @@ Clock::duration to_duration(const ACE_Time_Value &t) {
                                                      std::chrono::microseconds(t.usec()));
 }
 
-bool call_expired(const Call &c) { return c.deadline != nullptr && Clock::now() >= *c.deadline; }
+bool call_expired(const Call &c) {
+  return c.deadline != nullptr && TAO_Clock::read(c.cache.clock()) >= *c.deadline;
+}
 
 enum class Outcome { DONE, RETRY, FORWARDED };
 
@@ -542,15 +544,17 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   if (core == nullptr || TAO::orb_core_is_destroyed(core))
     throw CORBA::OBJECT_NOT_EXIST(Minor::ORB_DESTROYED, COMPLETED_NO);
 
-  // The time-outs, fixed for the whole call.
+  // The time-outs, fixed for the whole call, on the ORB's clock.
+  TAO_Channel_Cache &cache = TAO::orb_core_channel_cache(core);
   TimeBase::TimeT expiry = 0;
   Clock::time_point deadline_storage;
   const Clock::time_point *deadline = nullptr;
   if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
-    deadline_storage = Clock::now() + timeout_duration(expiry);
+    deadline_storage = TAO_Clock::read(cache.clock()) + timeout_duration(expiry);
     deadline = &deadline_storage;
   } else if (TAO::orb_core_params(core).request_timeout != ACE_Time_Value::zero) {
-    deadline_storage = Clock::now() + to_duration(TAO::orb_core_params(core).request_timeout);
+    deadline_storage =
+        TAO_Clock::read(cache.clock()) + to_duration(TAO::orb_core_params(core).request_timeout);
     deadline = &deadline_storage;
   }
   Clock::duration connect_storage;
@@ -563,7 +567,7 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     connect_timeout = &connect_storage;
   }
 
-  const Call c{stub,     core,    TAO::orb_core_params(core), TAO::orb_core_channel_cache(core),
+  const Call c{stub,     core,    TAO::orb_core_params(core), cache,
                args_,    arg_number_, operation_, op_len_,
                type_ == TAO_TWOWAY_INVOCATION, ex_data, ex_count,
                deadline, connect_timeout};

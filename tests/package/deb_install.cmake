@@ -43,7 +43,7 @@ foreach(want "/libsm_stub_orb\\.so\\.0" "/libsm_stub\\.so\\.0" "/include/sm_stub
     message(FATAL_ERROR "the package lacks ${want}:\n${contents}")
   endif()
 endforeach()
-if(contents MATCHES "/orb/giop/|/orb/transport/|/ORB_Table\\.h")
+if(contents MATCHES "/orb/giop/|/orb/transport/|/ORB_(Table|Network)\\.h")
   message(FATAL_ERROR "the package holds internal headers:\n${contents}")
 endif()
 

@@ -68,7 +68,8 @@ function(check_installed_tree prefix)
     endif()
   endforeach()
   # Only the public API is exported (symbols are hidden by default): none of
-  # the runtime's own classes (GIOP, transport, connection cache, ORB table)
+  # the runtime's own classes (GIOP, transport, connection cache, ORB table,
+  # clock, network seam)
   # may be among a library's dynamic symbols.
   foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb)
     file(GLOB found ${prefix}/*/lib${lib}.so.0)
@@ -77,7 +78,7 @@ function(check_installed_tree prefix)
     if(rc OR NOT symbols)
       message(FATAL_ERROR "${NM} -D ${found} failed: ${rc} ${err}")
     endif()
-    string(REGEX MATCHALL "[^\n]*(TAO_GIOP_|TAO_Channel_Cache|TAO_(TCP|SSL|TLS)_Transport|TAO_SSL_Context|TAO_Transport|TAO_Connector|TAO_ORB_Table|Retry_Policy)[^\n]*"
+    string(REGEX MATCHALL "[^\n]*(TAO_GIOP_|TAO_Channel_Cache|TAO_(TCP|SSL|TLS)_Transport|TAO_SSL_Context|TAO_Transport|TAO_Connector|TAO_Clock|TAO_ORB_Table|TAO_ORB_Network|Retry_Policy)[^\n]*"
            internal "${symbols}")
     if(internal)
       list(LENGTH internal n)
@@ -90,7 +91,7 @@ function(check_installed_tree prefix)
     message(FATAL_ERROR "sm_stub/sm_stub.h is not installed under ${prefix}/include/sm_stub")
   endif()
   foreach(h ${headers})
-    if(h MATCHES "^orb/(giop|transport)/|/ORB_Table\\.h$|\\.cpp$")
+    if(h MATCHES "^orb/(giop|transport)/|/ORB_(Table|Network)\\.h$|\\.cpp$")
       message(FATAL_ERROR "an internal file is installed: include/sm_stub/${h}")
     endif()
   endforeach()

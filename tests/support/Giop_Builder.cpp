@@ -653,4 +653,21 @@ std::optional<Iiop_Profile> Giop_Builder::decode_iiop_profile(const Tagged_Profi
   return p;
 }
 
+std::string corbaloc_url(const std::string &host, std::uint16_t port, const std::string &key,
+                         const std::string &version) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string escaped;
+  for (unsigned char ch : key) {
+    if (std::isalnum(ch) || (ch && std::strchr(";/:?@&=+$,-_.!~*'()", ch))) {
+      escaped += static_cast<char>(ch);
+    } else {
+      escaped += '%';
+      escaped += digits[ch >> 4];
+      escaped += digits[ch & 15];
+    }
+  }
+  return "corbaloc:iiop:" + (version.empty() ? std::string() : version + "@") + host + ":" +
+         std::to_string(port) + "/" + escaped;
+}
+
 }  // namespace sm_test

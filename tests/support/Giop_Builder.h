@@ -256,6 +256,11 @@ struct Split {
 
 struct Received_Request;
 
+/// "corbaloc:iiop:<version>@<host>:<port>/<key>" (no "<version>@" if empty),
+/// the key escaped.
+std::string corbaloc_url(const std::string &host, std::uint16_t port, const std::string &key,
+                         const std::string &version = "1.2");
+
 class Giop_Builder {
  public:
   /// Any message: the 12-byte header (size patched in), then `body` written
