@@ -8,6 +8,4 @@ CORBA::Boolean Argument::marshal(TAO_OutputCDR &) { return true; }
 
 CORBA::Boolean Argument::demarshal(TAO_InputCDR &) { return true; }
 
-void Argument::interceptor_value(CORBA::Any *) const {}
-
 }  // namespace TAO

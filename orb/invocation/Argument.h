@@ -14,7 +14,6 @@
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Export.h"
 #include "orb/core/String.h"
-#include "orb/invocation/Any_Insert_Policy_T.h"
 
 #include <memory>
 
@@ -33,7 +32,6 @@ class SM_ORB_EXPORT Argument {
 
   virtual CORBA::Boolean marshal(TAO_OutputCDR &cdr);
   virtual CORBA::Boolean demarshal(TAO_InputCDR &cdr);
-  virtual void interceptor_value(CORBA::Any *any) const;
   virtual Direction direction() const = 0;
 };
 
@@ -60,60 +58,47 @@ class SM_ORB_EXPORT RetArgument : public Argument {
 
 // ---------------------------------------------------------------- basic types
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class In_Basic_Argument_T : public InArgument {
  public:
   explicit In_Basic_Argument_T(S const &x) : x_(x) {}
   CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, x_);
-  }
   S arg() const { return x_; }
 
  private:
   S x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Inout_Basic_Argument_T : public InoutArgument {
  public:
   explicit Inout_Basic_Argument_T(S &x) : x_(x) {}
   CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, x_);
-  }
   S &arg() { return x_; }
 
  private:
   S &x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Out_Basic_Argument_T : public OutArgument {
  public:
   explicit Out_Basic_Argument_T(S &x) : x_(x) {}
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, x_);
-  }
   S &arg() { return x_; }
 
  private:
   S &x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Ret_Basic_Argument_T : public RetArgument {
  public:
   Ret_Basic_Argument_T() : x_() {}
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, x_);
-  }
   S &arg() { return x_; }
-  S excp() { return x_; }
   S retn() { return x_; }
 
  private:
@@ -123,64 +108,47 @@ class Ret_Basic_Argument_T : public RetArgument {
 // ------------------------------------------- basic types with a CDR wrapper
 // (boolean: ACE_OutputCDR::from_boolean / ACE_InputCDR::to_boolean)
 
-template <typename S, typename to_S, typename from_S,
-          template <typename> class Insert_Policy>
+template <typename S, typename to_S, typename from_S>
 class In_Special_Basic_Argument_T : public InArgument {
  public:
   explicit In_Special_Basic_Argument_T(S const &x) : x_(x) {}
   CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << from_S(x_); }
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<from_S>::any_insert(any, from_S(x_));
-  }
   S arg() const { return x_; }
 
  private:
   S x_;
 };
 
-template <typename S, typename to_S, typename from_S,
-          template <typename> class Insert_Policy>
+template <typename S, typename to_S, typename from_S>
 class Inout_Special_Basic_Argument_T : public InoutArgument {
  public:
   explicit Inout_Special_Basic_Argument_T(S &x) : x_(x) {}
   CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << from_S(x_); }
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<from_S>::any_insert(any, from_S(x_));
-  }
   S &arg() { return x_; }
 
  private:
   S &x_;
 };
 
-template <typename S, typename to_S, typename from_S,
-          template <typename> class Insert_Policy>
+template <typename S, typename to_S, typename from_S>
 class Out_Special_Basic_Argument_T : public OutArgument {
  public:
   explicit Out_Special_Basic_Argument_T(S &x) : x_(x) {}
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<from_S>::any_insert(any, from_S(x_));
-  }
   S &arg() { return x_; }
 
  private:
   S &x_;
 };
 
-template <typename S, typename to_S, typename from_S,
-          template <typename> class Insert_Policy>
+template <typename S, typename to_S, typename from_S>
 class Ret_Special_Basic_Argument_T : public RetArgument {
  public:
   Ret_Special_Basic_Argument_T() : x_() {}
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<from_S>::any_insert(any, from_S(x_));
-  }
   S &arg() { return x_; }
-  S excp() { return x_; }
   S retn() { return x_; }
 
  private:
@@ -190,24 +158,20 @@ class Ret_Special_Basic_Argument_T : public RetArgument {
 // -------------------------------------------------------- unbounded strings
 // S_var is TAO::String_var<char> or TAO::String_var<wchar_t>.
 
-
-template <typename S_var, template <typename> class Insert_Policy>
+template <typename S_var>
 class In_UB_String_Argument_T : public InArgument {
  public:
   typedef typename S_var::s_traits::char_type char_type;
 
   explicit In_UB_String_Argument_T(const char_type *x) : x_(x) {}
   CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<const char_type *>::any_insert(any, x_);
-  }
   const char_type *arg() const { return x_; }
 
  private:
   const char_type *x_;
 };
 
-template <typename S_var, template <typename> class Insert_Policy>
+template <typename S_var>
 class Inout_UB_String_Argument_T : public InoutArgument {
  public:
   typedef typename S_var::s_traits::char_type char_type;
@@ -224,16 +188,13 @@ class Inout_UB_String_Argument_T : public InoutArgument {
     x_ = fresh._retn();
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<const char_type *>::any_insert(any, x_);
-  }
   char_type *&arg() { return x_; }
 
  private:
   char_type *&x_;
 };
 
-template <typename S_var, template <typename> class Insert_Policy>
+template <typename S_var>
 class Out_UB_String_Argument_T : public OutArgument {
  public:
   typedef typename S_var::s_traits::char_type char_type;
@@ -251,16 +212,13 @@ class Out_UB_String_Argument_T : public OutArgument {
     x_ = fresh._retn();
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<const char_type *>::any_insert(any, x_);
-  }
   char_type *&arg() { return x_; }
 
  private:
   char_type *&x_;
 };
 
-template <typename S_var, template <typename> class Insert_Policy>
+template <typename S_var>
 class Ret_UB_String_Argument_T : public RetArgument {
  public:
   typedef typename S_var::s_traits::char_type char_type;
@@ -272,12 +230,8 @@ class Ret_UB_String_Argument_T : public RetArgument {
     x_ = fresh._retn();
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<const char_type *>::any_insert(any, x_.in());
-  }
   // Gives up ownership of the decoded string (null if none was decoded).
   char_type *retn() { return x_._retn(); }
-  const char_type *excp() const { return x_.in(); }
 
  private:
   S_var x_;
@@ -286,21 +240,18 @@ class Ret_UB_String_Argument_T : public RetArgument {
 // ------------------------------------------------ variable-size types
 // Records and sequences, marshalled with the type's own CDR operators.
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class In_Var_Size_Argument_T : public InArgument {
  public:
   explicit In_Var_Size_Argument_T(S const &x) : x_(&x) {}
   CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, *x_);
-  }
   S const &arg() const { return *x_; }
 
  private:
   S const *x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Inout_Var_Size_Argument_T : public InoutArgument {
  public:
   explicit Inout_Var_Size_Argument_T(S &x) : x_(&x) {}
@@ -312,16 +263,13 @@ class Inout_Var_Size_Argument_T : public InoutArgument {
     *x_ = std::move(*fresh);
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, *x_);
-  }
   S &arg() { return *x_; }
 
  private:
   S *x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Out_Var_Size_Argument_T : public OutArgument {
  public:
   // From the caller's out holder (TAO_Out_T<S> or TAO_Seq_Out_T<S>), which
@@ -337,16 +285,13 @@ class Out_Var_Size_Argument_T : public OutArgument {
     x_ = fresh.release();
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    if (x_ != nullptr) Insert_Policy<S>::any_insert(any, *x_);
-  }
   S *&arg() { return x_; }
 
  private:
   S *&x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Ret_Var_Size_Argument_T : public RetArgument {
  public:
   Ret_Var_Size_Argument_T() = default;
@@ -356,13 +301,9 @@ class Ret_Var_Size_Argument_T : public RetArgument {
     x_ = std::move(fresh);
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    if (x_) Insert_Policy<S>::any_insert(any, *x_);
-  }
   // Gives up ownership of the decoded value (null if none was decoded); a
   // value not given up is freed with the argument object.
   S *retn() { return x_.release(); }
-  S *excp() { return x_.get(); }
 
  private:
   std::unique_ptr<S> x_;
@@ -371,21 +312,18 @@ class Ret_Var_Size_Argument_T : public RetArgument {
 // --------------------------------------------------- fixed-size types
 // Records of fixed size, held by value or reference like basic types.
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class In_Fixed_Size_Argument_T : public InArgument {
  public:
   explicit In_Fixed_Size_Argument_T(S const &x) : x_(&x) {}
   CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, *x_);
-  }
   S const &arg() const { return *x_; }
 
  private:
   S const *x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Inout_Fixed_Size_Argument_T : public InoutArgument {
  public:
   explicit Inout_Fixed_Size_Argument_T(S &x) : x_(&x) {}
@@ -396,16 +334,13 @@ class Inout_Fixed_Size_Argument_T : public InoutArgument {
     *x_ = fresh;
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, *x_);
-  }
   S &arg() { return *x_; }
 
  private:
   S *x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Out_Fixed_Size_Argument_T : public OutArgument {
  public:
   explicit Out_Fixed_Size_Argument_T(S &x) : x_(&x) {}
@@ -415,25 +350,18 @@ class Out_Fixed_Size_Argument_T : public OutArgument {
     *x_ = fresh;
     return true;
   }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, *x_);
-  }
   S &arg() { return *x_; }
 
  private:
   S *x_;
 };
 
-template <typename S, template <typename> class Insert_Policy>
+template <typename S>
 class Ret_Fixed_Size_Argument_T : public RetArgument {
  public:
   Ret_Fixed_Size_Argument_T() : x_() {}
   CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
-  void interceptor_value(CORBA::Any *any) const override {
-    Insert_Policy<S>::any_insert(any, x_);
-  }
   S &arg() { return x_; }
-  S excp() { return x_; }
   S retn() { return x_; }
 
  private:

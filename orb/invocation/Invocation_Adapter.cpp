@@ -400,15 +400,13 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
 }  // namespace
 
 Invocation_Adapter::Invocation_Adapter(CORBA::Object_ptr target, Argument **args, int arg_number,
-                                       const char *operation, size_t op_len, int,
-                                       Invocation_Type type, Invocation_Mode mode)
+                                       const char *operation, size_t op_len, Invocation_Type type)
     : target_(target),
       args_(args),
       arg_number_(arg_number),
       operation_(operation),
       op_len_(op_len),
-      type_(type),
-      mode_(mode) {}
+      type_(type) {}
 
 Invocation_Adapter::~Invocation_Adapter() {}
 
@@ -416,7 +414,6 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   if (target_ == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   if (args_ == nullptr || arg_number_ < 1 || operation_ == nullptr)
     throw CORBA::BAD_PARAM(0, COMPLETED_NO);
-  if (mode_ != TAO_SYNCHRONOUS_INVOCATION) throw CORBA::NO_IMPLEMENT(0, COMPLETED_NO);
   if (!target_->is_evaluated()) CORBA::Object::tao_object_initialize(target_);
   TAO_Stub *const stub = target_->_stubobj();
   if (stub == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);

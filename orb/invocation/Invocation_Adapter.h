@@ -19,24 +19,13 @@ enum Invocation_Type {
   TAO_TWOWAY_INVOCATION
 };
 
-enum Invocation_Mode {
-  TAO_SYNCHRONOUS_INVOCATION,
-  TAO_ASYNCHRONOUS_CALLBACK_INVOCATION,
-  TAO_ASYNCHRONOUS_POLLER_INVOCATION,
-  TAO_DII_INVOCATION,
-  TAO_DII_DEFERRED_INVOCATION
-};
-
 class SM_ORB_EXPORT Invocation_Adapter {
  public:
   // args[0] is the result, args[1 .. arg_number-1] the parameters in order.
-  // Only synchronous invocations are supported; the collocation opportunity
-  // is ignored (every call goes over the wire).
+  // The call is synchronous and always goes over the wire.
   Invocation_Adapter(CORBA::Object_ptr target, Argument **args, int arg_number,
                      const char *operation, size_t op_len,
-                     int collocation_opportunity,
-                     Invocation_Type type = TAO_TWOWAY_INVOCATION,
-                     Invocation_Mode mode = TAO_SYNCHRONOUS_INVOCATION);
+                     Invocation_Type type = TAO_TWOWAY_INVOCATION);
   virtual ~Invocation_Adapter();
 
   Invocation_Adapter(const Invocation_Adapter &) = delete;
@@ -53,7 +42,6 @@ class SM_ORB_EXPORT Invocation_Adapter {
   const char *operation_;
   size_t op_len_;
   Invocation_Type type_;
-  Invocation_Mode mode_;
 };
 
 }  // namespace TAO

@@ -1,8 +1,8 @@
 // The pieces an operation body of a proxy is written with.
 //
 // Argument objects: one short name per kind of result and parameter that
-// occurs in the module, each an alias of the runtime's argument class with
-// the Any policy that kind uses; nothing is wrapped or added.
+// occurs in the module, each an alias of the runtime's argument class;
+// nothing is wrapped or added.
 //
 // Out_Reset: the runtime hands each out value of a string, record or
 // sequence to the caller's holder as soon as that value decoded. If a later
@@ -15,7 +15,6 @@
 #define SM_ORB_MAPPING_OPERATION_H
 
 #include "orb/core/String.h"
-#include "orb/invocation/Any_Insert_Policy_T.h"
 #include "orb/invocation/Argument.h"
 
 #include <exception>
@@ -26,40 +25,35 @@ namespace sm_frame {
 // ---- results
 using Ret_Void = TAO::RetArgument;
 template <class T>  // short, long, unsigned long
-using Ret_Basic = TAO::Ret_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+using Ret_Basic = TAO::Ret_Basic_Argument_T<T>;
 using Ret_Boolean =
-    TAO::Ret_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                      TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+    TAO::Ret_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean>;
 template <class E>
-using Ret_Enum = TAO::Ret_Basic_Argument_T<E, TAO::Any_Insert_Policy_Stream>;
+using Ret_Enum = TAO::Ret_Basic_Argument_T<E>;
 template <class T>  // record or sequence: the caller gets the new value
-using Ret_Var_Size = TAO::Ret_Var_Size_Argument_T<T, TAO::Any_Insert_Policy_Stream>;
+using Ret_Var_Size = TAO::Ret_Var_Size_Argument_T<T>;
 
 // ---- in parameters
 template <class T>  // short, long, unsigned long, long long
-using In_Basic = TAO::In_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+using In_Basic = TAO::In_Basic_Argument_T<T>;
 using In_Boolean =
-    TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                     TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+    TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean>;
 using In_String =
-    TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using In_WString = TAO::In_UB_String_Argument_T<TAO::String_var<CORBA::WChar>,
-                                                TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+    TAO::In_UB_String_Argument_T<TAO::String_var<char>>;
+using In_WString = TAO::In_UB_String_Argument_T<TAO::String_var<CORBA::WChar>>;
 template <class T>  // record or sequence, the caller's value by reference
-using In_Var_Size = TAO::In_Var_Size_Argument_T<T, TAO::Any_Insert_Policy_Stream>;
+using In_Var_Size = TAO::In_Var_Size_Argument_T<T>;
 
 // ---- inout and out parameters
 template <class T>
-using Inout_Basic = TAO::Inout_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+using Inout_Basic = TAO::Inout_Basic_Argument_T<T>;
 template <class T>  // short, long, long long
-using Out_Basic = TAO::Out_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+using Out_Basic = TAO::Out_Basic_Argument_T<T>;
 using Out_Boolean =
-    TAO::Out_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                      TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using Out_String = TAO::Out_UB_String_Argument_T<TAO::String_var<char>,
-                                                 TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+    TAO::Out_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean>;
+using Out_String = TAO::Out_UB_String_Argument_T<TAO::String_var<char>>;
 template <class T>  // record (TAO_Out_T) or sequence (TAO_Seq_Out_T)
-using Out_Var_Size = TAO::Out_Var_Size_Argument_T<T, TAO::Any_Insert_Policy_Stream>;
+using Out_Var_Size = TAO::Out_Var_Size_Argument_T<T>;
 
 // Frees the value an out argument handed over and nulls the caller's pointer.
 template <class T>

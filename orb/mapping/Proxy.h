@@ -62,8 +62,7 @@ bool read_reference(TAO_InputCDR &cdr, I *&target) {
 template <std::size_t N, std::size_t L>
 void invoke(CORBA::Object *target, TAO::Argument *(&args)[N], const char (&operation)[L],
             const TAO::Exception_Data *exceptions, unsigned long exception_count) {
-  TAO::Invocation_Adapter call(target, args, static_cast<int>(N), operation, L - 1, 1,
-                               TAO::TAO_TWOWAY_INVOCATION, TAO::TAO_SYNCHRONOUS_INVOCATION);
+  TAO::Invocation_Adapter call(target, args, static_cast<int>(N), operation, L - 1);
   call.invoke(exceptions, exception_count);
 }
 template <std::size_t N, std::size_t L, std::size_t E>

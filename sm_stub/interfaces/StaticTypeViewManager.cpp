@@ -10,7 +10,7 @@ namespace Norvsm {
 void StaticTypeViewManager::refreshStaticTypeViewCache(const SecurityToken &token) {
   sm_frame::ensure_evaluated(this);
   TAO::RetArgument _tao_retval;
-  TAO::In_Var_Size_Argument_T<SecurityToken, TAO::Any_Insert_Policy_Stream> _tao_token(token);
+  TAO::In_Var_Size_Argument_T<SecurityToken> _tao_token(token);
   TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_EXCEED_RIGHT>()};

@@ -13,10 +13,10 @@ namespace SMTest {
 
 CORBA::Any *AnyJudge::judge(const char *type_name, const CORBA::Any &value) {
   sm_frame::ensure_evaluated(this);
-  TAO::Ret_Var_Size_Argument_T<CORBA::Any, TAO::Any_Insert_Policy_Stream> _tao_retval;
-  TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+  TAO::Ret_Var_Size_Argument_T<CORBA::Any> _tao_retval;
+  TAO::In_UB_String_Argument_T<TAO::String_var<char>>
       _tao_type_name(type_name);
-  TAO::In_Var_Size_Argument_T<CORBA::Any, TAO::Any_Insert_Policy_Stream> _tao_value(value);
+  TAO::In_Var_Size_Argument_T<CORBA::Any> _tao_value(value);
   TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_type_name, &_tao_value};
   static const TAO::Exception_Data _tao_exceptions[] = {sm_frame::exception_data<Mismatch>()};
   sm_frame::invoke(this, _tao_args, "judge", _tao_exceptions);
@@ -25,8 +25,8 @@ CORBA::Any *AnyJudge::judge(const char *type_name, const CORBA::Any &value) {
 
 CORBA::Any *AnyJudge::give(const char *type_name) {
   sm_frame::ensure_evaluated(this);
-  TAO::Ret_Var_Size_Argument_T<CORBA::Any, TAO::Any_Insert_Policy_Stream> _tao_retval;
-  TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+  TAO::Ret_Var_Size_Argument_T<CORBA::Any> _tao_retval;
+  TAO::In_UB_String_Argument_T<TAO::String_var<char>>
       _tao_type_name(type_name);
   TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_type_name};
   static const TAO::Exception_Data _tao_exceptions[] = {sm_frame::exception_data<Mismatch>()};
