@@ -7,7 +7,8 @@
 //   REQUEST   write the GIOP Request into the channel's stream (headers,
 //             then the in and inout arguments) and send it;
 //   DISPATCH  read the reply through the channel and, by its status:
-//             decode the results and return, or raise an exception, or
+//             decode the results (handed to the caller only once all
+//             decoded) and return, or raise an exception, or
 //             follow a forward and start the next attempt.
 // Which failures start another attempt is Retry_Policy's to say.
 //
@@ -295,6 +296,12 @@ void decode_results(const Call &c, Call_Channel &channel) {
   channel.release();  // the message was complete; the channel is in step
 }
 
+// After the whole reply decoded: the inout and out values to the caller.
+void hand_over(const Call &c) {
+  for (int i = 1; i < c.arg_number; ++i)
+    if (receives_argument(c.args[i])) c.args[i]->hand_over();
+}
+
 // USER_EXCEPTION: the declared exception whose id the reply names.
 [[noreturn]] void raise_user_exception(const Call &c, Call_Channel &channel) {
   TAO_InputCDR &in = channel->reply_body();
@@ -459,7 +466,10 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
         channel.release();
         return;
       }
-      if (dispatch_reply(c, retry, channel) == Outcome::DONE) return;
+      if (dispatch_reply(c, retry, channel) == Outcome::DONE) {
+        hand_over(c);
+        return;
+      }
     }
   } catch (const CORBA::COMM_FAILURE &e) {
     // The ORB's destruction cut the call short: say so.

@@ -37,7 +37,6 @@ void ProductDomainManager::getIterNextSOIDs(const SecurityToken &token, CORBA::L
   TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token, &_tao_iterator, &_tao_count, &_tao_ids};
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_INVALID_TOKEN>()};
-  sm_frame::Out_Reset _tao_outs(_tao_ids);
   sm_frame::invoke(this, _tao_args, "getIterNextSOIDs", _tao_exceptions);
 }
 
@@ -72,7 +71,6 @@ void ProductDomainManager::getAllMOs(const SecurityToken &token,
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>(),
       sm_frame::exception_data<SM_EXCEED_RIGHT>(), sm_frame::exception_data<SM_DB_ERROR>()};
-  sm_frame::Out_Reset _tao_outs(_tao_relations);
   sm_frame::invoke(this, _tao_args, "getAllMOs", _tao_exceptions);
 }
 
@@ -127,7 +125,6 @@ void ProductDomainManager::getAccessAndGroupRel(const SecurityToken &token,
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>(),
       sm_frame::exception_data<SM_EXCEED_RIGHT>(), sm_frame::exception_data<SM_DB_ERROR>()};
-  sm_frame::Out_Reset _tao_outs(_tao_relations);
   sm_frame::invoke(this, _tao_args, "getAccessAndGroupRel", _tao_exceptions);
 }
 
@@ -141,7 +138,6 @@ void ProductDomainManager::getDefUserandGroup(const SecurityToken &token,
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_EXCEED_RIGHT>(), sm_frame::exception_data<SM_INVALID_TOKEN>(),
       sm_frame::exception_data<SM_USER_LOCKED>()};
-  sm_frame::Out_Reset _tao_outs(_tao_defaults);
   sm_frame::invoke(this, _tao_args, "getDefUserandGroup", _tao_exceptions);
 }
 
@@ -195,7 +191,6 @@ void ProductDomainManager::getPwdPolicy(const SecurityToken &token, PolicyPairSe
   TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token, &_tao_policy};
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_EXCEED_RIGHT>()};
-  sm_frame::Out_Reset _tao_outs(_tao_policy);
   sm_frame::invoke(this, _tao_args, "getPwdPolicy", _tao_exceptions);
 }
 

@@ -174,7 +174,6 @@ CORBA::Short ProductSessionManager::getServiceToken(const char *first, const cha
   sm_frame::In_String _tao_third(third);
   sm_frame::Out_Var_Size<SecurityToken> _tao_token(token);
   TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_first, &_tao_second, &_tao_third, &_tao_token};
-  sm_frame::Out_Reset _tao_outs(_tao_token);
   sm_frame::invoke(this, _tao_args, "getServiceToken");
   return _tao_retval.retn();
 }
@@ -200,7 +199,6 @@ SecurityToken *ProductSessionManager::neLogin(const UserName &user, const Passwo
                                 &_tao_account};
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::Out_Reset _tao_outs(_tao_account);
   sm_frame::invoke(this, _tao_args, "neLogin", _tao_exceptions);
   return _tao_retval.retn();
 }
@@ -221,7 +219,6 @@ SecurityToken *ProductSessionManager::neLoginByClientType(const UserName &user,
                                 &_tao_info,   &_tao_client_type, &_tao_account};
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::Out_Reset _tao_outs(_tao_account);
   sm_frame::invoke(this, _tao_args, "neLoginByClientType", _tao_exceptions);
   return _tao_retval.retn();
 }
@@ -275,7 +272,6 @@ SecurityToken *ProductSessionManager::neLoginBySRan(const UserName &user, const 
                                 &_tao_third,  &_tao_account, &_tao_text};
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::Out_Reset _tao_outs(_tao_account, _tao_text);
   sm_frame::invoke(this, _tao_args, "neLoginBySRan", _tao_exceptions);
   return _tao_retval.retn();
 }

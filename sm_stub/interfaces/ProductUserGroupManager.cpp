@@ -124,7 +124,6 @@ void ProductUserGroupManager::queryGroupSubRes(const SecurityToken &token,
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>(),
       sm_frame::exception_data<SM_UNKNOWN_GROUP>(),
       sm_frame::exception_data<SM_UNKNOWN_SECURITY_OBJECT>()};
-  sm_frame::Out_Reset _tao_outs(_tao_sub_resources);
   sm_frame::invoke(this, _tao_args, "queryGroupSubRes", _tao_exceptions);
 }
 

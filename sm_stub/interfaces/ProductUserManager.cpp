@@ -30,7 +30,6 @@ void ProductUserManager::getUserEPassword(const SecurityToken &token, const User
   static const TAO::Exception_Data _tao_exceptions[] = {
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>(),
       sm_frame::exception_data<SM_UNKNOWN_USER>(), sm_frame::exception_data<SM_MIT_ERROR>()};
-  sm_frame::Out_Reset _tao_outs(_tao_password);
   sm_frame::invoke(this, _tao_args, "getUserEPassword", _tao_exceptions);
 }
 
@@ -253,7 +252,6 @@ void ProductUserManager::loadAllUsers(const SecurityToken &token, CORBA::Boolean
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>(),
       sm_frame::exception_data<SM_EXCEED_RIGHT>(), sm_frame::exception_data<SM_DB_ERROR>(),
       sm_frame::exception_data<SM_MIT_ERROR>()};
-  sm_frame::Out_Reset _tao_outs(_tao_accounts);
   sm_frame::invoke(this, _tao_args, "loadAllUsers", _tao_exceptions);
 }
 
@@ -378,7 +376,6 @@ void ProductUserManager::getAccountInfo(const SecurityToken &token, const UserNa
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>(),
       sm_frame::exception_data<SM_EXCEED_RIGHT>(), sm_frame::exception_data<SM_UNKNOWN_USER>(),
       sm_frame::exception_data<SM_MIT_ERROR>()};
-  sm_frame::Out_Reset _tao_outs(_tao_account);
   sm_frame::invoke(this, _tao_args, "getAccountInfo", _tao_exceptions);
 }
 
@@ -436,7 +433,6 @@ void ProductUserManager::getSOByUserAndOp(const SecurityToken &token, const User
       sm_frame::exception_data<SM_UNKNOWN_SO_CLASS_ACCESSID>(),
       sm_frame::exception_data<SM_UNKNOWN_GROUP>(),
       sm_frame::exception_data<SM_MIT_ERROR>()};
-  sm_frame::Out_Reset _tao_outs(_tao_objects);
   sm_frame::invoke(this, _tao_args, "getSOByUserAndOp", _tao_exceptions);
 }
 
@@ -507,7 +503,6 @@ void ProductUserManager::queryUserSubRes(const SecurityToken &token, const UserN
       sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>(),
       sm_frame::exception_data<SM_UNKNOWN_USER>(),
       sm_frame::exception_data<SM_UNKNOWN_SECURITY_OBJECT>()};
-  sm_frame::Out_Reset _tao_outs(_tao_sub_resources);
   sm_frame::invoke(this, _tao_args, "queryUserSubRes", _tao_exceptions);
 }
 

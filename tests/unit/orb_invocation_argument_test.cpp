@@ -1,5 +1,5 @@
 // The argument objects of a call: what they put on the wire, what they hand
-// the caller, and what they own when a decode fails half-way.
+// the caller and when, and what they own when a decode fails half-way.
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Sequence_CDR.h"
 #include "orb/core/VarOut_T.h"
@@ -115,6 +115,7 @@ TEST(Arguments, ValuesRoundTripThroughTheirWireForm) {
   TAO::Inout_Basic_Argument_T<CORBA::Long> io_back(inout_back);
   Ret_Bool yes_back;
   ASSERT_TRUE(ll_back.demarshal(*in) && io_back.demarshal(*in) && yes_back.demarshal(*in));
+  io_back.hand_over();
   EXPECT_EQ(-5, ll_back.retn());
   EXPECT_EQ(11, inout_back);
   EXPECT_TRUE(yes_back.retn());
@@ -136,6 +137,8 @@ TEST(Arguments, ValuesRoundTripThroughTheirWireForm) {
   TAO::Inout_Fixed_Size_Argument_T<Point> p_io_back(p_back2);
   TAO::Ret_Fixed_Size_Argument_T<Point> p_ret;
   ASSERT_TRUE(flag_out.demarshal(*in1) && p_out.demarshal(*in1) && p_io_back.demarshal(*in1));
+  for (TAO::Argument *a : std::initializer_list<TAO::Argument *>{&flag_out, &p_out, &p_io_back})
+    a->hand_over();
   EXPECT_FALSE(flag_back);
   EXPECT_EQ(-4, p_back.y);
   EXPECT_EQ(3, p_back2.x);
@@ -214,6 +217,8 @@ TEST(Arguments, OutRecordsAndSequencesGoToTheCallersPointer) {
     Out_Rec rec_arg(rec_holder);
     TAO::Out_Var_Size_Argument_T<Longs> seq_arg(seq_holder);
     ASSERT_TRUE(rec_arg.demarshal(*in) && seq_arg.demarshal(*in));
+    rec_arg.hand_over();
+    seq_arg.hand_over();
   }
   std::unique_ptr<Rec> owned_rec(rec);
   std::unique_ptr<Longs> owned_seq(seq);
@@ -253,5 +258,72 @@ TEST(Arguments, ResultNotTakenIsFreedWithTheArgument) {
     ASSERT_TRUE(ret.demarshal(*in));
     EXPECT_EQ(before + 2, Rec::live);
   }
+  EXPECT_EQ(before, Rec::live);
+}
+
+// Until the whole reply decoded, nothing of it reaches the caller: a later
+// value that fails leaves every earlier one with the argument objects,
+// which free them.
+TEST(Arguments, DecodedValuesReachTheCallerOnlyWhenHandedOver) {
+  Rec r;
+  r.a = 7;
+  r.s = "new";
+  TAO::In_Basic_Argument_T<CORBA::Long> in_long(5);
+  In_Bool in_bool(true);
+  In_String in_str("new");
+  In_Rec in_rec(r);
+  auto in = wire({&in_long, &in_bool, &in_str, &in_str, &in_rec, &in_rec});
+
+  CORBA::Long out_long = -1;
+  bool out_bool = false;
+  char *out_str = nullptr;
+  char *inout_str = CORBA::string_dup("old");
+  Rec *out_rec = nullptr;
+  Rec inout_rec;
+  inout_rec.a = 1;
+  const int before = Rec::live;
+  {
+    TAO::Out_Basic_Argument_T<CORBA::Long> a1(out_long);
+    Out_Bool a2(out_bool);
+    Out_String a3(out_str);
+    Inout_String a4(inout_str);
+    TAO_Out_T<Rec> holder(out_rec);
+    Out_Rec a5(holder);
+    Inout_Rec a6(inout_rec);
+    TAO::Argument *all[] = {&a1, &a2, &a3, &a4, &a5, &a6};
+    for (TAO::Argument *a : all) ASSERT_TRUE(a->demarshal(*in));
+    EXPECT_EQ(-1, out_long);
+    EXPECT_FALSE(out_bool);
+    EXPECT_EQ(nullptr, out_str);
+    EXPECT_STREQ("old", inout_str);
+    EXPECT_EQ(nullptr, out_rec);
+    EXPECT_EQ(1, inout_rec.a);
+    EXPECT_EQ(before + 2, Rec::live) << "the decoded records are the arguments'";
+
+    for (TAO::Argument *a : all) a->hand_over();
+  }
+  EXPECT_EQ(5, out_long);
+  EXPECT_TRUE(out_bool);
+  EXPECT_STREQ("new", out_str);
+  EXPECT_STREQ("new", inout_str);
+  ASSERT_NE(nullptr, out_rec);
+  EXPECT_EQ(7, out_rec->a);
+  EXPECT_EQ(7, inout_rec.a);
+  EXPECT_STREQ("new", inout_rec.s.in());
+  delete out_rec;
+  CORBA::string_free(out_str);
+  CORBA::string_free(inout_str);
+  EXPECT_EQ(before, Rec::live);
+
+  // Decoded but never handed over (a later value failed): freed, the
+  // caller's out pointer still null.
+  auto again = wire({&in_rec});
+  Rec *untouched = nullptr;
+  {
+    TAO_Out_T<Rec> holder(untouched);
+    Out_Rec arg(holder);
+    ASSERT_TRUE(arg.demarshal(*again));
+  }
+  EXPECT_EQ(nullptr, untouched);
   EXPECT_EQ(before, Rec::live);
 }
