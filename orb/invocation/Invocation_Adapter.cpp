@@ -421,8 +421,7 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   if (target_ == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   if (args_ == nullptr || arg_number_ < 1 || operation_ == nullptr)
     throw CORBA::BAD_PARAM(0, COMPLETED_NO);
-  if (!target_->is_evaluated()) CORBA::Object::tao_object_initialize(target_);
-  TAO_Stub *const stub = target_->_stubobj();
+  TAO_Stub *const stub = target_->_stubobj();  // evaluates an IOR on first use
   if (stub == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   TAO_ORB_Core *const core = stub->orb_core();
   if (core == nullptr || TAO::orb_core_is_destroyed(core))

@@ -31,10 +31,11 @@ class SM_ORB_EXPORT Invocation_Adapter {
   Invocation_Adapter(const Invocation_Adapter &) = delete;
   Invocation_Adapter &operator=(const Invocation_Adapter &) = delete;
 
-  // Performs the call; raises the declared user exception found in ex_data
-  // (ex_count rows, may be null when 0) or a CORBA system exception. The
-  // reply's inout and out values reach the caller's variables
-  // (Argument::hand_over) only once all of them decoded.
+  // Performs the call, evaluating the target's IOR on its first call; raises
+  // the declared user exception found in ex_data (ex_count rows, may be null
+  // when 0) or a CORBA system exception. The reply's inout and out values
+  // reach the caller's variables (Argument::hand_over) only once all of them
+  // decoded.
   virtual void invoke(const TAO::Exception_Data *ex_data, unsigned long ex_count);
 
  private:
