@@ -43,7 +43,6 @@
 #include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Core.h"
 
-#include "orb/invocation/Any_Insert_Policy_T.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Exception_Data.h"
 #include "orb/invocation/Invocation_Adapter.h"

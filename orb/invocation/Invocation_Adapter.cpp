@@ -7,7 +7,8 @@
 //   REQUEST   write the GIOP Request into the channel's stream (headers,
 //             then the in and inout arguments) and send it;
 //   DISPATCH  read the reply through the channel and, by its status:
-//             decode the results and return, or raise an exception, or
+//             decode the results (handed to the caller only once all
+//             decoded) and return, or raise an exception, or
 //             follow a forward and start the next attempt.
 // Which failures start another attempt is Retry_Policy's to say.
 //
@@ -300,6 +301,12 @@ void decode_results(const Call &c, Call_Channel &channel) {
   channel.release();  // the message was complete; the channel is in step
 }
 
+// After the whole reply decoded: the inout and out values to the caller.
+void hand_over(const Call &c) {
+  for (int i = 1; i < c.arg_number; ++i)
+    if (receives_argument(c.args[i])) c.args[i]->hand_over();
+}
+
 // USER_EXCEPTION: the declared exception whose id the reply names.
 [[noreturn]] void raise_user_exception(const Call &c, Call_Channel &channel) {
   TAO_InputCDR &in = channel->reply_body();
@@ -357,11 +364,9 @@ void decode_results(const Call &c, Call_Channel &channel) {
 // Whether any usable IIOP profile of `ior` offers TLS.
 bool offers_tls(const IOP::IOR &ior) {
   for (const IOP::TaggedProfile &tp : ior.profiles) {
-    if (tp.tag != IOP::TAG_INTERNET_IOP)
-      continue;
+    if (tp.tag != IOP::TAG_INTERNET_IOP) continue;
     TAO_IIOP_Profile p;
-    if (p.decode(tp) && p.usable() && p.has_ssl)
-      return true;
+    if (p.decode(tp) && p.usable() && p.has_ssl) return true;
   }
   return false;
 }
@@ -369,8 +374,8 @@ bool offers_tls(const IOP::IOR &ior) {
 // LOCATION_FORWARD(_PERM): the stub is pointed at the new target. A forward
 // received over TLS to a target without TLS is refused and not kept (no
 // downgrade), unless -ORBSSLAllowPlain.
-void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel,
-                    bool permanent, bool over_tls, IOP::IOR &target) {
+void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent,
+                    bool over_tls, IOP::IOR &target) {
   TAO_InputCDR &in = channel->reply_body();
   const bool ok = static_cast<bool>(in >> target);
   const CDR_Error e = in.error();
@@ -387,8 +392,7 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel,
   c.stub->set_forward(target, permanent);
 }
 
-Outcome dispatch_reply(const Call &c, Retry_Policy &retry,
-                       Call_Channel &channel, bool over_tls,
+Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool over_tls,
                        IOP::IOR &forward) {
   switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
     case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
@@ -410,8 +414,8 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry,
     case GIOP::SYSTEM_EXCEPTION: raise_system_exception(channel);
     case GIOP::LOCATION_FORWARD:
     case GIOP::LOCATION_FORWARD_PERM:
-      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM,
-                     over_tls, forward);
+      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM, over_tls,
+                     forward);
       return Outcome::FORWARDED;
     case GIOP::NEEDS_ADDRESSING_MODE:
       channel.release();
@@ -457,16 +461,16 @@ Outcome observed_attempt(const Call &c, Retry_Policy &retry, Call_Observer &obse
   Call_Channel channel(c.cache);
   std::shared_ptr<const TAO_IIOP_Profile> profile;
   IOP::IOR forward;
+  bool over_tls = false;
   // How the attempt ended, once it did; the interceptors' answer to it is
   // not an end of the attempt again.
   enum class End { none, reply, forward, retry } end = End::none;
-  bool over_tls = false;
   try {
     if (!open_channel(c, retry, channel, profile)) return Outcome::RETRY;
     over_tls = c.cache.has_tls() && profile->has_ssl;
     end = End::retry;  // what an interceptor's start decides is its own ending
-    if (after(c, retry, observer, observer.start(*channel.operator->()),
-              over_tls) == Outcome::RETRY) {
+    if (after(c, retry, observer, observer.start(*channel.operator->()), over_tls) ==
+        Outcome::RETRY) {
       channel.release();
       return Outcome::RETRY;
     }
@@ -479,56 +483,49 @@ Outcome observed_attempt(const Call &c, Retry_Policy &retry, Call_Observer &obse
     } else {
       channel->keep_reply_contexts(observer.reply_contexts());
       switch (dispatch_reply(c, retry, channel, over_tls, forward)) {
-      case Outcome::DONE:
-        end = End::reply;
-        break;
-      case Outcome::FORWARDED:
-        end = End::forward;
-        break;
-      case Outcome::RETRY:
-        end = End::retry;
-        break;
+        case Outcome::DONE: end = End::reply; break;
+        case Outcome::FORWARDED: end = End::forward; break;
+        case Outcome::RETRY: end = End::retry; break;
       }
     }
   } catch (const CORBA::Exception &e) {
     if (end != End::none) throw;  // raised by the interceptors' answer
     CORBA::BAD_INV_ORDER destroyed;
     const bool by_destroy = destroyed_failure(c, e, destroyed);
-    if (after(c, retry, observer,
-              observer.exception(by_destroy ? destroyed : e),
-              over_tls) == Outcome::RETRY)
+    if (after(c, retry, observer, observer.exception(by_destroy ? destroyed : e), over_tls) ==
+        Outcome::RETRY)
       return Outcome::RETRY;
     if (by_destroy) throw destroyed;
     throw;
   }
   switch (end) {
-  case End::reply:
-    return after(c, retry, observer, observer.reply(), over_tls);
-  case End::forward:
-    after(c, retry, observer,
-          observer.other(PortableInterceptor::LOCATION_FORWARD, &forward),
-          over_tls);
-    return Outcome::RETRY;
-  default:
-    after(c, retry, observer,
-          observer.other(PortableInterceptor::TRANSPORT_RETRY, nullptr),
-          over_tls);
-    return Outcome::RETRY;
+    case End::reply:
+      // Out values reach the caller only when the call ends with them.
+      if (after(c, retry, observer, observer.reply(), over_tls) == Outcome::RETRY)
+        return Outcome::RETRY;
+      hand_over(c);
+      return Outcome::DONE;
+    case End::forward:
+      after(c, retry, observer, observer.other(PortableInterceptor::LOCATION_FORWARD, &forward),
+            over_tls);
+      return Outcome::RETRY;
+    default:
+      after(c, retry, observer, observer.other(PortableInterceptor::TRANSPORT_RETRY, nullptr),
+            over_tls);
+      return Outcome::RETRY;
   }
 }
 
 }  // namespace
 
 Invocation_Adapter::Invocation_Adapter(CORBA::Object_ptr target, Argument **args, int arg_number,
-                                       const char *operation, size_t op_len, int,
-                                       Invocation_Type type, Invocation_Mode mode)
+                                       const char *operation, size_t op_len, Invocation_Type type)
     : target_(target),
       args_(args),
       arg_number_(arg_number),
       operation_(operation),
       op_len_(op_len),
-      type_(type),
-      mode_(mode) {}
+      type_(type) {}
 
 Invocation_Adapter::~Invocation_Adapter() {}
 
@@ -536,9 +533,7 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   if (target_ == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   if (args_ == nullptr || arg_number_ < 1 || operation_ == nullptr)
     throw CORBA::BAD_PARAM(0, COMPLETED_NO);
-  if (mode_ != TAO_SYNCHRONOUS_INVOCATION) throw CORBA::NO_IMPLEMENT(0, COMPLETED_NO);
-  if (!target_->is_evaluated()) CORBA::Object::tao_object_initialize(target_);
-  TAO_Stub *const stub = target_->_stubobj();
+  TAO_Stub *const stub = target_->_stubobj();  // evaluates an IOR on first use
   if (stub == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   TAO_ORB_Core *const core = stub->orb_core();
   if (core == nullptr || TAO::orb_core_is_destroyed(core))
@@ -592,8 +587,10 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
       // The profile went over TLS by route_for's first rule.
       const bool over_tls = c.cache.has_tls() && profile->has_ssl;
       IOP::IOR forward;
-      if (dispatch_reply(c, retry, channel, over_tls, forward) == Outcome::DONE)
+      if (dispatch_reply(c, retry, channel, over_tls, forward) == Outcome::DONE) {
+        hand_over(c);
         return;
+      }
     }
   } catch (const CORBA::COMM_FAILURE &e) {
     // The ORB's destruction cut the call short: say so.

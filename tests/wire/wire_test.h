@@ -119,9 +119,9 @@ inline Bytes longlong_reply(const Received_Request &r, CORBA::LongLong v) {
 
 // long long op()
 inline CORBA::LongLong call_longlong(CORBA::Object_ptr target, const char *op) {
-  TAO::Ret_Basic_Argument_T<CORBA::LongLong, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
+  TAO::Ret_Basic_Argument_T<CORBA::LongLong> ret;
   TAO::Argument *args[] = {&ret};
-  TAO::Invocation_Adapter call(target, args, 1, op, std::strlen(op), 0);
+  TAO::Invocation_Adapter call(target, args, 1, op, std::strlen(op));
   call.invoke(nullptr, 0);
   return ret.retn();
 }
@@ -129,10 +129,10 @@ inline CORBA::LongLong call_longlong(CORBA::Object_ptr target, const char *op) {
 // wstring echoW(in wstring s)
 inline std::wstring call_echo_w(CORBA::Object_ptr target, const CORBA::WChar *s) {
   typedef TAO::String_var<CORBA::WChar> WString;
-  TAO::Ret_UB_String_Argument_T<WString, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
-  TAO::In_UB_String_Argument_T<WString, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> in(s);
+  TAO::Ret_UB_String_Argument_T<WString> ret;
+  TAO::In_UB_String_Argument_T<WString> in(s);
   TAO::Argument *args[] = {&ret, &in};
-  TAO::Invocation_Adapter call(target, args, 2, "echoW", 5, 0);
+  TAO::Invocation_Adapter call(target, args, 2, "echoW", 5);
   call.invoke(nullptr, 0);
   WString result(ret.retn());
   return result.in() ? std::wstring(result.in()) : std::wstring();
