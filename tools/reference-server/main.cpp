@@ -40,26 +40,20 @@
 #include <vector>
 
 #include "Server_Process.h"
-#include "AccessManager_impl.h"
 #include "AnyJudge_impl.h"
 #include "Bench_Mode.h"
 #include "Ior_Port.h"
-#include "ProductDomainManager_impl.h"
-#include "ProductSessionManager_impl.h"
-#include "ProductUserGroupManager_impl.h"
-#include "ProductUserManager_impl.h"
 #include "Run_Dir.h"
+#include "Servants.h"
 #include "Tls_Server.h"
 #include "Trace_Log.h"
-#include "SessionCommon_impl.h"
-#include "StaticTypeManager_impl.h"
-#include "StaticTypeViewManager_impl.h"
 
 extern char **environ;
 
 namespace {
 
 using namespace sm_reference;
+using namespace sm_servants;
 
 // One row per interface. The name is the object id in omniINSPOA (and so
 // the corbaloc key) and the stem of the IOR file.

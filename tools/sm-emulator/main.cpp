@@ -61,6 +61,7 @@ extern char **environ;
 namespace {
 
 using namespace sm_emulator;
+using namespace sm_servants;
 using sm_reference::forget_omniorb_environment;
 using sm_reference::no_config_file;
 
