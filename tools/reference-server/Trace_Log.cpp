@@ -56,9 +56,11 @@ CORBA::Boolean on_request(omni::omniInterceptors::serverReceiveRequest_T::info_T
 
 }  // namespace
 
-bool log_trace_context(const std::string &path) {
+bool open_trace_log(const std::string &path) {
   log_file = std::fopen(path.c_str(), "a");
-  if (!log_file) return false;
-  omniORB::getInterceptors()->serverReceiveRequest.add(on_request);
-  return true;
+  return log_file != nullptr;
+}
+
+void watch_trace_context() {
+  if (log_file) omniORB::getInterceptors()->serverReceiveRequest.add(on_request);
 }

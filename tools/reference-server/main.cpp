@@ -265,6 +265,7 @@ int start_orb(const Options &opt, unsigned short port, unsigned short plain_port
                  static_cast<int>(omniORB::traceLevel), first_dumping_trace_level);
     return 2;
   }
+  watch_trace_context();
 
   try {
     // Listening starts here: this is where a taken port shows.
@@ -312,7 +313,7 @@ int serve(const Options &opt, const sigset_t &shutdown_signals) {
   }
   forget_omniorb_environment();
   if (opt.bench) enable_bench_mode();
-  if (!opt.trace_log.empty() && !log_trace_context(opt.trace_log)) {
+  if (!opt.trace_log.empty() && !open_trace_log(opt.trace_log)) {
     std::fprintf(stderr, "sm_reference_server: --log-trace-context %s: %s\n",
                  opt.trace_log.c_str(), std::strerror(errno));
     return 2;
