@@ -1,5 +1,5 @@
 // --log-trace-context FILE: the trace context (W3C traceparent) that each
-// request carries in the service context 0x4E565400 is appended to FILE,
+// request carries (tools/common/Trace_Context.h) is appended to FILE,
 // one line per request: "<operation> <traceparent> <tracestate>", or
 // "<operation> -" when the request carries none. Tests compare it with the
 // spans the client reports.
