@@ -501,6 +501,20 @@ CORBA::Boolean Unknown_IDL_Type::decode_encoded(Value_Decoder decode, void *targ
   }
 }
 
+Any_Impl *Unknown_IDL_Type::decoded(const Decoding &how) const {
+  std::lock_guard<std::mutex> guard(decoded_.lock);
+  for (Any_Impl *kept : decoded_.impls)
+    if (how.is_it(*kept, how.context)) return kept;
+  decoded_.impls.reserve(decoded_.impls.size() + 1);
+  Any_Impl *fresh = how.make(*this, how.context);
+  if (fresh) decoded_.impls.push_back(fresh);
+  return fresh;
+}
+
+Unknown_IDL_Type::Decoded_Values::~Decoded_Values() {
+  for (Any_Impl *kept : impls) kept->_remove_ref();
+}
+
 // The alignment of a value's first primitive, so that the padding before it
 // can be written as zeros (the value's own writer would leave it as it was).
 size_t value_alignment(CORBA::TypeCode_ptr tc, const TAO_OutputCDR &cdr, unsigned depth) {

@@ -8,8 +8,10 @@
 #include "orb/object/Object.h"
 
 #include <gtest/gtest.h>
+#include <sm_stub/sm_stub.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,10 +282,60 @@ TEST(AnyCdr, TypedExtractionDecodesOnce) {
   ASSERT_TRUE(back >>= p);
   EXPECT_EQ(42, p->x);
   EXPECT_STREQ("answer", p->label.in());
-  EXPECT_FALSE(back.impl()->encoded());
+  EXPECT_TRUE(back.impl()->encoded());  // the bytes stay what the Any sends
   const Point *again = nullptr;
   ASSERT_TRUE(back >>= again);
   EXPECT_EQ(p, again);
+  CORBA::Any copy(back);  // a copy shares the decoded value
+  const Point *from_copy = nullptr;
+  ASSERT_TRUE(copy >>= from_copy);
+  EXPECT_EQ(p, from_copy);
+}
+
+// A peer's version of one of our exceptions, under our id but with another
+// layout: the types are equivalent, so the extraction succeeds, and the Any
+// goes on sending what it received, under the TypeCode it received.
+TEST(AnyCdr, TypedExtractionLeavesWhatTheAnySends) {
+  static const char id[] = "IDL:Norvsm/SM_LOGIN_FAILURE:1.0";
+  static Static_Sequence octets(CORBA::tk_sequence, &CORBA::_tc_octet, 0);
+  static CORBA::TypeCode_ptr const octets_ptr = &octets;
+  static Field const octet_fields[] = {{"reason", &CORBA::_tc_long}, {"description", &octets_ptr}};
+  static Static_Struct with_octets(CORBA::tk_except, id, "SM_LOGIN_FAILURE", octet_fields, 2);
+  static Field const short_fields[] = {{"reason", &CORBA::_tc_short},
+                                       {"description", &CORBA::_tc_wstring}};
+  static Static_Struct with_short(CORBA::tk_except, id, "SM_LOGIN_FAILURE", short_fields, 2);
+  const CORBA::Octet text[] = {0xff, 0xfe, 0x61, 0x00};  // a wide "a", little-endian, marked
+  struct Case {
+    const char *what;
+    CORBA::TypeCode_ptr tc;
+    std::function<bool(TAO_OutputCDR &)> members;
+  };
+  const Case cases[] = {
+      {"octets read as a wide string", &with_octets,
+       [&](TAO_OutputCDR &o) { return o.write_long(-4) && o.write_ulong(4) && o.write_octet_array(text, 4); }},
+      {"a short with stale padding read as a long", &with_short,
+       [](TAO_OutputCDR &o) {
+         return o.write_short(7) && o.write_octet(0xab) && o.write_octet(0xcd) && (o << L"a");
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TAO_OutputCDR peer;
+    ASSERT_TRUE((peer << c.tc) && (peer << id) && c.members(peer));
+    Input in(bytes_of(peer));
+    CORBA::Any any;
+    ASSERT_TRUE(in.cdr >> any);
+    const std::string sent = encode(any);
+    const Norvsm::SM_LOGIN_FAILURE *e = nullptr;
+    ASSERT_TRUE(any >>= e);
+    EXPECT_EQ(std::wstring(L"a"), std::wstring(e->description.in()));
+    EXPECT_EQ(sent, encode(any));
+    CORBA::TypeCode_var type = any.type();
+    EXPECT_TRUE(type->equal(c.tc));
+    const Norvsm::SM_LOGIN_FAILURE *again = nullptr;
+    ASSERT_TRUE(any >>= again);
+    EXPECT_EQ(e, again);
+  }
 }
 
 TEST(AnyCdr, BasicStringAndEnumValuesDecodeFromBytes) {
