@@ -6,6 +6,8 @@
 #include "wire_test.h"
 
 #include "orb/core/Figures.h"
+#include "orb/interceptor/Client_Interceptors.h"
+#include "orb/orb/ORB_Core.h"
 
 namespace sm_test {
 namespace {
@@ -87,6 +89,38 @@ TEST_F(Figures_Test, EachCallIsCountedOnceByHowItEnded) {
     EXPECT_EQ(o->max_us, c.us);
     EXPECT_EQ(o->latency[TAO::Figures::latency_bucket(c.us)], 1u) << TAO::Figures::to_text(s);
   }
+}
+
+// Turns every exception the call meets into NO_PERMISSION.
+class Refuser : public virtual PortableInterceptor::ClientRequestInterceptor,
+                public virtual CORBA::LocalObject {
+ public:
+  char *name() override { return CORBA::string_dup(""); }
+  void send_request(PortableInterceptor::ClientRequestInfo_ptr) override {}
+  void send_poll(PortableInterceptor::ClientRequestInfo_ptr) override {}
+  void receive_reply(PortableInterceptor::ClientRequestInfo_ptr) override {}
+  void receive_exception(PortableInterceptor::ClientRequestInfo_ptr) override {
+    throw CORBA::NO_PERMISSION(1, CORBA::COMPLETED_YES);
+  }
+  void receive_other(PortableInterceptor::ClientRequestInfo_ptr) override {}
+};
+
+TEST_F(Figures_Test, AUserExceptionAnInterceptorReplacesCountsAsWhatTheCallRaised) {
+  init({"-ORBStats", "1"});
+  PortableInterceptor::ClientRequestInterceptor_var refuser = new Refuser;
+  orb_->orb_core()->client_interceptors().add(refuser.in());
+  Memory_Server &server = net_.serve("server", 1, reply_with([](const Received_Request &r) {
+                                       return Giop_Builder::user_exception_reply(
+                                           r, "IDL:Norvsm/SM_INVALID_TOKEN:1.0");
+                                     }));
+  Norvsm::StaticTypeViewManager_var m = manager(server.ior(manager_type_id));
+  const Caught e = catch_corba([&] { m->refreshStaticTypeViewCache(token({1})); });
+  ASSERT_TRUE(is_system(e, {typeid(CORBA::NO_PERMISSION), CORBA::COMPLETED_YES, 1}));
+  const TAO::Figures::Snapshot s = TAO::Figures::snapshot(orb_.in());
+  const TAO::Figures::Operation *o = row(s);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->user_exceptions, 0u);
+  EXPECT_EQ(o->system_exceptions, 1u);
 }
 
 TEST_F(Figures_Test, AForwardedCallIsOneCall) {
