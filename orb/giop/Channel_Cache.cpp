@@ -169,6 +169,29 @@ size_t TAO_Channel_Cache::idle_count() const {
   return n;
 }
 
+std::vector<TAO::Figures::Connection> TAO_Channel_Cache::connections() const {
+  std::vector<TAO::Figures::Connection> out;
+  auto add = [&out](const TAO_GIOP_Channel &c, bool in_use) {
+    TAO::Figures::Connection f;
+    f.host = c.endpoint().host;
+    f.port = c.endpoint().port;
+    const TAO_Transport &t = c.transport();
+    f.tls = !t.security_key().empty();
+    f.in_use = in_use;
+    const TAO_Transport_Figures::Values v = t.figures().values();
+    f.bytes_sent = v.bytes_sent;
+    f.bytes_received = v.bytes_received;
+    f.messages_sent = v.messages_sent;
+    f.messages_received = v.messages_received;
+    out.push_back(std::move(f));
+  };
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const auto &e : entries_)
+    for (const Channel_Ptr &c : e->idle) add(*c, false);
+  for (const TAO_GIOP_Channel *c : in_use_) add(*c, true);
+  return out;
+}
+
 size_t TAO_Channel_Cache::in_use_count() const {
   std::lock_guard<std::mutex> guard(lock_);
   return in_use_.size();

@@ -13,6 +13,7 @@
 
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Figures.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/core/Endpoint.h"
 #include "orb/transport/Transport.h"
@@ -78,6 +79,9 @@ class TAO_Channel_Cache {
   size_t idle_count() const;
   size_t in_use_count() const;
   size_t connecting_count() const { return connects_.count(); }
+  // Every channel open now, idle and in use: its peer, security and what
+  // it carried (TAO::Figures::snapshot).
+  std::vector<TAO::Figures::Connection> connections() const;
 
  private:
   // Entries are never removed, so that a steady set of endpoints costs no

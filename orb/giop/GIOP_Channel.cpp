@@ -50,6 +50,7 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
   void deadline(const Clock::time_point *d) { deadline_ = d; }
   // Bytes received but not yet read (a peer that sent what nobody asked).
   bool empty() const { return begin_ == end_; }
+  TAO_Transport &transport() { return transport_; }
   // After a read from empty failed: whether no byte at all had come.
   bool nothing_received() const { return end_ == 0; }
   // A message of `bytes` more is arriving: a large one is received in
@@ -75,12 +76,17 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
     dst += have;
     n -= have;
     begin_ = end_ = 0;
-    if (n >= buf_.size() / 2) return from_io(transport_.recv_exact(dst, n, deadline_));
+    if (n >= buf_.size() / 2) {
+      const TAO_Transport::IO_Status s = transport_.recv_exact(dst, n, deadline_);
+      if (s == TAO_Transport::IO_Status::OK) transport_.figures().received(n);
+      return from_io(s);
+    }
     while (end_ < n) {
       size_t got = 0;
       const TAO_Transport::IO_Status s =
           transport_.recv_some(buf_.data() + end_, buf_.size() - end_, deadline_, got);
       if (s != TAO_Transport::IO_Status::OK) return from_io(s);
+      transport_.figures().received(got);
       end_ += got;
     }
     std::memcpy(dst, buf_.data(), n);
@@ -229,6 +235,7 @@ bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
     case Header_Check::BAD_VERSION:
       return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::BAD_GIOP_VERSION);
   }
+  reader_.transport().figures().message_received();
   if (frag.type != FRAGMENT)
     return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::BAD_MESSAGE_TYPE);
   if (frag.minor != minor_ || frag.little_endian != little_)
@@ -495,6 +502,7 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
   size_t sent = 0;
   const TAO_Transport::IO_Status io =
       transport_->send(spans_.data(), spans_.size(), fragment_deadline_, sent);
+  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
   if (io != TAO_Transport::IO_Status::OK) {
     if (io == TAO_Transport::IO_Status::TIMED_OUT)
       fragment_failure_ = Send_Status::TIMED_OUT;
@@ -555,7 +563,9 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
   for (const ACE_Message_Block *mb = out_->begin(); mb != out_->end(); mb = mb->cont())
     if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
   size_t sent = 0;
-  switch (transport_->send(spans_.data(), spans_.size(), deadline, sent)) {
+  const TAO_Transport::IO_Status io = transport_->send(spans_.data(), spans_.size(), deadline, sent);
+  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
+  switch (io) {
     case TAO_Transport::IO_Status::OK: break;
     case TAO_Transport::IO_Status::TIMED_OUT: return Send_Status::TIMED_OUT;
     case TAO_Transport::IO_Status::CLOSED:
@@ -603,6 +613,7 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_siz
     case Header_Check::BAD_MAGIC: throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_MAGIC, COMPLETED_MAYBE);
     case Header_Check::BAD_VERSION: throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_VERSION, COMPLETED_MAYBE);
   }
+  transport_->figures().message_received();
   // CloseConnection and MessageError in any 1.x version (a server may
   // answer a version it does not speak); nothing after them is read.
   if (mh.type == CLOSE_CONNECTION) return Reply_Kind::CLOSE_CONNECTION;

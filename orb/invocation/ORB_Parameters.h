@@ -24,6 +24,7 @@ struct SM_ORB_EXPORT TAO_ORB_Parameters {
   // -ORBSpinWait: how long a thread asks again for its reply before it
   // sleeps (orb/transport/Spin_Wait.h); zero: never.
   std::chrono::microseconds spin_wait{50};
+  bool stats = false;  // -ORBStats 1: per-operation figures from the start (orb/core/Figures.h)
   std::map<std::string, std::string> init_refs;  // -ORBInitRef Name=URL
   std::string default_init_ref;                  // -ORBDefaultInitRef
   // TLS (-ORBSSL...): configured when any of its options is given.

@@ -11,6 +11,7 @@ class TAO_Channel_Cache;
 class TAO_Policy_Set;
 
 namespace TAO {
+class Call_Figures;
 class Client_Interceptor_List;
 // Reference counting of a core (non-null).
 void orb_core_add_ref(TAO_ORB_Core *core);
@@ -29,6 +30,8 @@ const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core);
 // The core's client request interceptors; null when it has none, so that
 // a call without interceptors pays one test.
 Client_Interceptor_List *orb_core_client_interceptors(TAO_ORB_Core *core);
+// The core's per-operation figures while they are on; null when off.
+Call_Figures *orb_core_call_figures(TAO_ORB_Core *core);
 }  // namespace TAO
 
 #endif

@@ -139,6 +139,8 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBSpinWait") == 0) {
       // Microseconds; 0 turns spinning off.
       o.params.spin_wait = std::chrono::microseconds(number(value(), 0, 1000000));
+    } else if (strcasecmp(a, "-ORBStats") == 0) {
+      o.params.stats = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBSSLCAFile") == 0) {
       o.params.ssl.ca_file = non_empty(value());
       o.params.ssl_enabled = true;

@@ -19,6 +19,8 @@
 //   -ORBTraceFormat text|json  -ORBLogFile file (appended, owner-only; default stderr)
 //   -ORBTraceContext 1|0       (send a W3C traceparent with every request and report
 //                               each call's span: orb/interceptor/Trace_Context.h)
+// Figures (orb/core/Figures.h; off by default, per ORB):
+//   -ORBStats 1|0              (count calls, exceptions and latency per operation)
 // TLS (any of these configures it; files are read at ORB_init, a bad one
 // raises INITIALIZE with a TLS_* minor code):
 //   -ORBSSLCAFile file   -ORBSSLCADir dir   (trusted CAs; default: the system's store)

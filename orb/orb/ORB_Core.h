@@ -18,6 +18,7 @@
 class TAO_Channel_Cache;
 class TAO_Connector;
 namespace TAO {
+class Call_Figures;
 class Client_Interceptor_List;
 }
 
@@ -53,6 +54,10 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // filled while ORB_init runs, read-only afterwards.
   TAO::Client_Interceptor_List &client_interceptors() { return *interceptors_; }
 
+  // The per-operation figures (orb/core/Figures.h), counted while on
+  // (-ORBStats 1, TAO::Figures::enable).
+  TAO::Call_Figures &call_figures() { return *figures_; }
+
   // The ORB (not duplicated); nil once the ORB object is gone.
   CORBA::ORB_ptr orb();
 
@@ -83,6 +88,7 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   std::unique_ptr<TAO_Channel_Cache> cache_;
   TAO_Policy_Set policies_;
   std::unique_ptr<TAO::Client_Interceptor_List> interceptors_;
+  std::unique_ptr<TAO::Call_Figures> figures_;
   const unsigned long serial_;
 };
 

@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +108,24 @@ TEST_F(Trace_Test, TextLineHasTimeThreadCategoryEventAndFields) {
                    "token=<24 octets>"),
             std::string::npos)
       << l;
+}
+
+TEST_F(Trace_Test, ALinesTimeIsItsEventsTimeInUtcToTheMicrosecond) {
+  set_categories(invocation);
+  std::vector<std::pair<std::int64_t, std::string>> seen;
+  set_sink([&seen](const Event &e) { seen.emplace_back(e.time_us, e.line); });
+  for (int i = 0; i < 200; ++i) Record(invocation, "reply").field("request_id", i);
+  ASSERT_EQ(seen.size(), 200u);
+  for (const auto &[us, line] : seen) {
+    const std::time_t s = static_cast<std::time_t>(us / 1000000);
+    std::tm tm{};
+    ::gmtime_r(&s, &tm);
+    char want[96];
+    std::snprintf(want, sizeof want, "%04d-%02d-%02dT%02d:%02d:%02d.%06dZ ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(us % 1000000));
+    ASSERT_EQ(line.substr(0, 28), want) << line;
+  }
 }
 
 TEST_F(Trace_Test, JsonLineIsOneObject) {
