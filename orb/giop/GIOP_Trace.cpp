@@ -198,7 +198,9 @@ void trace_sent(const TAO_IIOP_Endpoint &peer, const TAO_Byte_Span *spans, size_
     r.flag("header_beyond_prefix", true);
     return;
   }
-  const size_t at = in.pos();
+  size_t at = in.pos();
+  // A GIOP 1.2 Request's body starts on an 8-byte boundary.
+  if (h.type == REQUEST && h.minor >= 2 && at < total) at = std::min(total, (at + 7) & ~size_t(7));
   r.octets("body", reveal ? bytes.data() + at : nullptr, total - at);
 }
 
