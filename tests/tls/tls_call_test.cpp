@@ -9,6 +9,7 @@
 #include "support/Giop_Peer.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/core/Trace.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object_URL.h"
 #include "orb/transport/Transport.h"
@@ -337,6 +338,37 @@ TEST(Tls_Calls, the_opt_in_trace_names_each_handshake_and_its_certificate) {
   EXPECT_NE(trace.find("expired"), std::string::npos) << trace;
   EXPECT_NE(trace.find("CN=expired server"), std::string::npos) << trace;
   EXPECT_FALSE(contains(trace, std::string(sm_reference::valid_token))) << trace;
+
+  // The same events through the application's sink, as JSON; the text
+  // kept for the failure holds no token either.
+  std::vector<std::string> lines;
+  TAO::Trace::set_format(TAO::Trace::Format::json);
+  TAO::Trace::set_sink([&lines](const TAO::Trace::Event &e) {
+    if (e.category == TAO::Trace::tls) lines.push_back(e.line);
+  });
+  {
+    Client again(trusting_ca());
+    Norvsm::ProductSessionManager_var g2 =
+        again.get<Norvsm::ProductSessionManager>(good.ior("ProductSessionManager"));
+    Norvsm::ProductSessionManager_var b2 =
+        again.get<Norvsm::ProductSessionManager>(bad.ior("ProductSessionManager"));
+    EXPECT_EQ(outcome([&] { g2->checkToken(octets(sm_reference::valid_token)); }), "ok");
+    EXPECT_EQ(outcome([&] { b2->checkToken(octets(sm_reference::valid_token)); }),
+              transient(Minor::TLS_CERT_EXPIRED));
+    EXPECT_NE(TAO_Connector::last_failure_text().find("CN=expired server"), std::string::npos);
+    EXPECT_FALSE(contains(TAO_Connector::last_failure_text(),
+                          std::string(sm_reference::valid_token)));
+  }
+  TAO::Trace::set_sink({});
+  TAO::Trace::set_format(TAO::Trace::Format::text);
+  TAO::Trace::set_categories(0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\"category\":\"tls\",\"event\":\"handshake\""), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("\"protocol\":\"TLSv1.3\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("CN=test server"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"event\":\"handshake_failed\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("CN=expired server"), std::string::npos) << lines[1];
 }
 
 // ---- no downgrade ----
