@@ -12,6 +12,7 @@
 
 #include "orb/core/Trace.h"
 #include "orb/core/Trace_Reveal.h"
+#include "support/Secret_Search.h"
 
 #include <unistd.h>
 
@@ -30,63 +31,6 @@ Seq octets_of(const std::string &s) {
   p.length(static_cast<CORBA::ULong>(s.size()));
   for (CORBA::ULong i = 0; i < p.length(); ++i) p[i] = static_cast<CORBA::Octet>(s[i]);
   return p;
-}
-
-std::string hex(const std::string &s, bool upper, const char *sep) {
-  const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-  std::string h;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (i) h += sep;
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    h += digits[c >> 4];
-    h += digits[c & 0xF];
-  }
-  return h;
-}
-
-std::string base64(const std::string &s) {
-  static const char a[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < s.size(); i += 3) {
-    const unsigned v = unsigned((unsigned char)s[i]) << 16 | unsigned((unsigned char)s[i + 1]) << 8 |
-                       unsigned((unsigned char)s[i + 2]);
-    out += a[v >> 18];
-    out += a[(v >> 12) & 63];
-    out += a[(v >> 6) & 63];
-    out += a[v & 63];
-  }
-  return out;  // whole groups only: what any encoding of s holds in the middle
-}
-
-// The forms in which a secret's bytes could show: as they are, in hex
-// (either case, with or without separators), base64 at each of the three
-// alignments the secret could start at, wide (UTF-16 either byte order)
-// and escaped byte by byte.
-std::vector<std::string> encodings(const std::string &secret) {
-  std::vector<std::string> e = {secret,
-                                hex(secret, false, ""),
-                                hex(secret, true, ""),
-                                hex(secret, false, " "),
-                                hex(secret, true, " "),
-                                hex(secret, false, ":"),
-                                "\\x" + hex(secret, false, "\\x"),
-                                "%" + hex(secret, true, "%")};
-  for (std::size_t shift = 0; shift < 3; ++shift) {
-    // Two groups in: the first group mixes in the bytes before the secret.
-    const std::string b = base64(std::string(shift, '\0') + secret);
-    e.push_back(b.substr(4, b.size() - 8));
-  }
-  std::string le, be;
-  for (char c : secret) {
-    le += c;
-    le += '\0';
-    be += '\0';
-    be += c;
-  }
-  e.push_back(le);
-  e.push_back(be);
-  return e;
 }
 
 struct Secret {
@@ -195,12 +139,8 @@ std::vector<Secret> secrets() {
   return s;
 }
 
-// How often any form of a secret occurs in the output.
 std::size_t occurrences(const std::string &out, const std::string &secret) {
-  std::size_t n = 0;
-  for (const std::string &form : encodings(secret))
-    for (std::size_t at = out.find(form); at != std::string::npos; at = out.find(form, at + 1)) ++n;
-  return n;
+  return secret_occurrences(out, secret);
 }
 
 const Destination destinations[] = {
