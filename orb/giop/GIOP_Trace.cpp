@@ -210,7 +210,8 @@ void trace_received(const TAO_IIOP_Endpoint *peer, const char *raw, const Messag
   if (peer != nullptr) r.field("peer", where(*peer));
   header_fields(r, raw, h);
   if (reply != nullptr) {
-    r.field("request_id", reply->request_id).field("reply_status", status_name(reply->reply_status));
+    r.field("request_id", reply->request_id)
+        .field("reply_status", status_name(reply->reply_status));
     if (reply->contexts != nullptr) r.field("contexts", reply->contexts->size());
   } else if (request_id != nullptr) {
     r.field("request_id", *request_id);

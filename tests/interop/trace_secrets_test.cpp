@@ -135,7 +135,8 @@ std::vector<Secret> secrets() {
   std::vector<Secret> s = {{"the known password", known_password},
                            {"the known token", known_token},
                            {"the table's valid token", std::string(sm_reference::valid_token)},
-                           {"a raise request as a token", sm_service::raise_request("SM_INVALID_TOKEN")}};
+                           {"a raise request as a token",
+                            sm_service::raise_request("SM_INVALID_TOKEN")}};
   return s;
 }
 
