@@ -1,4 +1,5 @@
 #include "orb/core/Trace.h"
+#include "orb/core/Trace_Reveal.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -23,6 +24,9 @@ std::atomic<unsigned> mask{0};
 }
 
 namespace {
+
+// Trace_Reveal.h: off unless a test turns it on.
+std::atomic<bool> reveal{false};
 
 struct Destination {
   std::mutex lock;
@@ -265,6 +269,25 @@ Record &Record::octets(const char *k, std::size_t length) {
   }
   return *this;
 }
+
+Record &Record::octets(const char *k, const void *data, std::size_t length) {
+  if (!reveal.load(std::memory_order_relaxed) || data == nullptr) return octets(k, length);
+  static const char digits[] = "0123456789abcdef";
+  key(k);
+  fields_ += json_ ? "{\"octets\":" + std::to_string(length) + ",\"hex\":\"" : "<hex ";
+  const unsigned char *p = static_cast<const unsigned char *>(data);
+  for (std::size_t i = 0; i < length; ++i) {
+    fields_ += digits[p[i] >> 4];
+    fields_ += digits[p[i] & 0xF];
+  }
+  fields_ += json_ ? "\"}" : ">";
+  return *this;
+}
+
+namespace testing {
+void reveal_octets(bool on) { reveal.store(on, std::memory_order_relaxed); }
+bool revealing_octets() { return reveal.load(std::memory_order_relaxed); }
+}  // namespace testing
 
 }  // namespace Trace
 }  // namespace TAO

@@ -57,7 +57,7 @@ class TAO_Channel_Cache {
                       const TAO_Transport::Clock::time_point *deadline,
                       CORBA::ULong &failure_minor, Security security = Security::PLAIN,
                       bool always_check = false);
-  // Always a new channel.
+  // Always a new channel (a reconnect, after a reused one failed).
   Channel_Ptr connect(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,
                       const TAO_Transport::Clock::time_point *deadline,
@@ -94,6 +94,11 @@ class TAO_Channel_Cache {
   };
   Entry *find(const TAO_IIOP_Endpoint &endpoint, const TAO_Channel_Class &klass,
               const std::string &security);
+  // A new channel; `event` names it in the trace ("connect", "reconnect").
+  Channel_Ptr open(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
+                   const TAO_Negotiated_Codesets &codesets,
+                   const TAO_Transport::Clock::time_point *deadline, CORBA::ULong &failure_minor,
+                   Security security, const char *event);
   TAO_Connector *connector_for(Security security) const {
     return security == Security::TLS ? tls_ : connector_;
   }

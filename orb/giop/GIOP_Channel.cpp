@@ -6,6 +6,7 @@
 #include "orb/giop/GIOP_Byte_Source.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/giop/GIOP_Request_Header.h"
+#include "orb/giop/GIOP_Trace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -260,6 +261,7 @@ bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
       return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::FRAGMENT_OUT_OF_ORDER);
     body -= 4;
   }
+  TAO::GIOP::traced_received(nullptr, hdr, frag, nullptr, minor_ >= 2 ? &request_id_ : nullptr);
   frag_left_ = body;
   frag_size_ = body;
   more_ = frag.more_fragments;
@@ -511,6 +513,7 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
     out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
     return false;
   }
+  TAO::GIOP::traced_sent(endpoint(), spans_.data(), spans_.size());
   sent_bytes_ += len;
   sent_joined_ += len - header_len;
 
@@ -572,6 +575,7 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
     case TAO_Transport::IO_Status::FAILED:
       return sent == 0 && !fragmented ? Send_Status::NOT_SENT : Send_Status::BROKEN;
   }
+  TAO::GIOP::traced_sent(endpoint(), spans_.data(), spans_.size());
   sent_bytes_ += message_len;
   if (codeset_context_in_request_) {
     codeset_context_sent_ = true;
@@ -614,6 +618,7 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_siz
     case Header_Check::BAD_VERSION: throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_VERSION, COMPLETED_MAYBE);
   }
   transport_->figures().message_received();
+  if (mh.type != REPLY) traced_received(&endpoint(), hdr, mh, nullptr);
   // CloseConnection and MessageError in any 1.x version (a server may
   // answer a version it does not speak); nothing after them is read.
   if (mh.type == CLOSE_CONNECTION) return Reply_Kind::CLOSE_CONNECTION;
@@ -646,6 +651,7 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_siz
     case Reply_Header_Check::BAD_STATUS:
       throw CORBA::MARSHAL(TAO::Minor::UNKNOWN_REPLY_STATUS, COMPLETED_MAYBE);
   }
+  traced_received(&endpoint(), hdr, mh, &reply_header_);
   if (reply_header_.request_id != request_id_)
     throw CORBA::COMM_FAILURE(TAO::Minor::BAD_REQUEST_ID, COMPLETED_MAYBE);
   return Reply_Kind::REPLY;

@@ -32,7 +32,7 @@ struct SM_ORB_EXPORT TAO_ORB_Parameters {
   TAO_SSL_Config ssl;
   bool ssl_only = false;         // -ORBSSLOnly 1: refuse references without TLS
   bool ssl_allow_plain = false;  // -ORBSSLAllowPlain 1: plain IIOP even to targets requiring TLS
-  bool ssl_trace = false;        // -ORBSSLTrace 1: each handshake's outcome on stderr
+  bool ssl_trace = false;        // -ORBSSLTrace 1: the trace's tls category on
   std::shared_ptr<const TAO_SSL_Context> ssl_context;  // made by ORB_init from `ssl`
 };
 

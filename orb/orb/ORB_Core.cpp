@@ -54,7 +54,7 @@ TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &
     : orb_id_(orb_id),
       params_(params),
       tls_connector_(params.ssl_context
-                         ? new TAO_TLS_Connector(params.ssl_context, params.ssl_trace)
+                         ? new TAO_TLS_Connector(params.ssl_context)
                          : nullptr),
       cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get(), params.spin_wait)),
       interceptors_(new TAO::Client_Interceptor_List),

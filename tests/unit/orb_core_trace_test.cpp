@@ -212,6 +212,32 @@ TEST_F(Trace_Test, OrbOptionsSetCategoriesFormatAndAnOwnerOnlyFile) {
   ::rmdir(dir);
 }
 
+TEST_F(Trace_Test, SslTraceIsTheTlsCategoryAndItsZeroLeavesTheTraceAlone) {
+  struct Case {
+    std::vector<std::string> options;
+    unsigned before, after;
+  } cases[] = {
+      {{"-ORBSSLTrace", "1"}, 0, tls},
+      {{"-ORBSSLTrace", "1", "-ORBTrace", "giop"}, 0, tls | giop},
+      // Off is no trace option: what the program set stays.
+      {{"-ORBSSLTrace", "0"}, invocation, invocation},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    set_categories(c.before);
+    std::vector<std::string> store = {"app"};
+    store.insert(store.end(), c.options.begin(), c.options.end());
+    std::vector<char *> argv;
+    for (std::string &s : store) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(store.size());
+    const std::string id = "orb_core_trace_test.ssl" + std::to_string(n++);
+    CORBA::ORB_var orb = CORBA::ORB_init(argc, argv.data(), id.c_str());
+    EXPECT_EQ(categories(), c.after) << store[1] << " " << store[2];
+    orb->destroy();
+  }
+}
+
 TEST_F(Trace_Test, BadTraceOptionsAreRefused) {
   const std::vector<std::vector<std::string>> cases = {
       {"app", "-ORBTrace", "everything"},
