@@ -505,14 +505,13 @@ bool TAO_GIOP_Channel::send_held(TAO_OutputCDR &out, const TAO_Byte_Span *extra,
                                  size_t n_extra) {
   const TAO_Byte_Span *spans = extra;
   size_t count = n_extra;
-  std::vector<TAO_Byte_Span> all;
   if (!held_.empty()) {
-    all.reserve(held_.size() + n_extra);
+    gathered_.clear();
     for (const Held_Span &h : held_)
-      all.push_back(TAO_Byte_Span{h.data ? h.data : held_bytes_.data() + h.offset, h.size});
-    all.insert(all.end(), extra, extra + n_extra);
-    spans = all.data();
-    count = all.size();
+      gathered_.push_back(TAO_Byte_Span{h.data ? h.data : held_bytes_.data() + h.offset, h.size});
+    gathered_.insert(gathered_.end(), extra, extra + n_extra);
+    spans = gathered_.data();
+    count = gathered_.size();
   }
   size_t sent = 0;
   const TAO_Transport::IO_Status io = transport_->send(spans, count, fragment_deadline_, sent);

@@ -220,6 +220,7 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   };
   std::vector<Held_Span> held_;
   std::vector<char> held_bytes_;
+  std::vector<TAO_Byte_Span> gathered_;     // held_ and what follows, as sent
   std::unique_ptr<char[]> gather_;          // GATHER_BYTES, made on first use
   size_t gather_used_ = 0;
   size_t fragment_limit_ = 0;               // of the request being written
