@@ -482,6 +482,13 @@ ACE_CDR::Boolean TAO_InputCDR::read_boolean_array(ACE_CDR::Boolean *x, ACE_CDR::
   // Octets into the booleans' storage, then each made 0 or 1.
   unsigned char *const b = reinterpret_cast<unsigned char *>(x);
   static_assert(sizeof(ACE_CDR::Boolean) == 1, "one octet a boolean");
+  if (n <= 16 && n <= length()) {
+    // A few flags (a week's days): one pass, no copy call.
+    const unsigned char *const p = reinterpret_cast<const unsigned char *>(start_.rd_ptr());
+    for (ACE_CDR::ULong i = 0; i < n; ++i) b[i] = p[i] != 0;
+    start_.rd_ptr(n);
+    return true;
+  }
   if (!get_array(b, 1, 1, n)) return false;
   for (ACE_CDR::ULong i = 0; i < n; ++i) b[i] = b[i] != 0;
   return true;

@@ -129,6 +129,16 @@ class SM_ORB_EXPORT TAO_OutputCDR : public ACE_OutputCDR {
     // brings it to a cut) and starts the next: large octet arrays leave
     // from the caller's memory, not copied into the stream.
     virtual bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) = 0;
+    // A sink may hold fragments back and send several in one gathered
+    // write: data given to fragment_with must then stay valid until the
+    // sink's next send, which comes at the latest from flush().
+    //
+    // Room for n bytes of bulk data that the stream fills and then hands to
+    // fragment_with, valid until the sink sends; null when the sink has
+    // none (the stream then fills its own buffer).
+    virtual char *bulk_buffer(size_t) { return nullptr; }
+    // Called as every bulk write ends: what the sink held back goes out.
+    virtual bool flush(TAO_OutputCDR &) { return true; }
 
    protected:
     ~Fragment_Sink() = default;
@@ -164,6 +174,8 @@ class SM_ORB_EXPORT TAO_OutputCDR : public ACE_OutputCDR {
     return base + ((residue_ - base) & 7u);
   }
   ACE_CDR::Boolean cut_after_write();
+  // After a bulk write: a cut where one is due, then the held fragments out.
+  ACE_CDR::Boolean end_bulk_write() { return cut_after_write() && sink_->flush(*this); }
 
   TAO::CDR_Error error_;
   CORBA::ULong error_minor_;
@@ -177,18 +189,29 @@ class SM_ORB_EXPORT TAO_OutputCDR : public ACE_OutputCDR {
 
 template <typename Fill>
 ACE_CDR::Boolean TAO_OutputCDR::write_chunked(size_t n, size_t align, Fill &&fill) {
-  if (n == 0) return true;
   char *buf = nullptr;
   if (sink_ == nullptr) {
+    if (n == 0) return true;
     if (adjust(n, align, buf) != 0) return false;
     fill(buf, n);
     return true;
   }
+  if (n == 0) return sink_->flush(*this);
   if (align_write_ptr(align) != 0) return false;
   while (n > 0) {
     const size_t at = offset();
     const size_t cut = next_cut(at);
     size_t k = cut - at < n ? cut - at : n;
+    // A piece that completes a fragment, with more to follow, is filled
+    // where the sink can send it from without a copy.
+    if (k > 0 && k < n && k == cut - at) {
+      if (char *room = sink_->bulk_buffer(k)) {
+        fill(room, k);
+        n -= k;
+        if (!sink_->fragment_with(*this, room, k)) return false;
+        continue;
+      }
+    }
     if (k > 0) {
       if (adjust(k, 1, buf) != 0) return false;
       fill(buf, k);
@@ -196,7 +219,7 @@ ACE_CDR::Boolean TAO_OutputCDR::write_chunked(size_t n, size_t align, Fill &&fil
     }
     if (n > 0 && offset() == cut && !sink_->fragment(*this, cut)) return false;
   }
-  return cut_after_write();
+  return end_bulk_write();
 }
 
 // The input stream holds ACE's stream privately: every read goes through

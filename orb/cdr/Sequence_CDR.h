@@ -216,10 +216,11 @@ bool demarshal_sequence(TAO_InputCDR &cdr, unbounded_value_sequence<T> &target) 
   if (n == 0) {
     unbounded_value_sequence<T>().swap(target);  // no buffer for nothing
   } else if constexpr (details::is_basic<T>) {
-    unbounded_value_sequence<T> tmp(n);
-    tmp.length(n);
-    ok = details::read_elements(cdr, tmp.get_buffer(), n);
-    if (ok) target.swap(tmp);
+    // Every element is read before the buffer is handed over: it needs no
+    // zeroing first.
+    details::Owned_Buffer<unbounded_value_sequence<T>> buf(n);
+    ok = details::read_elements(cdr, buf.p, n);
+    if (ok) target.replace(n, n, buf.release(), true);
   } else {
     ok = details::read_growing(cdr, target, n, CDR_Min_Size<T>::value);
   }

@@ -409,6 +409,8 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
     std::memset(first->base(), 0, std::min(used, first->size()));
   }
   dirty_bytes_ = 0;
+  drop_held();
+  cut_bytes_ = 0;
   sent_bytes_ = 0;
   sent_joined_ = 0;
   fragment_failure_ = Send_Status::OK;
@@ -453,11 +455,12 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
          TAO::GIOP::write_request_header(*out_, minor, rh);
 }
 
-// Sends bytes [0, cut) of the request stream as a fragment and starts the
+// Cuts bytes [0, cut) of the request stream as a fragment and starts the
 // next one in the same stream: a Fragment header (with the request id from
 // GIOP 1.2 on), then the bytes beyond the cut. Alignment modulo 8 carries
 // over: the cut and the next fragment's data start agree (0 after 16 bytes
-// in 1.2, 4 after 12 in 1.1).
+// in 1.2, 4 after 12 in 1.1). The fragment leaves at once, with those held
+// back before it: the stream's buffer is reused for the next.
 bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
   // The fragment's bytes, and the few beyond the cut that open the next.
   spans_.clear();
@@ -472,9 +475,12 @@ bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
     std::memcpy(carry + carried, mb->rd_ptr() + n, beyond);
     carried += beyond;
   }
-  return send_fragment(out, cut, carry, carried);
+  return send_fragment(out, cut, carry, carried, false);
 }
 
+// The stream's bytes (a header and a little more) followed by bulk data
+// that stays valid until the next send: held back, to leave with the
+// fragments after it.
 bool TAO_GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_t n) {
   spans_.clear();
   size_t len = n;
@@ -483,14 +489,71 @@ bool TAO_GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_
     len += mb->length();
   }
   spans_.push_back(TAO_Byte_Span{data, n});
-  return send_fragment(out, len, nullptr, 0);
+  return send_fragment(out, len, nullptr, 0, true);
+}
+
+char *TAO_GIOP_Channel::bulk_buffer(size_t n) {
+  if (n > GATHER_BYTES - gather_used_) return nullptr;
+  if (!gather_) gather_.reset(new char[GATHER_BYTES]);
+  char *const room = gather_.get() + gather_used_;
+  gather_used_ += n;
+  return room;
+}
+
+bool TAO_GIOP_Channel::flush(TAO_OutputCDR &out) {
+  return held_.empty() || send_held(out, nullptr, 0);
+}
+
+void TAO_GIOP_Channel::drop_held() {
+  held_.clear();
+  held_starts_.clear();
+  held_bytes_.clear();
+  gather_used_ = 0;
+}
+
+bool TAO_GIOP_Channel::send_held(TAO_OutputCDR &out, const TAO_Byte_Span *extra,
+                                 size_t n_extra) {
+  const TAO_Byte_Span *spans = extra;
+  size_t count = n_extra;
+  if (!held_.empty()) {
+    gathered_.clear();
+    for (const Held_Span &h : held_)
+      gathered_.push_back(TAO_Byte_Span{h.data ? h.data : held_bytes_.data() + h.offset, h.size});
+    gathered_.insert(gathered_.end(), extra, extra + n_extra);
+    spans = gathered_.data();
+    count = gathered_.size();
+  }
+  size_t sent = 0;
+  const TAO_Transport::IO_Status io = transport_->send(spans, count, fragment_deadline_, sent);
+  const bool before = sent_bytes_ != 0;
+  sent_bytes_ += sent;
+  // The held fragments and the extra one, each a message of its own.
+  const size_t messages = held_starts_.size() + (n_extra != 0 ? 1 : 0);
+  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? messages : 0);
+  if (io == TAO_Transport::IO_Status::OK && TAO::Trace::enabled(TAO::Trace::giop)) {
+    for (size_t k = 0; k < held_starts_.size(); ++k) {
+      const size_t end = k + 1 < held_starts_.size() ? held_starts_[k + 1] : held_.size();
+      TAO::GIOP::traced_sent(endpoint(), spans + held_starts_[k], end - held_starts_[k]);
+    }
+    if (n_extra != 0) TAO::GIOP::traced_sent(endpoint(), spans + held_.size(), count - held_.size());
+  }
+  drop_held();
+  if (io == TAO_Transport::IO_Status::OK) return true;
+  if (io == TAO_Transport::IO_Status::TIMED_OUT)
+    fragment_failure_ = Send_Status::TIMED_OUT;
+  else
+    fragment_failure_ = sent == 0 && !before ? Send_Status::NOT_SENT : Send_Status::BROKEN;
+  out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
+  return false;
 }
 
 bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char *carry,
-                                     size_t carried) {
+                                     size_t carried, bool hold) {
   using namespace TAO::GIOP;
-  const size_t header_len = sent_bytes_ == 0 ? 0 : fragment_header_len();
+  const size_t header_len = cut_bytes_ == 0 ? 0 : fragment_header_len();
   if (fragment_limit_ != 0 && sent_joined_ + len - header_len > fragment_limit_) {
+    // What was held back never leaves: the server has seen nothing of it.
+    drop_held();
     fragment_failure_ =
         sent_bytes_ == 0 ? Send_Status::TOO_LARGE : Send_Status::TOO_LARGE_PARTLY_SENT;
     out.error(TAO::CDR_Error::Marshal, TAO::Minor::MESSAGE_TOO_LARGE);
@@ -501,20 +564,19 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
   head[FLAGS_OFFSET] = static_cast<char>(head[FLAGS_OFFSET] | FLAG_MORE_FRAGMENTS);
   patch_size(head, static_cast<CORBA::ULong>(len - HEADER_LEN));
 
-  size_t sent = 0;
-  const TAO_Transport::IO_Status io =
-      transport_->send(spans_.data(), spans_.size(), fragment_deadline_, sent);
-  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
-  if (io != TAO_Transport::IO_Status::OK) {
-    if (io == TAO_Transport::IO_Status::TIMED_OUT)
-      fragment_failure_ = Send_Status::TIMED_OUT;
-    else
-      fragment_failure_ = sent == 0 && sent_bytes_ == 0 ? Send_Status::NOT_SENT : Send_Status::BROKEN;
-    out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
+  if (hold) {
+    held_starts_.push_back(held_.size());
+    // The stream's part is copied (the stream is reused for the next
+    // fragment); the bulk data, the last span, stays where it is.
+    for (size_t i = 0; i + 1 < spans_.size(); ++i) {
+      held_.push_back(Held_Span{nullptr, held_bytes_.size(), spans_[i].size});
+      held_bytes_.insert(held_bytes_.end(), spans_[i].data, spans_[i].data + spans_[i].size);
+    }
+    held_.push_back(Held_Span{spans_.back().data, 0, spans_.back().size});
+  } else if (!send_held(out, spans_.data(), spans_.size())) {
     return false;
   }
-  TAO::GIOP::traced_sent(endpoint(), spans_.data(), spans_.size());
-  sent_bytes_ += len;
+  cut_bytes_ += len;
   sent_joined_ += len - header_len;
 
   // The next fragment reuses the first block, made large enough once to
@@ -524,8 +586,9 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
   constexpr size_t FRAGMENT_BLOCK = FRAGMENT_BYTES + 1024;
   if (first->size() < FRAGMENT_BLOCK) {
     if (first->size(FRAGMENT_BLOCK) != 0) {
+      drop_held();
       out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
-      fragment_failure_ = Send_Status::BROKEN;
+      fragment_failure_ = sent_bytes_ == 0 ? Send_Status::NOT_SENT : Send_Status::BROKEN;
       return false;
     }
     out.reset();
@@ -552,31 +615,28 @@ bool TAO_GIOP_Channel::begin_body() {
 TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_size,
                                                              const Clock::time_point *deadline) {
   if (fragment_failure_ != Send_Status::OK) return fragment_failure_;
-  const bool fragmented = sent_bytes_ != 0;
+  const bool fragmented = cut_bytes_ != 0;
   const size_t message_len = out_->total_length();
   const size_t joined = sent_joined_ + message_len - (fragmented ? fragment_header_len() : 0);
   if (message_len - TAO::GIOP::HEADER_LEN > std::numeric_limits<CORBA::ULong>::max() ||
-      (max_message_size != 0 && joined > max_message_size))
-    return fragmented ? Send_Status::TOO_LARGE_PARTLY_SENT : Send_Status::TOO_LARGE;
+      (max_message_size != 0 && joined > max_message_size)) {
+    drop_held();
+    return sent_bytes_ != 0 ? Send_Status::TOO_LARGE_PARTLY_SENT : Send_Status::TOO_LARGE;
+  }
   TAO::GIOP::patch_size(const_cast<ACE_Message_Block *>(out_->begin())->rd_ptr(),
                         static_cast<CORBA::ULong>(message_len - TAO::GIOP::HEADER_LEN));
 
-  // The stream's blocks go out as they are, in one gathered write.
+  // Any fragments still held, then the stream's blocks as they are, in one
+  // gathered write.
   spans_.clear();
   for (const ACE_Message_Block *mb = out_->begin(); mb != out_->end(); mb = mb->cont())
     if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
-  size_t sent = 0;
-  const TAO_Transport::IO_Status io = transport_->send(spans_.data(), spans_.size(), deadline, sent);
-  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
-  switch (io) {
-    case TAO_Transport::IO_Status::OK: break;
-    case TAO_Transport::IO_Status::TIMED_OUT: return Send_Status::TIMED_OUT;
-    case TAO_Transport::IO_Status::CLOSED:
-    case TAO_Transport::IO_Status::FAILED:
-      return sent == 0 && !fragmented ? Send_Status::NOT_SENT : Send_Status::BROKEN;
+  fragment_deadline_ = deadline;
+  if (!send_held(*out_, spans_.data(), spans_.size())) {
+    const Send_Status failed = fragment_failure_;
+    fragment_failure_ = Send_Status::OK;
+    return failed;
   }
-  TAO::GIOP::traced_sent(endpoint(), spans_.data(), spans_.size());
-  sent_bytes_ += message_len;
   if (codeset_context_in_request_) {
     codeset_context_sent_ = true;
     TAO::GIOP::Service_Context_List().swap(codeset_context_);

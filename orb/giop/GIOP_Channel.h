@@ -11,11 +11,15 @@
 //
 // Requests leave as they are written. Over GIOP 1.2, once the stream holds
 // FRAGMENT_BYTES (64 KiB: large enough that a fragment's header costs
-// nothing, small enough that the server starts early and a fragment's
-// buffer stays in cache), the bytes written so far go out as a fragment
-// (the Request, with more-fragments set, then Fragment messages), every
-// one but the last a multiple of 8 long; the stream's buffer is reused for
-// the next. GIOP 1.0 and 1.1 requests go whole: 1.0 has no fragments, and
+// nothing, small enough that a fragment's buffer stays in cache), the bytes
+// written so far make a fragment (the Request, with more-fragments set,
+// then Fragment messages), every one but the last a multiple of 8 long;
+// the stream's buffer is reused for the next. The fragments of one bulk
+// value (an octet sequence, a long string) are held back and leave
+// together in one gathered write as the value ends: each send costs the
+// kernel far more than its bytes, so a 1 MiB argument goes out in two
+// sends, not seventeen. Octets leave from the caller's memory, wide
+// strings from a conversion buffer of the channel (GATHER_BYTES, kept). GIOP 1.0 and 1.1 requests go whole: 1.0 has no fragments, and
 // a 1.1 fragment could only end inside bulk data at 4 modulo 8 (where its
 // successor's own alignment agrees with the message's), which omniORB 4.2
 // does not take from its third fragment on (it waits for more). A small
@@ -58,6 +62,8 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
  public:
   // The size at which a request starts to leave in fragments.
   static constexpr size_t FRAGMENT_BYTES = 64 * 1024;
+  // The most bytes of converted bulk data held back before they are sent.
+  static constexpr size_t GATHER_BYTES = 1024 * 1024;
 
   typedef TAO_Transport::Clock Clock;
 
@@ -176,10 +182,19 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
 
   bool fragment(TAO_OutputCDR &out, size_t cut) override;
   bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) override;
+  char *bulk_buffer(size_t n) override;
+  bool flush(TAO_OutputCDR &out) override;
   // Sends spans_ (the fragment of `len` bytes whose header starts the
-  // stream) and opens the next fragment in the stream, which then holds
+  // stream), after the fragments held back, or holds it back too (`hold`:
+  // its stream bytes are copied, `data` of the last span stays where it
+  // is), and opens the next fragment in the stream, which then holds
   // `carried` bytes of carry.
-  bool send_fragment(TAO_OutputCDR &out, size_t len, const char *carry, size_t carried);
+  bool send_fragment(TAO_OutputCDR &out, size_t len, const char *carry, size_t carried,
+                     bool hold);
+  // Sends the held fragments followed by `extra`; false (and
+  // fragment_failure_ set, the stream failed) when that fails.
+  bool send_held(TAO_OutputCDR &out, const TAO_Byte_Span *extra, size_t n_extra);
+  void drop_held();
   size_t fragment_header_len() const { return class_.giop_minor >= 2 ? 16 : 12; }
 
   std::unique_ptr<TAO_Transport> transport_;
@@ -197,10 +212,24 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
 
   std::unique_ptr<TAO_OutputCDR> out_;
   std::vector<TAO_Byte_Span> spans_;
+  // Fragments held back: their pieces, each in held_bytes_ (data null,
+  // `size` bytes from `offset`) or where the caller keeps it.
+  std::vector<size_t> held_starts_;  // where each held fragment's spans begin in held_
+  struct Held_Span {
+    const char *data;
+    size_t offset;
+    size_t size;
+  };
+  std::vector<Held_Span> held_;
+  std::vector<char> held_bytes_;
+  std::vector<TAO_Byte_Span> gathered_;     // held_ and what follows, as sent
+  std::unique_ptr<char[]> gather_;          // GATHER_BYTES, made on first use
+  size_t gather_used_ = 0;
   size_t fragment_limit_ = 0;               // of the request being written
   const Clock::time_point *fragment_deadline_ = nullptr;
+  size_t cut_bytes_ = 0;                    // of this request, in fragments cut
   size_t sent_bytes_ = 0;                   // of this request, on the wire
-  size_t sent_joined_ = 0;                  // the same, as one joined message
+  size_t sent_joined_ = 0;                  // cut_bytes_ as one joined message
   size_t dirty_bytes_ = 0;                  // of the stream's first block, written
   Send_Status fragment_failure_ = Send_Status::OK;
 

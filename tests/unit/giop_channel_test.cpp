@@ -611,6 +611,26 @@ Bytes join_fragments(const std::vector<Bytes> &sent, std::uint8_t minor) {
   return joined;
 }
 
+// The GIOP messages in what the client sent, however the sends cut them.
+std::vector<Bytes> split_messages(const std::vector<Bytes> &sends) {
+  Bytes all;
+  for (const Bytes &b : sends) all.insert(all.end(), b.begin(), b.end());
+  std::vector<Bytes> messages;
+  size_t at = 0;
+  while (at + 12 <= all.size()) {
+    const bool little = (all[at + 6] & giop::flag_little_endian) != 0;
+    std::uint32_t n = 0;
+    for (int k = 0; k < 4; ++k)
+      n |= std::uint32_t(all[at + 8 + static_cast<size_t>(k)]) << (little ? 8 * k : 24 - 8 * k);
+    const size_t end = std::min(all.size(), at + 12 + n);
+    messages.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at),
+                          all.begin() + static_cast<std::ptrdiff_t>(end));
+    at = end;
+  }
+  if (at < all.size()) messages.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(at), all.end());
+  return messages;
+}
+
 TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
   for (std::uint8_t minor : {0, 1, 2}) {
     SCOPED_TRACE("GIOP 1." + std::to_string(minor));
@@ -638,12 +658,17 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
       ASSERT_EQ(f.channel.send_request(0, nullptr), TAO_GIOP_Channel::Send_Status::OK);
 
       const std::vector<Bytes> all = f.wire.sent();
-      const std::vector<Bytes> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      const std::vector<Bytes> sends(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
       before = all.size();
+      const std::vector<Bytes> sent = split_messages(sends);
       if (minor < 2) {
         ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sends.size(), 1u);
       } else {
         ASSERT_GT(sent.size(), 8u);  // 1 MiB in fragments of 64 KiB
+        // The array's fragments leave together in one gathered write, the
+        // rest of the request in another.
+        EXPECT_EQ(sends.size(), 2u);
       }
       for (size_t i = 0; i < sent.size(); ++i) {
         const Received_Request piece = Received_Request::parse(sent[i]);
@@ -678,22 +703,116 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
   }
 }
 
-TEST(GiopChannel, RequestFoundBeyondTheLimitAfterFragmentsLeftIsReportedSo) {
-  Channel_Fixture f(2);
-  TAO_GIOP_Channel::Request r;
-  r.object_key = "key";
-  r.object_key_len = 3;
-  r.operation = "op";
-  r.operation_len = 2;
-  const std::vector<CORBA::Octet> big(300 * 1024, 1);
-  ASSERT_TRUE(f.channel.begin_request(r, 200 * 1024, nullptr));
-  ASSERT_TRUE(f.channel.begin_body());
-  EXPECT_FALSE(f.channel.request_stream().write_octet_array(big.data(), big.size()));
-  EXPECT_TRUE(f.channel.request_partly_sent());
-  EXPECT_EQ(f.channel.fragment_failure(), TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT);
-  size_t sent = 0;
-  for (const Bytes &b : f.wire.sent()) sent += b.size();
-  EXPECT_LE(sent, 200u * 1024) << "nothing beyond the limit leaves";
+// Bulk values beyond a fragment leave in few sends: an octet array from the
+// caller's memory, a wide string through the channel's conversion buffer
+// (one send per GATHER_BYTES of it once it is larger), and the fragments
+// still join to the request as written.
+TEST(GiopChannel, BulkValuesLeaveInFewSendsAndJoinToTheRequest) {
+  struct Case {
+    const char *what;
+    size_t octets;      // an octet array of this many bytes, or
+    size_t wide_chars;  // a wide string of this many characters
+    size_t max_sends;
+  };
+  const Case cases[] = {
+      {"1 MiB of octets", 1u << 20, 0, 2},
+      {"1 MiB of UTF-16", 0, 1u << 19, 2},
+      {"3 MiB of UTF-16, beyond the conversion buffer", 0, 3u << 19,
+       (3u << 20) / TAO_GIOP_Channel::GATHER_BYTES + 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Channel_Fixture f(2);
+    std::vector<CORBA::Octet> octets(c.octets);
+    for (size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<CORBA::Octet>(i * 7 + 3);
+    std::wstring wide(c.wide_chars, L'x');
+    for (size_t i = 0; i < wide.size(); ++i)
+      wide[i] = static_cast<wchar_t>(i % 5 == 0 ? 0x4e2d + i % 7 : L'a' + i % 26);
+    Bytes units;  // big-endian UTF-16, as GIOP 1.2 carries it
+    for (wchar_t ch : wide) {
+      units.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(ch) >> 8));
+      units.push_back(static_cast<std::uint8_t>(ch));
+    }
+    TAO_GIOP_Channel::Request r;
+    r.object_key = "key";
+    r.object_key_len = 3;
+    r.operation = "put";
+    r.operation_len = 3;
+    ASSERT_TRUE(f.channel.begin_request(r));
+    TAO_OutputCDR &out = f.channel.request_stream();
+    ASSERT_TRUE(f.channel.begin_body());
+    ASSERT_TRUE(out.write_ushort(0x0102));
+    if (c.octets != 0) {
+      ASSERT_TRUE(out.write_ulong(static_cast<CORBA::ULong>(octets.size())));
+      ASSERT_TRUE(out.write_octet_array(octets.data(), static_cast<CORBA::ULong>(octets.size())));
+    } else {
+      ASSERT_TRUE(out << wide.c_str());
+    }
+    ASSERT_TRUE(out.write_longlong(0x1112131415161718));
+    ASSERT_EQ(f.channel.send_request(0, nullptr), TAO_GIOP_Channel::Send_Status::OK);
+
+    const std::vector<Bytes> sends = f.wire.sent();
+    EXPECT_LE(sends.size(), c.max_sends);
+    const std::vector<Bytes> pieces = split_messages(sends);
+    ASSERT_GT(pieces.size(), 8u);
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+      EXPECT_LE(pieces[i].size(), TAO_GIOP_Channel::FRAGMENT_BYTES + 8) << i;
+      EXPECT_EQ(pieces[i].size() % 8, 0u) << i;
+    }
+    const Received_Request got = Received_Request::parse(join_fragments(pieces, 2));
+    ASSERT_TRUE(got.error.empty()) << got.error;
+    Cdr_In body = got.body_reader();
+    std::uint16_t head = 0;
+    std::uint64_t tail = 0;
+    Bytes data;
+    ASSERT_TRUE(body.read_ushort(head) && body.read_octet_seq(data) && body.read_ulonglong(tail));
+    EXPECT_EQ(head, 0x0102);
+    EXPECT_TRUE(data == (c.octets != 0 ? Bytes(octets.begin(), octets.end()) : units));
+    EXPECT_EQ(tail, 0x1112131415161718u);
+    EXPECT_EQ(body.remaining(), 0u);
+  }
+}
+
+// A request found beyond the limit as it is written: fragments held back
+// never leave, so one bulk value beyond it sends nothing (the channel stays
+// in step); once an earlier value's fragments have left, the failure says
+// the request went out in part. Nothing beyond the limit leaves either way.
+TEST(GiopChannel, RequestFoundBeyondTheLimitWhileWrittenSaysWhetherPartLeft) {
+  struct Case {
+    const char *what;
+    std::vector<size_t> arrays;  // octet arrays written one after the other
+    TAO_GIOP_Channel::Send_Status status;
+  };
+  const Case cases[] = {
+      {"one array beyond the limit", {300 * 1024}, TAO_GIOP_Channel::Send_Status::TOO_LARGE},
+      {"a second array crosses it", {150 * 1024, 150 * 1024},
+       TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Channel_Fixture f(2);
+    TAO_GIOP_Channel::Request r;
+    r.object_key = "key";
+    r.object_key_len = 3;
+    r.operation = "op";
+    r.operation_len = 2;
+    ASSERT_TRUE(f.channel.begin_request(r, 200 * 1024, nullptr));
+    ASSERT_TRUE(f.channel.begin_body());
+    bool written = true;
+    for (size_t n : c.arrays) {
+      const std::vector<CORBA::Octet> big(n, 1);
+      written = written && f.channel.request_stream().write_octet_array(
+                               big.data(), static_cast<CORBA::ULong>(big.size()));
+    }
+    EXPECT_FALSE(written);
+    const bool partly = c.status == TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT;
+    EXPECT_EQ(f.channel.request_partly_sent(), partly);
+    EXPECT_EQ(f.channel.fragment_failure(), c.status);
+    size_t sent = 0;
+    for (const Bytes &b : f.wire.sent()) sent += b.size();
+    EXPECT_LE(sent, 200u * 1024) << "nothing beyond the limit leaves";
+    EXPECT_EQ(sent != 0, partly);
+  }
 }
 
 TEST(GiopChannel, RequestBeyondTheLimitIsNotSent) {
