@@ -74,6 +74,13 @@ class TAO_Transport {
   virtual void close() = 0;
   virtual bool is_open() const = 0;
 
+  // For a thread that waits on several connections at once (the event loop
+  // of asynchronous calls): the socket to poll for readability, and whether
+  // bytes already received wait inside the transport (TLS records), which
+  // a poll of the socket does not show.
+  virtual ACE_HANDLE handle() const { return ACE_INVALID_HANDLE; }
+  virtual bool input_buffered() const { return false; }
+
   // What, besides the endpoint, decides whether two connections are
   // interchangeable: empty for plain TCP; for TLS the security settings it
   // was made with. The channel cache keys on it, so that a plain and a TLS
