@@ -11,12 +11,17 @@
 #include "orb/object/Policy.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 
 class TAO_Channel_Cache;
 class TAO_Connector;
+namespace TAO {
+class Event_Loop;
+}
 
 class SM_ORB_EXPORT TAO_ORB_Core {
  public:
@@ -45,6 +50,9 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // those in use, so that calls in progress end at once (they raise
   // BAD_INV_ORDER, OMG minor 4); calls free what they hold as they end.
   void shutdown();
+  // Blocks until shutdown() (ORB::run without asynchronous calls) or the
+  // deadline (null: none).
+  void wait_for_shutdown(const std::chrono::steady_clock::time_point *deadline);
 
   // The ORB (not duplicated); nil once the ORB object is gone.
   CORBA::ORB_ptr orb();
@@ -53,6 +61,21 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // CORBA::ORB::InvalidName for an unknown id, BAD_PARAM for a malformed URL
   // or references that resolve through each other.
   CORBA::Object_ptr resolve_initial_references(const char *id);
+
+  // The event loop of asynchronous calls (orb/invocation/Event_Loop.h):
+  // null until the asynchronous-call library installs one. install makes
+  // it with `make` the first time (under the core's lock) and returns the
+  // one installed; it lives as long as the core, and a core already shut
+  // down gets one that is shut down too.
+  TAO::Event_Loop *event_loop() const { return event_loop_.load(std::memory_order_acquire); }
+  TAO::Event_Loop *install_event_loop(TAO::Event_Loop *(*make)(TAO_ORB_Core *));
+
+  // Initial references made by a library above the runtime (the local POA:
+  // "RootPOA"); ORB::resolve_initial_references asks these first. `make`
+  // returns a new reference for the core.
+  typedef CORBA::Object_ptr (*Local_Reference_Factory)(TAO_ORB_Core *);
+  static void register_local_reference(const char *id, Local_Reference_Factory make);
+  static Local_Reference_Factory local_reference(const char *id);
 
   // The core of the most recently initialised ORB that is not destroyed, or
   // null. Not counted: valid while that ORB lives.
@@ -70,9 +93,11 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   const TAO_ORB_Parameters params_;
   std::atomic<bool> destroyed_{false};
   std::mutex lock_;
+  std::condition_variable shut_down_;
   CORBA::ORB_ptr orb_ = nullptr;
   std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
+  std::atomic<TAO::Event_Loop *> event_loop_{nullptr};  // owned; destroyed before cache_
   TAO_Policy_Set policies_;
   const unsigned long serial_;
 };
