@@ -10,5 +10,6 @@
 #include "orb/messaging/Messaging.h"
 #include "orb/poa/PortableServer.h"
 #include "sm_stub/sm_stub.h"
+#include "sm_stub/ami/AMI_AccessManagerHandler.h"
 
 #endif
