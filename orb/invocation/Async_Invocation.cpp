@@ -455,7 +455,15 @@ class Async_Loop final : public Event_Loop {
       return Round::IDLE;
     }
     Pending *p = static_cast<Pending *>(d);
-    const bool in_step = decode(p, ch);
+    bool in_step = false;
+    try {
+      in_step = decode(p, ch);
+    } catch (const CORBA::SystemException &ex) {
+      // What a decoder raised instead of failing its stream.
+      p->fail(ex);
+    } catch (...) {
+      p->fail(CORBA::INTERNAL(0, COMPLETED_MAYBE));
+    }
     if (tls_guard.owns_lock()) tls_guard.unlock();
     if (!in_step) fail_mux(m, CORBA::COMM_FAILURE(Minor::RECV_FAILED, COMPLETED_MAYBE));
     ended = p;
@@ -539,8 +547,13 @@ class Async_Loop final : public Event_Loop {
         if (!p->retry.forwarded()) {
           p->fail(CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO));
         } else {
-          p->stub->set_forward(target, status == GIOP::LOCATION_FORWARD_PERM);
-          p->end = End::RESEND;
+          try {
+            p->stub->set_forward(target, status == GIOP::LOCATION_FORWARD_PERM);
+            p->end = End::RESEND;
+          } catch (const CORBA::SystemException &bad) {
+            // A forward to a reference that cannot be used (INV_OBJREF).
+            p->fail(bad);
+          }
         }
         return in_step;
       }
