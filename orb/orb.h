@@ -9,6 +9,7 @@
 #include "orb/core/Sequence_T.h"
 #include "orb/core/String.h"
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
 #include "orb/core/VarOut_T.h"
 
 #include "orb/cdr/CDR.h"
@@ -35,6 +36,8 @@
 #include "orb/object/Object_URL.h"
 #include "orb/object/Policy.h"
 #include "orb/object/Stub.h"
+
+#include "orb/interceptor/PortableInterceptor.h"
 
 #include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Core.h"

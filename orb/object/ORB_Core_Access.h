@@ -11,6 +11,7 @@ class TAO_Channel_Cache;
 class TAO_Policy_Set;
 
 namespace TAO {
+class Client_Interceptor_List;
 class Event_Loop;
 // TAO_ORB_Core::event_loop: null while no asynchronous call was made.
 Event_Loop *orb_core_event_loop(const TAO_ORB_Core *core);
@@ -30,6 +31,9 @@ TAO_Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core);
 // TAO_ORB_Core::serial and policy_overrides (the ORB-level policies).
 unsigned long orb_core_serial(const TAO_ORB_Core *core);
 const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core);
+// The core's client request interceptors; null when it has none, so that
+// a call without interceptors pays one test.
+Client_Interceptor_List *orb_core_client_interceptors(TAO_ORB_Core *core);
 }  // namespace TAO
 
 #endif

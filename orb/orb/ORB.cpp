@@ -2,6 +2,8 @@
 
 #include "orb/cdr/CDR.h"
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
+#include "orb/interceptor/Client_Interceptors.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
 #include "orb/invocation/Event_Loop.h"
@@ -82,7 +84,22 @@ void make_ssl_context(TAO_ORB_Parameters &params) {
 struct Options {
   TAO_ORB_Parameters params;
   std::string orb_id;
+  // The trace's settings, the process's: applied when the ORB is made.
+  bool trace_given = false;
+  unsigned trace_categories = 0;
+  TAO::Trace::Format trace_format = TAO::Trace::Format::text;
+  const char *log_file = nullptr;
 };
+
+// The trace's settings from -ORBDebugLevel, -ORBTrace, -ORBTraceFormat and
+// -ORBLogFile; a log file that cannot be opened raises INITIALIZE.
+void apply_trace(const Options &o) {
+  if (!o.trace_given) return;
+  if (o.log_file && !TAO::Trace::set_file(o.log_file))
+    throw CORBA::INITIALIZE(TAO::Minor::BAD_ORB_OPTION, CORBA::COMPLETED_NO);
+  TAO::Trace::set_format(o.trace_format);
+  TAO::Trace::set_categories(o.trace_categories);
+}
 
 // Takes the -ORB options out of argv. Nothing changes in argv if an option
 // is rejected.
@@ -150,6 +167,21 @@ Options take_options(int &argc, char *argv[]) {
       o.params.ssl_allow_plain = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBSSLTrace") == 0) {
       o.params.ssl_trace = switch_value(value(), "1", "0");
+    } else if (strcasecmp(a, "-ORBDebugLevel") == 0) {
+      o.trace_categories |= TAO::Trace::categories_for_level(static_cast<int>(number(value(), 0, 100)));
+      o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBTrace") == 0) {
+      unsigned m = 0;
+      if (!TAO::Trace::parse_categories(value(), m)) bad_option();
+      o.trace_categories |= m;
+      o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBTraceFormat") == 0) {
+      o.trace_format = switch_value(value(), "json", "text") ? TAO::Trace::Format::json
+                                                             : TAO::Trace::Format::text;
+      o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBLogFile") == 0) {
+      o.log_file = non_empty(value());
+      o.trace_given = true;
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
     } else {
@@ -162,6 +194,37 @@ Options take_options(int &argc, char *argv[]) {
   argc = static_cast<int>(kept.size());
   return o;
 }
+// What an ORB's initializers are given while ORB_init runs.
+class ORB_Init_Info : public virtual PortableInterceptor::ORBInitInfo {
+ public:
+  explicit ORB_Init_Info(TAO_ORB_Core *core) : core_(core) {}
+  char *orb_id() override { return CORBA::string_dup(core_ ? core_->orb_id().c_str() : ""); }
+  void add_client_request_interceptor(PortableInterceptor::ClientRequestInterceptor_ptr i) override {
+    if (!core_) throw CORBA::OBJECT_NOT_EXIST(TAO::Minor::ORB_DESTROYED, CORBA::COMPLETED_NO);
+    core_->client_interceptors().add(i);
+  }
+  // An initializer may keep the info; it is of no use after ORB_init.
+  void done() { core_ = nullptr; }
+
+ private:
+  TAO_ORB_Core *core_;
+};
+
+// Runs every registered initializer, pre_init then post_init.
+void run_initializers(TAO_ORB_Core *core) {
+  const auto initializers = TAO::registered_orb_initializers();
+  if (initializers.empty()) return;
+  ORB_Init_Info *raw = new ORB_Init_Info(core);
+  PortableInterceptor::ORBInitInfo_var info = raw;
+  try {
+    for (const auto &i : initializers) i->pre_init(info.in());
+    for (const auto &i : initializers) i->post_init(info.in());
+  } catch (...) {
+    raw->done();
+    throw;
+  }
+  raw->done();
+}
 }  // namespace
 
 namespace CORBA {
@@ -173,7 +236,16 @@ ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
   std::lock_guard<std::mutex> g(table.lock());
   if (ORB_ptr orb = table.find(id)) return ORB::_duplicate(orb);
   make_ssl_context(o.params);
+  apply_trace(o);
   ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
+  try {
+    run_initializers(orb->core_);
+  } catch (...) {
+    orb->core_->client_interceptors().destroy();
+    orb->core_->shutdown();
+    orb->_remove_ref();
+    throw;
+  }
   table.add(id, orb);
   return ORB::_duplicate(orb);
 }
@@ -328,6 +400,7 @@ void ORB::destroy() {
   if (destroyed_.exchange(true, std::memory_order_acq_rel))
     throw OBJECT_NOT_EXIST(TAO::Minor::ORB_DESTROYED, COMPLETED_NO);
   core_->shutdown();
+  core_->client_interceptors().destroy();
   ORB_ptr held = nullptr;
   {
     TAO_ORB_Table &table = TAO_ORB_Table::instance();

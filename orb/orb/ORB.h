@@ -11,6 +11,12 @@
 //   -ORBSpinWait us (50; 0: off) how long a thread waiting for its reply
 //     asks the socket again before it sleeps, see orb/transport/Spin_Wait.h
 //   -ORBId id                  (used when orb_identifier is null or empty)
+// The trace (orb/core/Trace.h; off by default, the process's settings):
+//   -ORBDebugLevel N           (TAO's levels: 1 connections and TLS, 3 retries,
+//                               forwards and time-outs, 5 invocations, 10 GIOP messages)
+//   -ORBTrace list             (categories: connection,tls,invocation,retry,timeout,
+//                               giop,span, or all)
+//   -ORBTraceFormat text|json  -ORBLogFile file (appended, owner-only; default stderr)
 // TLS (any of these configures it; files are read at ORB_init, a bad one
 // raises INITIALIZE with a TLS_* minor code):
 //   -ORBSSLCAFile file   -ORBSSLCADir dir   (trusted CAs; default: the system's store)

@@ -4,6 +4,7 @@
 #include "orb/object/Object_URL.h"
 #include "orb/orb/ORB.h"
 #include "orb/giop/Channel_Cache.h"
+#include "orb/interceptor/Client_Interceptors.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/transport/TLS_Transport.h"
 
@@ -56,6 +57,7 @@ TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &
                          ? new TAO_TLS_Connector(params.ssl_context, params.ssl_trace)
                          : nullptr),
       cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get(), params.spin_wait)),
+      interceptors_(new TAO::Client_Interceptor_List),
       serial_(next_serial()) {}
 
 TAO_ORB_Core::~TAO_ORB_Core() { delete event_loop_.load(std::memory_order_acquire); }

@@ -20,6 +20,7 @@
 class TAO_Channel_Cache;
 class TAO_Connector;
 namespace TAO {
+class Client_Interceptor_List;
 class Event_Loop;
 }
 
@@ -53,6 +54,10 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // Blocks until shutdown() (ORB::run without asynchronous calls) or the
   // deadline (null: none).
   void wait_for_shutdown(const std::chrono::steady_clock::time_point *deadline);
+
+  // The client request interceptors that the ORB's initializers added;
+  // filled while ORB_init runs, read-only afterwards.
+  TAO::Client_Interceptor_List &client_interceptors() { return *interceptors_; }
 
   // The ORB (not duplicated); nil once the ORB object is gone.
   CORBA::ORB_ptr orb();
@@ -99,6 +104,7 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   std::unique_ptr<TAO_Channel_Cache> cache_;
   std::atomic<TAO::Event_Loop *> event_loop_{nullptr};  // owned; destroyed before cache_
   TAO_Policy_Set policies_;
+  std::unique_ptr<TAO::Client_Interceptor_List> interceptors_;
   const unsigned long serial_;
 };
 

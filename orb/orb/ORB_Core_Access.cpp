@@ -2,6 +2,7 @@
 // orb/object/ORB_Core_Access.h).
 #include "orb/object/ORB_Core_Access.h"
 
+#include "orb/interceptor/Client_Interceptors.h"
 #include "orb/orb/ORB_Core.h"
 
 namespace TAO {
@@ -21,5 +22,9 @@ TAO_Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core) { return core->cha
 unsigned long orb_core_serial(const TAO_ORB_Core *core) { return core->serial(); }
 const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core) {
   return core->policy_overrides();
+}
+Client_Interceptor_List *orb_core_client_interceptors(TAO_ORB_Core *core) {
+  Client_Interceptor_List &list = core->client_interceptors();
+  return list.empty() ? nullptr : &list;
 }
 }  // namespace TAO

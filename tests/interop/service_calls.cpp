@@ -1,5 +1,7 @@
 #include "service_calls.h"
 
+#include "Idl_Operations.h"
+
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -43,18 +45,26 @@ Raise_Case raise_case(std::uint32_t members_slot) {
           }};
 }
 
-// One entry; E... are the operation's declared exceptions in raises order.
-template <class... E, class F>
-void add(std::vector<Operation_Case> &table, std::uint32_t interface, std::uint32_t operation,
-         const char *name, std::vector<const char *> parameters, F call) {
+// One entry for the operation Op as the IDL declares it (its name, position,
+// parameters and raises list, Idl_Operations.h); `call` makes the call.
+template <class Op, class F, class... E>
+void add_entry(std::vector<Operation_Case> &table, std::uint32_t interface,
+               F call, sm_idl::list<E...>) {
   std::vector<Raise_Case> raises;
   std::uint32_t index = 0;
-  (raises.push_back(raise_case<E>(
-       sm_service::slot(interface, operation, sm_service::exception_position(index++)))),
+  (raises.push_back(raise_case<E>(sm_service::slot(
+       interface, Op::index, sm_service::exception_position(index++)))),
    ...);
   (void)index;
-  table.push_back({interface, operation, name, std::move(parameters), std::move(raises),
-                   std::function<std::string(Call_Context &)>(std::move(call))});
+  table.push_back(
+      {interface, Op::index, Op::name,
+       std::vector<const char *>(Op::parameters.begin(), Op::parameters.end()),
+       std::move(raises),
+       std::function<std::string(Call_Context &)>(std::move(call))});
+}
+template <class Op, class F>
+void add(std::vector<Operation_Case> &table, std::uint32_t interface, F call) {
+  add_entry<Op>(table, interface, std::move(call), typename Op::raises());
 }
 
 // login answers with the valid token, not with a drawn one.
@@ -65,93 +75,91 @@ std::string same_token(const char *what, const SecurityToken *actual) {
 
 void add_session_manager(std::vector<Operation_Case> &t) {
   const std::uint32_t I = session_manager;
-  add<SM_INVALID_TOKEN>(t, I, sm_service::inherited_logout, "logout", {"token"},
-                        [](Call_Context &c) {
-                          c.objects.session->logout(token_for(c.ask));
-                          return std::string();
-                        });
-  add<SM_LOGIN_FAILURE>(t, I, 1, "login", {"user", "password", "remoteIP"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::logout>(t, I, [](Call_Context &c) {
+    c.objects.session->logout(token_for(c.ask));
+    return std::string();
+  });
+  add<sm_idl::ProductSessionManager::login>(t, I, [](Call_Context &c) {
     SecurityToken_var r = c.objects.session->login(
         user_for(c.values, 1, c.ask), c.values.in<PasswordString>(2), c.values.text(3));
     return same_token("result", r.ptr());
   });
-  add<SM_LOGIN_FAILURE>(
-      t, I, 2, "loginByClientType", {"user", "password", "remoteIP", "clientType"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::loginByClientType>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         SecurityToken_var r = c.objects.session->loginByClientType(
             user_for(v, 1, c.ask), v.in<PasswordString>(2), v.text(3), v.in<CORBA::Short>(4));
         return v.same_ptr(R, "result", r.ptr());
       });
-  add<SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED>(
-      t, I, 3, "getAllLoginSessions", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::getAllLoginSessions>(
+      t, I, [](Call_Context &c) {
         LoginSessionsSeq_var r = c.objects.session->getAllLoginSessions(token_for(c.ask));
         return c.values.same_ptr(R, "result", r.ptr());
       });
-  add<SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_LOGIN_USER>(
-      t, I, 4, "getUserLoginSessions", {"token", "user"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::getUserLoginSessions>(
+      t, I, [](Call_Context &c) {
         LoginSessionsSeq_var r = c.objects.session->getUserLoginSessions(
             token_for(c.ask), c.values.in<UserName>(2));
         return c.values.same_ptr(R, "result", r.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED>(t, I, 5, "getSession", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::getSession>(t, I, [](Call_Context &c) {
     SecuritySession_var r = c.objects.session->getSession(token_for(c.ask));
     return c.values.same_ptr(R, "result", r.ptr());
   });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_USER_LOCKED>(
-      t, I, 6, "getSystemMode", {"token"}, [](Call_Context &c) {
-        return c.values.same(R, "result", c.objects.session->getSystemMode(token_for(c.ask)));
+  add<sm_idl::ProductSessionManager::getSystemMode>(t, I, [](Call_Context &c) {
+    return c.values.same(R, "result",
+                         c.objects.session->getSystemMode(token_for(c.ask)));
+  });
+  add<sm_idl::ProductSessionManager::getSessionMode>(t, I, [](Call_Context &c) {
+    return c.values.same(R, "result",
+                         c.objects.session->getSessionMode(token_for(c.ask)));
+  });
+  add<sm_idl::ProductSessionManager::getSessionByRemoteIP>(
+      t, I, [](Call_Context &c) {
+        LoginSessionsSeq_var r = c.objects.session->getSessionByRemoteIP(
+            token_for(c.ask), c.values.text(2));
+        return c.values.same_ptr(R, "result", r.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_USER_LOCKED>(
-      t, I, 7, "getSessionMode", {"token"}, [](Call_Context &c) {
-        return c.values.same(R, "result", c.objects.session->getSessionMode(token_for(c.ask)));
-      });
-  add<SM_INVALID_TOKEN>(t, I, 8, "getSessionByRemoteIP", {"token", "remoteIP"},
-                        [](Call_Context &c) {
-                          LoginSessionsSeq_var r = c.objects.session->getSessionByRemoteIP(
-                              token_for(c.ask), c.values.text(2));
-                          return c.values.same_ptr(R, "result", r.ptr());
-                        });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_LOGIN_FAILURE>(
-      t, I, 9, "validatePasswd", {"token", "user", "password"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::validatePasswd>(
+      t, I, [](Call_Context &c) {
         c.objects.session->validatePasswd(token_for(c.ask), c.values.in<UserName>(2),
                                           c.values.in<PasswordString>(3));
         return std::string();
       });
-  add<SM_LOGIN_FAILURE, SM_INVALID_TOKEN>(
-      t, I, 10, "unlockTerminal", {"token", "user", "password"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::unlockTerminal>(
+      t, I, [](Call_Context &c) {
         c.objects.session->unlockTerminal(token_for(c.ask), c.values.in<UserName>(2),
                                           c.values.in<PasswordString>(3));
         return std::string();
       });
-  add<SM_INVALID_TOKEN>(t, I, 11, "getLoginRec", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::getLoginRec>(t, I, [](Call_Context &c) {
     LoginRecSeq_var r = c.objects.session->getLoginRec(token_for(c.ask));
     return c.values.same_ptr(R, "result", r.ptr());
   });
-  add<SM_INVALID_TOKEN>(t, I, 12, "checkToken", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::checkToken>(t, I, [](Call_Context &c) {
     c.objects.session->checkToken(token_for(c.ask));
     return std::string();
   });
-  add<>(t, I, 13, "getServiceToken", {"serviceName", "host", "key", "token"},
-        [](Call_Context &c) {
-          const Values &v = c.values;
-          SecurityToken_var token;
-          CORBA::Short r = 0;
-          c.holders.call(
-              [&] {
-                r = c.objects.session->getServiceToken(text_for(v, 1, c.ask).c_str(), v.text(2),
-                                                       v.text(3), token.out());
-              },
-              token);
-          return all({v.same(R, "result", r), v.same_ptr(4, "token", token.ptr())});
-        });
-  add<>(t, I, 14, "isServiceToken", {"token", "serviceType"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::
+          getServiceToken>(t, I, [](Call_Context &c) {
+    const Values &v = c.values;
+    SecurityToken_var token;
+    CORBA::Short r = 0;
+    c.holders.call(
+        [&] {
+          r = c.objects.session->getServiceToken(
+              text_for(v, 1, c.ask).c_str(), v.text(2), v.text(3), token.out());
+        },
+        token);
+    return all({v.same(R, "result", r), v.same_ptr(4, "token", token.ptr())});
+  });
+  add<sm_idl::ProductSessionManager::isServiceToken>(t, I, [](Call_Context &c) {
     CORBA::Short type = 0;
     c.objects.session->isServiceToken(token_for(c.ask), type);
     return c.values.same(2, "serviceType", type);
   });
-  add<SM_LOGIN_FAILURE>(
-      t, I, 15, "neLogin", {"user", "password", "remoteIP", "account"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::neLogin>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         SecurityToken_var r;
         UserAccount_var account;
@@ -163,9 +171,8 @@ void add_session_manager(std::vector<Operation_Case> &t) {
             account);
         return all({v.same_ptr(R, "result", r.ptr()), v.same_ptr(4, "account", account.ptr())});
       });
-  add<SM_LOGIN_FAILURE>(
-      t, I, 16, "neLoginByClientType", {"user", "password", "remoteIP", "clientType", "account"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::neLoginByClientType>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         SecurityToken_var r;
         UserAccount_var account;
@@ -178,25 +185,22 @@ void add_session_manager(std::vector<Operation_Case> &t) {
             account);
         return all({v.same_ptr(R, "result", r.ptr()), v.same_ptr(5, "account", account.ptr())});
       });
-  add<SM_INVALID_TOKEN>(t, I, 17, "neLogout", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::neLogout>(t, I, [](Call_Context &c) {
     c.objects.session->neLogout(token_for(c.ask));
     return std::string();
   });
-  add<SM_LOGIN_FAILURE>(t, I, 18, "assignedLogin", {"user", "password", "remoteIP"},
-                        [](Call_Context &c) {
-                          const Values &v = c.values;
-                          SecurityToken_var r = c.objects.session->assignedLogin(
-                              user_for(v, 1, c.ask), v.in<PasswordString>(2), v.text(3));
-                          return v.same_ptr(R, "result", r.ptr());
-                        });
-  add<>(t, I, 19, "assignedLogout", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::assignedLogin>(t, I, [](Call_Context &c) {
+    const Values &v = c.values;
+    SecurityToken_var r = c.objects.session->assignedLogin(
+        user_for(v, 1, c.ask), v.in<PasswordString>(2), v.text(3));
+    return v.same_ptr(R, "result", r.ptr());
+  });
+  add<sm_idl::ProductSessionManager::assignedLogout>(t, I, [](Call_Context &c) {
     c.objects.session->assignedLogout(token_for(c.ask));
     return std::string();
   });
-  add<SM_LOGIN_FAILURE>(
-      t, I, 20, "neLoginBySRan",
-      {"user", "remoteIP", "sRanID", "clientInfo", "account", "sessionInfo"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductSessionManager::neLoginBySRan>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         SecurityToken_var r;
         UserAccount_var account;
@@ -214,52 +218,47 @@ void add_session_manager(std::vector<Operation_Case> &t) {
 
 void add_access_manager(std::vector<Operation_Case> &t) {
   const std::uint32_t I = access_manager;
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED>(t, I, 1, "checkAccess", {"token", "accesses"},
-                                        [](Call_Context &c) {
-                                          CheckingResults_var r = c.objects.access->checkAccess(
-                                              token_for(c.ask), c.values.in<AccessInfoSeq>(2));
-                                          return c.values.same_ptr(R, "result", r.ptr());
-                                        });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED>(
-      t, I, 2, "checkCombinedAccess", {"token", "accesses"}, [](Call_Context &c) {
+  add<sm_idl::AccessManager::checkAccess>(t, I, [](Call_Context &c) {
+    CheckingResults_var r = c.objects.access->checkAccess(
+        token_for(c.ask), c.values.in<AccessInfoSeq>(2));
+    return c.values.same_ptr(R, "result", r.ptr());
+  });
+  add<sm_idl::AccessManager::checkCombinedAccess>(
+      t, I, [](Call_Context &c) {
         return c.values.same(R, "result",
                              c.objects.access->checkCombinedAccess(
                                  token_for(c.ask), c.values.in<AccessInfoSeq>(2)));
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT>(
-      t, I, 3, "enableStaticFilter", {"token"}, [](Call_Context &c) {
-        return c.values.same(R, "result", c.objects.access->enableStaticFilter(token_for(c.ask)));
-      });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT>(
-      t, I, 4, "disableStaticFilter", {"token"}, [](Call_Context &c) {
-        return c.values.same(R, "result",
-                             c.objects.access->disableStaticFilter(token_for(c.ask)));
-      });
-  add<SM_UNKNOWN_USER>(t, I, 5, "checkUserAccess", {"user", "accesses"}, [](Call_Context &c) {
+  add<sm_idl::AccessManager::enableStaticFilter>(t, I, [](Call_Context &c) {
+    return c.values.same(
+        R, "result", c.objects.access->enableStaticFilter(token_for(c.ask)));
+  });
+  add<sm_idl::AccessManager::disableStaticFilter>(t, I, [](Call_Context &c) {
+    return c.values.same(
+        R, "result", c.objects.access->disableStaticFilter(token_for(c.ask)));
+  });
+  add<sm_idl::AccessManager::checkUserAccess>(t, I, [](Call_Context &c) {
     CheckingResults_var r = c.objects.access->checkUserAccess(
         wide_for(c.values, 1, c.ask).c_str(), c.values.in<AccessInfoSeq>(2));
     return c.values.same_ptr(R, "result", r.ptr());
   });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED>(
-      t, I, 6, "checkSubResAccess", {"token", "soOID", "accessName", "subResources"},
-      [](Call_Context &c) {
-        const Values &v = c.values;
-        CheckingResults_var r = c.objects.access->checkSubResAccess(
-            token_for(c.ask), v.text(2), v.wide(3), v.in<SubResAccInfoSeq>(4));
-        return v.same_ptr(R, "result", r.ptr());
-      });
-  add<SM_UNKNOWN_USER>(t, I, 7, "checkAccessByUserID", {"userID", "accesses"},
-                       [](Call_Context &c) {
-                         CheckingResults_var r = c.objects.access->checkAccessByUserID(
-                             number_for(c.values, 1, c.ask), c.values.in<AccessInfoSeq>(2));
-                         return c.values.same_ptr(R, "result", r.ptr());
-                       });
+  add<sm_idl::AccessManager::checkSubResAccess>(t, I, [](Call_Context &c) {
+    const Values &v = c.values;
+    CheckingResults_var r = c.objects.access->checkSubResAccess(
+        token_for(c.ask), v.text(2), v.wide(3), v.in<SubResAccInfoSeq>(4));
+    return v.same_ptr(R, "result", r.ptr());
+  });
+  add<sm_idl::AccessManager::checkAccessByUserID>(t, I, [](Call_Context &c) {
+    CheckingResults_var r = c.objects.access->checkAccessByUserID(
+        number_for(c.values, 1, c.ask), c.values.in<AccessInfoSeq>(2));
+    return c.values.same_ptr(R, "result", r.ptr());
+  });
 }
 
 void add_user_manager(std::vector<Operation_Case> &t) {
   const std::uint32_t I = user_manager;
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_USER, SM_MIT_ERROR>(
-      t, I, 1, "getUserEPassword", {"token", "user", "password"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::getUserEPassword>(
+      t, I, [](Call_Context &c) {
         PasswordString_var password;
         c.holders.call(
             [&] {
@@ -269,90 +268,68 @@ void add_user_manager(std::vector<Operation_Case> &t) {
             password);
         return c.values.same_ptr(3, "password", password.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_EXIST_USER, SM_INVALID_DURATION,
-      SM_INVALID_DATE, SM_INVALID_NAME, SM_MIT_ERROR, SM_EXTERNAL_FAIL, Norvsm::BAD_PARAM,
-      SM_PWD_INDIC, SM_WRONG_PASSWORD, SM_DB_ERROR, SM_USER_POLICY_CHECK_ERR,
-      SM_PWD_POLICY_CHECK_ERR, SM_SMUSER_BEEN_DELETED>(
-      t, I, 2, "createUser", {"token", "account", "password", "userid"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::createUser>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         CORBA::Long userid = 0;
         const CORBA::Long r = c.objects.users->createUser(
             token_for(c.ask), v.in<UserAccount>(2), v.in<PasswordString>(3), userid);
         return all({v.same(R, "result", r), v.same(4, "userid", userid)});
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_NOT_IDLE_USER,
-      SM_MIT_ERROR, SM_EXTERNAL_FAIL, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 3, "deleteUser", {"token", "users"}, [](Call_Context &c) {
-        c.objects.users->deleteUser(token_for(c.ask), c.values.in<UserNameSeq>(2));
-        return std::string();
-      });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR,
-      SM_SMGROUPRIGHT_RESTRICT>(t, I, 4, "setUserDesc", {"token", "user", "description"},
-                                [](Call_Context &c) {
-                                  c.objects.users->setUserDesc(token_for(c.ask),
-                                                               c.values.in<UserName>(2),
-                                                               c.values.wide(3));
-                                  return std::string();
-                                });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_WRONG_PASSWORD,
-      SM_MIT_ERROR, SM_PASSWORD_USED, SM_PWD_INDIC, SM_DB_ERROR, SM_PWD_POLICY_CHECK_ERR,
-      SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 5, "changePassword", {"token", "user", "oldPassword", "newPassword"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::deleteUser>(t, I, [](Call_Context &c) {
+    c.objects.users->deleteUser(token_for(c.ask), c.values.in<UserNameSeq>(2));
+    return std::string();
+  });
+  add<sm_idl::ProductUserManager::setUserDesc>(t, I, [](Call_Context &c) {
+    c.objects.users->setUserDesc(token_for(c.ask), c.values.in<UserName>(2),
+                                 c.values.wide(3));
+    return std::string();
+  });
+  add<sm_idl::ProductUserManager::changePassword>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->changePassword(token_for(c.ask), v.in<UserName>(2),
                                         v.in<PasswordString>(3), v.in<PasswordString>(4));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_UNKNOWN_USER, SM_WRONG_PASSWORD, SM_MIT_ERROR, SM_PASSWORD_USED,
-      SM_EXCEED_RIGHT, SM_FORBIT_CHANGE, SM_NOTREACH_MINVALIDDAY, SM_PWD_INDIC, SM_DB_ERROR,
-      SM_PWD_POLICY_CHECK_ERR, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 6, "modifyPassword", {"token", "remoteIP", "user", "oldPassword", "newPassword"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::modifyPassword>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->modifyPassword(token_for(c.ask), v.text(2), v.in<UserName>(3),
                                         v.in<PasswordString>(4), v.in<PasswordString>(5));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR,
-      SM_PASSWORD_USED, SM_EXTERNAL_FAIL, SM_NOT_IDLE_USER, SM_PWD_INDIC, SM_WRONG_PASSWORD,
-      SM_DB_ERROR, SM_PWD_POLICY_CHECK_ERR, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 7, "resetPassword", {"token", "user", "password", "mustChange"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::resetPassword>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->resetPassword(token_for(c.ask), v.in<UserName>(2),
                                        v.in<PasswordString>(3), v.in<CORBA::Boolean>(4));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_INVALID_DURATION, SM_MIT_ERROR,
-      SM_USER_LOCKED, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 8, "setUserValidLoginDurations", {"token", "user", "durations", "enable"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::setUserValidLoginDurations>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->setUserValidLoginDurations(token_for(c.ask), v.in<UserName>(2),
                                                     v.in<LoginDurationSeq>(3),
                                                     v.in<CORBA::Boolean>(4));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR,
-      SM_SMGROUPRIGHT_RESTRICT>(t, I, 9, "setAccountValidity", {"token", "user", "valid"},
-                                [](Call_Context &c) {
-                                  c.objects.users->setAccountValidity(
-                                      token_for(c.ask), c.values.in<UserName>(2),
-                                      c.values.in<CORBA::Boolean>(3));
-                                  return std::string();
-                                });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR,
-      Norvsm::BAD_PARAM, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 10, "setUserInactivePolicy", {"token", "user", "enable", "inactiveDays"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::setAccountValidity>(
+      t, I, [](Call_Context &c) {
+        c.objects.users->setAccountValidity(token_for(c.ask),
+                                            c.values.in<UserName>(2),
+                                            c.values.in<CORBA::Boolean>(3));
+        return std::string();
+      });
+  add<sm_idl::ProductUserManager::setUserInactivePolicy>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->setUserInactivePolicy(token_for(c.ask), v.in<UserName>(2),
                                                v.in<CORBA::Boolean>(3), v.in<CORBA::Long>(4));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_DB_ERROR, SM_MIT_ERROR>(
-      t, I, 11, "loadAllUsers", {"token", "withDetails", "accounts"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::loadAllUsers>(
+      t, I, [](Call_Context &c) {
         UserAccountSeq_var accounts;
         c.holders.call(
             [&] {
@@ -362,50 +339,40 @@ void add_user_manager(std::vector<Operation_Case> &t) {
             accounts);
         return c.values.same_ptr(3, "accounts", accounts.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR,
-      Norvsm::BAD_PARAM, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 12, "setPwdValidDays", {"token", "user", "days"}, [](Call_Context &c) {
-        c.objects.users->setPwdValidDays(token_for(c.ask), c.values.in<UserName>(2),
-                                         c.values.in<CORBA::Short>(3));
-        return std::string();
-      });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR,
-      SM_NOT_IDLE_USER, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 13, "setPwdStatus", {"token", "user", "status"}, [](Call_Context &c) {
-        c.objects.users->setPwdStatus(token_for(c.ask), c.values.in<UserName>(2),
-                                      c.values.in<CORBA::Short>(3));
-        return std::string();
-      });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_MIT_ERROR>(
-      t, I, 14, "getAllUsers", {"token"}, [](Call_Context &c) {
-        UserNameSeq_var r = c.objects.users->getAllUsers(token_for(c.ask));
-        return c.values.same_ptr(R, "result", r.ptr());
-      });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_MIT_ERROR, SM_UNKNOWN_USER>(
-      t, I, 15, "getAllGroupsOfUser", {"token", "user"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::setPwdValidDays>(t, I, [](Call_Context &c) {
+    c.objects.users->setPwdValidDays(token_for(c.ask), c.values.in<UserName>(2),
+                                     c.values.in<CORBA::Short>(3));
+    return std::string();
+  });
+  add<sm_idl::ProductUserManager::setPwdStatus>(t, I, [](Call_Context &c) {
+    c.objects.users->setPwdStatus(token_for(c.ask), c.values.in<UserName>(2),
+                                  c.values.in<CORBA::Short>(3));
+    return std::string();
+  });
+  add<sm_idl::ProductUserManager::getAllUsers>(t, I, [](Call_Context &c) {
+    UserNameSeq_var r = c.objects.users->getAllUsers(token_for(c.ask));
+    return c.values.same_ptr(R, "result", r.ptr());
+  });
+  add<sm_idl::ProductUserManager::getAllGroupsOfUser>(
+      t, I, [](Call_Context &c) {
         UserGroupNameSeq_var r =
             c.objects.users->getAllGroupsOfUser(token_for(c.ask), c.values.in<UserName>(2));
         return c.values.same_ptr(R, "result", r.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR, SM_PASSWORD_USED,
-      SM_EXTERNAL_FAIL, SM_WRONG_PASSWORD, SM_NOTREACH_MINVALIDDAY, SM_PWD_INDIC, SM_DB_ERROR,
-      SM_PWD_POLICY_CHECK_ERR>(
-      t, I, 16, "forceChangePassword", {"token", "user", "oldPassword", "newPassword"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::forceChangePassword>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->forceChangePassword(token_for(c.ask), v.in<UserName>(2),
                                              v.in<PasswordString>(3), v.in<PasswordString>(4));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_MIT_ERROR, SM_UNKNOWN_USER>(
-      t, I, 17, "getAllUserGroups", {"token", "user"}, [](Call_Context &c) {
-        UserGroupNameSeq_var r =
-            c.objects.users->getAllUserGroups(token_for(c.ask), c.values.in<UserName>(2));
-        return c.values.same_ptr(R, "result", r.ptr());
-      });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_MIT_ERROR>(
-      t, I, 18, "getAccountInfo", {"token", "user", "withDurations", "online", "account"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::getAllUserGroups>(t, I, [](Call_Context &c) {
+    UserGroupNameSeq_var r = c.objects.users->getAllUserGroups(
+        token_for(c.ask), c.values.in<UserName>(2));
+    return c.values.same_ptr(R, "result", r.ptr());
+  });
+  add<sm_idl::ProductUserManager::getAccountInfo>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         CORBA::Boolean online = !v.in<CORBA::Boolean>(4);
         UserAccount_var account;
@@ -417,24 +384,20 @@ void add_user_manager(std::vector<Operation_Case> &t) {
             account);
         return all({v.same(4, "online", online), v.same_ptr(5, "account", account.ptr())});
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_GROUP, SM_UNKNOWN_USER,
-      SM_MIT_ERROR, SM_SMGROUPRIGHT_RESTRICT>(
-      t, I, 19, "allocateGroups", {"token", "userid", "addGroups", "removeGroups"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::allocateGroups>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->allocateGroups(token_for(c.ask), v.in<CORBA::Long>(2),
                                         v.in<UserGroupNameSeq>(3), v.in<UserGroupNameSeq>(4));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_USER>(
-      t, I, 20, "isInAdmins", {"token", "user"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::isInAdmins>(
+      t, I, [](Call_Context &c) {
         return c.values.same(R, "result",
                              c.objects.users->isInAdmins(token_for(c.ask), c.values.wide(2)));
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_USER, SM_UNKNOWN_SO_CLASS_ACCESSID,
-      SM_UNKNOWN_GROUP, SM_MIT_ERROR>(
-      t, I, 21, "getSOByUserAndOp", {"token", "user", "operation", "soOIDs"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::getSOByUserAndOp>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         Norvcommon::StringSeq_var ids;
         c.holders.call(
@@ -445,31 +408,28 @@ void add_user_manager(std::vector<Operation_Case> &t) {
             ids);
         return v.same_ptr(4, "soOIDs", ids.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_USER>(
-      t, I, 22, "getUserCheckSum", {"token", "user"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::getUserCheckSum>(
+      t, I, [](Call_Context &c) {
         return c.values.same(R, "result",
                              c.objects.users->getUserCheckSum(token_for(c.ask),
                                                               c.values.in<UserName>(2)));
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_USER_LOCKED, SM_UNKNOWN_USER, SM_UNKNOWN_GROUP,
-      SM_UNKNOWN_SECURITY_OBJECT, SM_DB_ERROR>(
-      t, I, 23, "allocateUserSubResAccess", {"token", "user", "soOID", "granted", "revoked"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::allocateUserSubResAccess>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.users->allocateUserSubResAccess(token_for(c.ask), v.in<UserName>(2),
                                                   v.text(3), v.in<SubResAccInfoSeq>(4),
                                                   v.in<SubResAccInfoSeq>(5));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_USER, SM_UNKNOWN_GROUP, SM_DB_ERROR>(
-      t, I, 24, "copySubResAccess", {"token", "user", "copies"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::copySubResAccess>(
+      t, I, [](Call_Context &c) {
         c.objects.users->copySubResAccess(token_for(c.ask), c.values.in<UserName>(2),
                                           c.values.in<CopySubResAccInfoSeq>(3));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_USER, SM_UNKNOWN_SECURITY_OBJECT>(
-      t, I, 25, "queryUserSubRes", {"token", "user", "soOID", "subResType", "subResOIDs"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::queryUserSubRes>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         Norvcommon::StringSeq_var ids;
         c.holders.call(
@@ -480,61 +440,54 @@ void add_user_manager(std::vector<Operation_Case> &t) {
             ids);
         return v.same_ptr(5, "subResOIDs", ids.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_USER>(
-      t, I, 26, "isInAdminGroups", {"token", "user"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::isInAdminGroups>(
+      t, I, [](Call_Context &c) {
         return c.values.same(R, "result",
                              c.objects.users->isInAdminGroups(token_for(c.ask),
                                                               c.values.in<UserName>(2)));
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT>(t, I, 27, "getAdminID", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserManager::getAdminID>(t, I, [](Call_Context &c) {
     return c.values.same(R, "result", c.objects.users->getAdminID(token_for(c.ask)));
   });
 }
 
 void add_user_group_manager(std::vector<Operation_Case> &t) {
   const std::uint32_t I = user_group_manager;
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_GROUP, SM_UNKNOWN_USER,
-      SM_MIT_ERROR, SM_DB_ERROR>(
-      t, I, 1, "getUserGroupsBy", {"token", "names", "accesses", "groups"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserGroupManager::getUserGroupsBy>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         UserGroupNameSeq_var r = c.objects.groups->getUserGroupsBy(
             token_for(c.ask), v.in<CommonNameSeq>(2), v.in<AccessInfoSeq>(3),
             v.in<UserGroupNameSeq>(4));
         return v.same_ptr(R, "result", r.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_GROUP,
-      SM_UNKNOWN_SECURITY_OBJECT, SM_DB_ERROR>(
-      t, I, 2, "grantAccess", {"token", "groups", "accesses"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserGroupManager::grantAccess>(
+      t, I, [](Call_Context &c) {
         c.objects.groups->grantAccess(token_for(c.ask), c.values.in<UserGroupNameSeq>(2),
                                       c.values.in<AuthInfoSeqSeq>(3));
         return std::string();
       });
-  add<SM_UNKNOWN_GROUP, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT,
-      SM_ILLEGAL_ACCESSPOLICY, SM_MIT_ERROR>(
-      t, I, 3, "registerPolicy", {"token", "group", "policies"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserGroupManager::registerPolicy>(
+      t, I, [](Call_Context &c) {
         c.objects.groups->registerPolicy(token_for(c.ask), c.values.in<UserGroupName>(2),
                                          c.values.in<AccessPolicySeq>(3));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_MIT_ERROR>(
-      t, I, 4, "getAllUserGroups", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductUserGroupManager::getAllUserGroups>(
+      t, I, [](Call_Context &c) {
         UserGroupNameSeq_var r = c.objects.groups->getAllUserGroups(token_for(c.ask));
         return c.values.same_ptr(R, "result", r.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_USER_LOCKED, SM_UNKNOWN_GROUP,
-      SM_UNKNOWN_SECURITY_OBJECT, SM_DB_ERROR>(
-      t, I, 5, "allocateGroupSubResAccess", {"token", "group", "soOID", "granted", "revoked"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserGroupManager::allocateGroupSubResAccess>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         c.objects.groups->allocateGroupSubResAccess(token_for(c.ask), v.in<UserGroupName>(2),
                                                     v.text(3), v.in<SubResAccInfoSeq>(4),
                                                     v.in<SubResAccInfoSeq>(5));
         return std::string();
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_GROUP, SM_UNKNOWN_SECURITY_OBJECT>(
-      t, I, 6, "queryGroupSubRes", {"token", "group", "soOID", "subResType", "subResOIDs"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductUserGroupManager::queryGroupSubRes>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         Norvcommon::StringSeq_var ids;
         c.holders.call(
@@ -549,8 +502,8 @@ void add_user_group_manager(std::vector<Operation_Case> &t) {
 
 void add_domain_manager(std::vector<Operation_Case> &t) {
   const std::uint32_t I = domain_manager;
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_DB_ERROR>(
-      t, I, 1, "getManagedSONew", {"token", "cursor", "total"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::getManagedSONew>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         CORBA::Long cursor = v.in<CORBA::Long>(2);
         CORBA::LongLong total = 0;
@@ -559,42 +512,41 @@ void add_domain_manager(std::vector<Operation_Case> &t) {
                     v.same(sm_service::inout_reply_position(2), "cursor", cursor),
                     v.same(3, "total", total)});
       });
-  add<SM_INVALID_TOKEN>(t, I, 2, "getIterNextSOIDs", {"token", "iterator", "count", "soOIDs"},
-                        [](Call_Context &c) {
-                          const Values &v = c.values;
-                          SOIDSeq_var ids;
-                          c.holders.call(
-                              [&] {
-                                c.objects.domain->getIterNextSOIDs(
-                                    token_for(c.ask), v.in<CORBA::LongLong>(2),
-                                    v.in<CORBA::Long>(3), ids.out());
-                              },
-                              ids);
-                          return v.same_ptr(4, "soOIDs", ids.ptr());
-                        });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_SECURITY_OBJECT, SM_DB_ERROR>(
-      t, I, 3, "getSecurityObjectsNew", {"token", "objects", "parent", "iterator"},
-      [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::getIterNextSOIDs>(
+      t, I, [](Call_Context &c) {
+        const Values &v = c.values;
+        SOIDSeq_var ids;
+        c.holders.call(
+            [&] {
+              c.objects.domain->getIterNextSOIDs(
+                  token_for(c.ask), v.in<CORBA::LongLong>(2),
+                  v.in<CORBA::Long>(3), ids.out());
+            },
+            ids);
+        return v.same_ptr(4, "soOIDs", ids.ptr());
+      });
+  add<sm_idl::ProductDomainManager::getSecurityObjectsNew>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         CORBA::LongLong iterator = 0;
         const CORBA::Long r = c.objects.domain->getSecurityObjectsNew(
             token_for(c.ask), v.in<SOSeq>(2), v.in<SecurityObject>(3), iterator);
         return all({v.same(R, "result", r), v.same(4, "iterator", iterator)});
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_DB_ERROR>(
-      t, I, 4, "getAllMOs", {"token", "relations"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::getAllMOs>(
+      t, I, [](Call_Context &c) {
         SecurityOjbectRelSeq_var relations;
         c.holders.call([&] { c.objects.domain->getAllMOs(token_for(c.ask), relations.out()); },
                        relations);
         return c.values.same_ptr(2, "relations", relations.ptr());
       });
-  add<SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED, SYSTEM_CONFIG_ERROR>(
-      t, I, 5, "queryNEUserType", {"token"}, [](Call_Context &c) {
-        NEUserTypeInfoSeq_var r = c.objects.domain->queryNEUserType(token_for(c.ask));
-        return c.values.same_ptr(R, "result", r.ptr());
-      });
-  add<SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED, SYSTEM_CONFIG_ERROR>(
-      t, I, 6, "queryNEUserPolicy", {"token", "sameAsUser", "oneToOne"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::queryNEUserType>(t, I, [](Call_Context &c) {
+    NEUserTypeInfoSeq_var r =
+        c.objects.domain->queryNEUserType(token_for(c.ask));
+    return c.values.same_ptr(R, "result", r.ptr());
+  });
+  add<sm_idl::ProductDomainManager::queryNEUserPolicy>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         // Each starts as the opposite of its expected value.
         CORBA::Boolean same_as_user = !v.in<CORBA::Boolean>(2);
@@ -602,84 +554,81 @@ void add_domain_manager(std::vector<Operation_Case> &t) {
         c.objects.domain->queryNEUserPolicy(token_for(c.ask), same_as_user, one_to_one);
         return all({v.same(2, "sameAsUser", same_as_user), v.same(3, "oneToOne", one_to_one)});
       });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_UNKNOWN_SECURITY_OBJECT, SM_DB_ERROR>(
-      t, I, 7, "getAccessBySO", {"token", "objects"}, [](Call_Context &c) {
-        AuthInfoSeq_var r =
-            c.objects.domain->getAccessBySO(token_for(c.ask), c.values.in<SOSeq>(2));
-        return c.values.same_ptr(R, "result", r.ptr());
-      });
-  add<SM_INVALID_TOKEN, SM_USER_LOCKED, SM_EXCEED_RIGHT, SM_DB_ERROR>(
-      t, I, 8, "getAccessAndGroupRel", {"token", "relations"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::getAccessBySO>(t, I, [](Call_Context &c) {
+    AuthInfoSeq_var r = c.objects.domain->getAccessBySO(token_for(c.ask),
+                                                        c.values.in<SOSeq>(2));
+    return c.values.same_ptr(R, "result", r.ptr());
+  });
+  add<sm_idl::ProductDomainManager::getAccessAndGroupRel>(
+      t, I, [](Call_Context &c) {
         AuthInfoSeq_var relations;
         c.holders.call(
             [&] { c.objects.domain->getAccessAndGroupRel(token_for(c.ask), relations.out()); },
             relations);
         return c.values.same_ptr(2, "relations", relations.ptr());
       });
-  add<SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED>(
-      t, I, 9, "getDefUserandGroup", {"token", "defaults"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::getDefUserandGroup>(
+      t, I, [](Call_Context &c) {
         defUserandGroup_var defaults;
         c.holders.call(
             [&] { c.objects.domain->getDefUserandGroup(token_for(c.ask), defaults.out()); },
             defaults);
         return c.values.same_ptr(2, "defaults", defaults.ptr());
       });
-  add<SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_SECURITY_OBJECT,
-      SM_MIT_ERROR>(t, I, 10, "deleteAllNEUserUnderNEEx", {"token", "ne"}, [](Call_Context &c) {
-    c.objects.domain->deleteAllNEUserUnderNEEx(token_for(c.ask), c.values.in<SecurityObject>(2));
-    return std::string();
-  });
-  add<SM_EXCEED_RIGHT, SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_SECURITY_OBJECT,
-      SM_MIT_ERROR>(t, I, 11, "deleteAllNEUserOfNE", {"token", "ne"}, [](Call_Context &c) {
-    c.objects.domain->deleteAllNEUserOfNE(token_for(c.ask), c.values.in<SecurityObject>(2));
-    return std::string();
-  });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_MIT_ERROR>(
-      t, I, 12, "getTipOfPwdWillExpire", {"token"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::deleteAllNEUserUnderNEEx>(
+      t, I, [](Call_Context &c) {
+        c.objects.domain->deleteAllNEUserUnderNEEx(
+            token_for(c.ask), c.values.in<SecurityObject>(2));
+        return std::string();
+      });
+  add<sm_idl::ProductDomainManager::deleteAllNEUserOfNE>(
+      t, I, [](Call_Context &c) {
+        c.objects.domain->deleteAllNEUserOfNE(token_for(c.ask),
+                                              c.values.in<SecurityObject>(2));
+        return std::string();
+      });
+  add<sm_idl::ProductDomainManager::getTipOfPwdWillExpire>(
+      t, I, [](Call_Context &c) {
         return c.values.same(R, "result",
                              c.objects.domain->getTipOfPwdWillExpire(token_for(c.ask)));
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT>(
-      t, I, 13, "getPwdPolicy", {"token", "policies"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::getPwdPolicy>(
+      t, I, [](Call_Context &c) {
         PolicyPairSeq_var policies;
         c.holders.call([&] { c.objects.domain->getPwdPolicy(token_for(c.ask), policies.out()); },
                        policies);
         return c.values.same_ptr(2, "policies", policies.ptr());
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT>(
-      t, I, 14, "updateNEVersion", {"token", "soOID", "neType"}, [](Call_Context &c) {
+  add<sm_idl::ProductDomainManager::updateNEVersion>(
+      t, I, [](Call_Context &c) {
         const Values &v = c.values;
         return v.same(R, "result",
                       c.objects.domain->updateNEVersion(token_for(c.ask), v.text(2),
                                                         v.in<SecurityStaticType>(3)));
       });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_SECURITY_OBJECT, SM_DB_ERROR>(
-      t, I, 15, "deleteSubRes", {"token", "soOID", "subResOIDs"}, [](Call_Context &c) {
-        c.objects.domain->deleteSubRes(token_for(c.ask), c.values.text(2),
-                                       c.values.in<Norvcommon::StringSeq>(3));
-        return std::string();
-      });
+  add<sm_idl::ProductDomainManager::deleteSubRes>(t, I, [](Call_Context &c) {
+    c.objects.domain->deleteSubRes(token_for(c.ask), c.values.text(2),
+                                   c.values.in<Norvcommon::StringSeq>(3));
+    return std::string();
+  });
 }
 
 void add_static_type_managers(std::vector<Operation_Case> &t) {
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_SO_CLASS, SM_UNKNOWN_SO_CLASS_ACCESSID,
-      SM_DB_ERROR>(t, static_type_manager, 1, "updateFilter", {"token", "staticTypes"},
-                   [](Call_Context &c) {
-                     c.objects.static_types->updateFilter(token_for(c.ask),
-                                                          c.values.in<StaticTypeSeq>(2));
-                     return std::string();
-                   });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT, SM_UNKNOWN_SO_CLASS, SM_UNKNOWN_SO_CLASS_ACCESSID,
-      SM_DB_ERROR>(t, static_type_manager, 2, "updateFilterEx", {"token", "mode", "staticTypes"},
-                   [](Call_Context &c) {
-                     c.objects.static_types->updateFilterEx(token_for(c.ask),
-                                                            c.values.in<CORBA::Long>(2),
-                                                            c.values.in<StaticTypeSeq>(3));
-                     return std::string();
-                   });
-  add<SM_INVALID_TOKEN, SM_EXCEED_RIGHT>(
-      t, static_type_view_manager, 1, "refreshStaticTypeViewCache", {"token"},
-      [](Call_Context &c) {
+  add<sm_idl::StaticTypeManager::updateFilter>(
+      t, static_type_manager, [](Call_Context &c) {
+        c.objects.static_types->updateFilter(token_for(c.ask),
+                                             c.values.in<StaticTypeSeq>(2));
+        return std::string();
+      });
+  add<sm_idl::StaticTypeManager::updateFilterEx>(
+      t, static_type_manager, [](Call_Context &c) {
+        c.objects.static_types->updateFilterEx(token_for(c.ask),
+                                               c.values.in<CORBA::Long>(2),
+                                               c.values.in<StaticTypeSeq>(3));
+        return std::string();
+      });
+  add<sm_idl::StaticTypeViewManager::refreshStaticTypeViewCache>(
+      t, static_type_view_manager, [](Call_Context &c) {
         c.objects.static_type_views->refreshStaticTypeViewCache(token_for(c.ask));
         return std::string();
       });

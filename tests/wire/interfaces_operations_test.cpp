@@ -21,6 +21,8 @@
 
 #include "wire_test.h"
 
+#include "Idl_Operations.h"
+
 namespace sm_test {
 namespace {
 
@@ -408,8 +410,6 @@ template <class T>
 In<T> in() {
   return In<T>(sample<T>());
 }
-inline In<std::string> in(const char *v) { return In<std::string>(v); }
-inline In<std::wstring> in(const wchar_t *v) { return In<std::wstring>(v); }
 
 template <class T>
 auto out(T v) {
@@ -422,7 +422,6 @@ template <class T>
 auto out() {
   return out(sample<T>());
 }
-inline Out_String out(const char *v) { return Out_String(v); }
 
 template <class T>
 Inout_Basic<T> inout(T sent, T answer) {
@@ -524,237 +523,144 @@ Operation operation(const char *name, Raises<X...>, R (I::*method)(P...), Ret re
   return op;
 }
 
+// ---------------------------------------------------------------- the table
+
+// Values by how often the type already came in the operation (and where
+// the operation stands), so that repeated parameters differ and the edge
+// values of each type are sent somewhere in the table.
+template <class T> T value_of(std::size_t n);
+
+template <class T, std::size_t N> T pick(const T (&values)[N], std::size_t n) {
+  return values[n % N];
+}
+template <> CORBA::Short value_of(std::size_t n) {
+  const CORBA::Short v[] = {-7, 180, -32768, 9, -1, 32767};
+  return pick(v, n);
+}
+template <> CORBA::Long value_of(std::size_t n) {
+  const CORBA::Long v[] = {-100000, 77, -2147483647 - 1, 12,
+                           -30,     3,  2147483647,      50};
+  return pick(v, n);
+}
+template <> CORBA::ULong value_of(std::size_t n) {
+  const CORBA::ULong v[] = {4294967295u, 0, 1};
+  return pick(v, n);
+}
+template <> CORBA::LongLong value_of(std::size_t n) {
+  const CORBA::LongLong v[] = {0x123456789ABCDEFLL, -0x100000001LL, -1, 0};
+  return pick(v, n);
+}
+template <> CORBA::Boolean value_of(std::size_t n) { return n % 2 == 0; }
+template <> std::string value_of(std::size_t n) {
+  const char *v[] = {"info",     "ne=1",         "",
+                     "V100R002", "session text", "10.0.0.9"};
+  return pick(v, n);
+}
+template <> std::wstring value_of(std::size_t n) {
+  const wchar_t *v[] = {L"\u00e9mile", L"w\u00f6rd", L"", L"a description",
+                        L"root"};
+  return pick(v, n);
+}
+template <> SystemMode value_of(std::size_t) { return RUNTIME_MODE; }
+template <> SessionMode value_of(std::size_t) { return MULTIPLE_SESSION; }
+
+struct Sequence_Probe {
+  template <class E>
+  static std::true_type test(const TAO::unbounded_value_sequence<E> *);
+  template <class C>
+  static std::true_type test(const TAO::unbounded_basic_string_sequence<C> *);
+  static std::false_type test(const void *);
+};
+template <class T>
+constexpr bool is_sequence_v =
+    decltype(Sequence_Probe::test(static_cast<const T *>(nullptr)))::value;
+
+// Records and sequences: their sample, a sequence empty every other time.
+template <class T> T value_of(std::size_t n) {
+  if constexpr (is_sequence_v<T>)
+    return n % 2 == 0 ? sample<T>() : T();
+  else
+    return sample<T>();
+}
+
+// The C++ value a test holds for an IDL type.
+template <class T> struct held { using type = T; };
+template <> struct held<sm_idl::string> { using type = std::string; };
+template <> struct held<sm_idl::wstring> { using type = std::wstring; };
+
+template <class T> auto slot(sm_idl::in<T>, std::size_t n) {
+  return In<typename held<T>::type>(value_of<typename held<T>::type>(n));
+}
+template <class T> auto slot(sm_idl::out<T>, std::size_t n) {
+  if constexpr (std::is_same_v<T, sm_idl::string>)
+    return Out_String(value_of<std::string>(n));
+  else
+    return out(value_of<T>(n));
+}
+template <class T> auto slot(sm_idl::inout<T>, std::size_t n) {
+  const T sent = value_of<T>(n);
+  return inout(sent, other_than(sent));
+}
+
+template <class R> auto result_of(std::size_t n) {
+  if constexpr (std::is_void_v<R>)
+    return no_result();
+  else
+    return ret(value_of<R>(n));
+}
+
+template <class P> struct idl_type_of;
+template <template <class> class D, class T> struct idl_type_of<D<T>> {
+  using type = T;
+};
+
+// The n-th parameter's count: how many before it in the list have its type.
+template <std::size_t I, class... P> std::size_t repeats() {
+  using T =
+      typename idl_type_of<std::tuple_element_t<I, std::tuple<P...>>>::type;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  ((count += (i++ < I && std::is_same_v<typename idl_type_of<P>::type, T>)),
+   ...);
+  return count;
+}
+
+template <class Op, class... X, class... P, std::size_t... I>
+Operation from_idl(sm_idl::list<X...>, sm_idl::list<P...>,
+                   std::index_sequence<I...>) {
+  Operation op = operation(Op::name, Raises<X...>(), Op::method,
+                           result_of<typename Op::result>(Op::index),
+                           slot(P(), repeats<I, P...>() + Op::index)...);
+  op.interface_id =
+      Op::interface::_tao_repository_id; // an inherited method names its base
+  return op;
+}
+
+struct Add_Row {
+  std::vector<Operation> &rows;
+  template <class Op> void operator()() {
+    rows.push_back(
+        from_idl<Op>(typename Op::raises(), typename Op::params(),
+                     std::make_index_sequence<Op::parameters.size()>()));
+  }
+};
+
+// One row per operation of the contract, as the IDL declares it.
+const std::vector<Operation> &operations() {
+  static const std::vector<Operation> all = [] {
+    std::vector<Operation> rows;
+    sm_idl::for_each(sm_idl::operations(), Add_Row{rows});
+    return rows;
+  }();
+  return all;
+}
+
 using PSM = ProductSessionManager;
 using AM = AccessManager;
 using PUM = ProductUserManager;
 using PUGM = ProductUserGroupManager;
 using PDM = ProductDomainManager;
 using STM = StaticTypeManager;
-
-// Shorter names for the exceptions, in the tables below only.
-using IT = SM_INVALID_TOKEN;
-using UL = SM_USER_LOCKED;
-using EX = SM_EXCEED_RIGHT;
-using UU = SM_UNKNOWN_USER;
-using UG = SM_UNKNOWN_GROUP;
-using US = SM_UNKNOWN_SECURITY_OBJECT;
-using MI = SM_MIT_ERROR;
-using DB = SM_DB_ERROR;
-using SG = SM_SMGROUPRIGHT_RESTRICT;
-using LF = SM_LOGIN_FAILURE;
-
-const std::vector<Operation> &operations() {
-  static const std::vector<Operation> all = [] {
-    return std::vector<Operation>{
-        // ---- ProductSessionManager
-        operation("login", Raises<LF>(), &PSM::login, ret<SecurityToken>(), in<UserName>(),
-                  in<PasswordString>(), in("info")),
-        operation("loginByClientType", Raises<LF>(), &PSM::loginByClientType, ret<SecurityToken>(),
-                  in<UserName>(), in<PasswordString>(), in("info"), in(CORBA::Short(-7))),
-        operation("getAllLoginSessions", Raises<EX, IT, UL>(), &PSM::getAllLoginSessions,
-                  ret<LoginSessionsSeq>(), in<SecurityToken>()),
-        operation("getUserLoginSessions", Raises<EX, IT, UL, SM_UNKNOWN_LOGIN_USER>(),
-                  &PSM::getUserLoginSessions, ret<LoginSessionsSeq>(), in<SecurityToken>(),
-                  in<UserName>()),
-        operation("getSession", Raises<IT, UL>(), &PSM::getSession, ret<SecuritySession>(),
-                  in<SecurityToken>()),
-        operation("getSystemMode", Raises<IT, EX, UL>(), &PSM::getSystemMode, ret(RUNTIME_MODE),
-                  in<SecurityToken>()),
-        operation("getSessionMode", Raises<IT, EX, UL>(), &PSM::getSessionMode,
-                  ret(MULTIPLE_SESSION), in<SecurityToken>()),
-        operation("getSessionByRemoteIP", Raises<IT>(), &PSM::getSessionByRemoteIP,
-                  ret<LoginSessionsSeq>(), in<SecurityToken>(), in("10.0.0.9")),
-        operation("validatePasswd", Raises<IT, EX, LF>(), &PSM::validatePasswd, no_result(),
-                  in<SecurityToken>(), in<UserName>(), in<PasswordString>()),
-        operation("unlockTerminal", Raises<LF, IT>(), &PSM::unlockTerminal, no_result(),
-                  in<SecurityToken>(), in<UserName>(), in<PasswordString>()),
-        operation("getLoginRec", Raises<IT>(), &PSM::getLoginRec, ret<LoginRecSeq>(),
-                  in<SecurityToken>()),
-        operation("checkToken", Raises<IT>(), &PSM::checkToken, no_result(), in<SecurityToken>()),
-        operation("getServiceToken", Raises<>(), &PSM::getServiceToken, ret(CORBA::Short(-3)),
-                  in("first"), in("second"), in("third"), out<SecurityToken>()),
-        operation("isServiceToken", Raises<>(), &PSM::isServiceToken, no_result(),
-                  in<SecurityToken>(), out(CORBA::Short(-32768))),
-        operation("neLogin", Raises<LF>(), &PSM::neLogin, ret<SecurityToken>(), in<UserName>(),
-                  in<PasswordString>(), in("info"), out<UserAccount>()),
-        operation("neLoginByClientType", Raises<LF>(), &PSM::neLoginByClientType,
-                  ret<SecurityToken>(), in<UserName>(), in<PasswordString>(), in("info"),
-                  in(CORBA::Short(9)), out<UserAccount>()),
-        operation("neLogout", Raises<IT>(), &PSM::neLogout, no_result(), in<SecurityToken>()),
-        operation("assignedLogin", Raises<LF>(), &PSM::assignedLogin, ret<SecurityToken>(),
-                  in<UserName>(), in<PasswordString>(), in("info")),
-        operation("assignedLogout", Raises<>(), &PSM::assignedLogout, no_result(),
-                  in<SecurityToken>()),
-        operation("neLoginBySRan", Raises<LF>(), &PSM::neLoginBySRan, ret<SecurityToken>(),
-                  in<UserName>(), in("a"), in("bc"), in("def"), out<UserAccount>(),
-                  out("session text")),
-
-        // ---- AccessManager
-        operation("checkAccess", Raises<IT, UL>(), &AM::checkAccess, ret<CheckingResults>(),
-                  in<SecurityToken>(), in<AccessInfoSeq>()),
-        operation("checkCombinedAccess", Raises<IT, UL>(), &AM::checkCombinedAccess, ret(true),
-                  in<SecurityToken>(), in<AccessInfoSeq>()),
-        operation("enableStaticFilter", Raises<IT, EX>(), &AM::enableStaticFilter,
-                  ret(CORBA::Short(-1)), in<SecurityToken>()),
-        operation("disableStaticFilter", Raises<IT, EX>(), &AM::disableStaticFilter,
-                  ret(CORBA::Short(2)), in<SecurityToken>()),
-        operation("checkUserAccess", Raises<UU>(), &AM::checkUserAccess, ret<CheckingResults>(),
-                  in(L"\u00e9mile"), in<AccessInfoSeq>()),
-        operation("checkSubResAccess", Raises<IT, UL>(), &AM::checkSubResAccess,
-                  ret<CheckingResults>(), in<SecurityToken>(), in("ne=1"), in(L"w\u00f6rd"),
-                  in<SubResAccInfoSeq>()),
-        operation("checkAccessByUserID", Raises<UU>(), &AM::checkAccessByUserID,
-                  ret<CheckingResults>(), in(CORBA::ULong(4294967295u)), in<AccessInfoSeq>()),
-
-        // ---- ProductUserManager
-        operation("getUserEPassword", Raises<IT, UL, UU, MI>(), &PUM::getUserEPassword, no_result(),
-                  in<SecurityToken>(), in<UserName>(), out<PasswordString>()),
-        operation(
-            "createUser",
-            Raises<IT, UL, EX, SM_EXIST_USER, SM_INVALID_DURATION, SM_INVALID_DATE, SM_INVALID_NAME,
-                   MI, SM_EXTERNAL_FAIL, Norvsm::BAD_PARAM, SM_PWD_INDIC, SM_WRONG_PASSWORD, DB,
-                   SM_USER_POLICY_CHECK_ERR, SM_PWD_POLICY_CHECK_ERR, SM_SMUSER_BEEN_DELETED>(),
-            &PUM::createUser, ret(CORBA::Long(-100000)), in<SecurityToken>(), in<UserAccount>(),
-            in<PasswordString>(), out(CORBA::Long(77))),
-        operation("deleteUser",
-                  Raises<IT, UL, EX, UU, SM_NOT_IDLE_USER, MI, SM_EXTERNAL_FAIL, SG>(),
-                  &PUM::deleteUser, no_result(), in<SecurityToken>(), in<UserNameSeq>()),
-        operation("setUserDesc", Raises<IT, UL, EX, UU, MI, SG>(), &PUM::setUserDesc, no_result(),
-                  in<SecurityToken>(), in<UserName>(), in(L"a description")),
-        operation("changePassword",
-                  Raises<IT, UL, EX, UU, SM_WRONG_PASSWORD, MI, SM_PASSWORD_USED, SM_PWD_INDIC, DB,
-                         SM_PWD_POLICY_CHECK_ERR, SG>(),
-                  &PUM::changePassword, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in<PasswordString>(), in(octets<PasswordString>({'n', 'e', 'w'}))),
-        operation("modifyPassword",
-                  Raises<IT, UU, SM_WRONG_PASSWORD, MI, SM_PASSWORD_USED, EX, SM_FORBIT_CHANGE,
-                         SM_NOTREACH_MINVALIDDAY, SM_PWD_INDIC, DB, SM_PWD_POLICY_CHECK_ERR, SG>(),
-                  &PUM::modifyPassword, no_result(), in<SecurityToken>(), in("info"),
-                  in<UserName>(), in<PasswordString>(), in(octets<PasswordString>({'n'}))),
-        operation("resetPassword",
-                  Raises<IT, UL, EX, UU, MI, SM_PASSWORD_USED, SM_EXTERNAL_FAIL, SM_NOT_IDLE_USER,
-                         SM_PWD_INDIC, SM_WRONG_PASSWORD, DB, SM_PWD_POLICY_CHECK_ERR, SG>(),
-                  &PUM::resetPassword, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in<PasswordString>(), in(true)),
-        operation("setUserValidLoginDurations",
-                  Raises<IT, EX, UU, SM_INVALID_DURATION, MI, UL, SG>(),
-                  &PUM::setUserValidLoginDurations, no_result(), in<SecurityToken>(),
-                  in<UserName>(), in<LoginDurationSeq>(), in(false)),
-        operation("setAccountValidity", Raises<IT, UL, EX, UU, MI, SG>(), &PUM::setAccountValidity,
-                  no_result(), in<SecurityToken>(), in<UserName>(), in(true)),
-        operation("setUserInactivePolicy", Raises<IT, UL, EX, UU, MI, Norvsm::BAD_PARAM, SG>(),
-                  &PUM::setUserInactivePolicy, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in(true), in(CORBA::Long(-30))),
-        operation("loadAllUsers", Raises<IT, UL, EX, DB, MI>(), &PUM::loadAllUsers, no_result(),
-                  in<SecurityToken>(), in(true), out<UserAccountSeq>()),
-        operation("setPwdValidDays", Raises<IT, UL, EX, UU, MI, Norvsm::BAD_PARAM, SG>(),
-                  &PUM::setPwdValidDays, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in(CORBA::Short(180))),
-        operation("setPwdStatus", Raises<IT, UL, EX, UU, MI, SM_NOT_IDLE_USER, SG>(),
-                  &PUM::setPwdStatus, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in(CORBA::Short(-1))),
-        operation("getAllUsers", Raises<IT, EX, MI>(), &PUM::getAllUsers, ret<UserNameSeq>(),
-                  in<SecurityToken>()),
-        operation("getAllGroupsOfUser", Raises<IT, EX, MI, UU>(), &PUM::getAllGroupsOfUser,
-                  ret<UserGroupNameSeq>(), in<SecurityToken>(), in<UserName>()),
-        operation("forceChangePassword",
-                  Raises<IT, EX, UU, MI, SM_PASSWORD_USED, SM_EXTERNAL_FAIL, SM_WRONG_PASSWORD,
-                         SM_NOTREACH_MINVALIDDAY, SM_PWD_INDIC, DB, SM_PWD_POLICY_CHECK_ERR>(),
-                  &PUM::forceChangePassword, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in<PasswordString>(), in(octets<PasswordString>({}))),
-        operation("getAllUserGroups", Raises<IT, UL, EX, MI, UU>(), &PUM::getAllUserGroups,
-                  ret<UserGroupNameSeq>(), in<SecurityToken>(), in<UserName>()),
-        operation("getAccountInfo", Raises<IT, UL, EX, UU, MI>(), &PUM::getAccountInfo, no_result(),
-                  in<SecurityToken>(), in<UserName>(), in(false), out(true), out<UserAccount>()),
-        operation("allocateGroups", Raises<IT, UL, EX, UG, UU, MI, SG>(), &PUM::allocateGroups,
-                  no_result(), in<SecurityToken>(), in(CORBA::Long(12)), in<UserGroupNameSeq>(),
-                  in(seq<UserGroupNameSeq>({group(L"x")}))),
-        operation("isInAdmins", Raises<IT, EX, UU>(), &PUM::isInAdmins, ret(false),
-                  in<SecurityToken>(), in(L"root")),
-        operation("getSOByUserAndOp", Raises<IT, EX, UU, SM_UNKNOWN_SO_CLASS_ACCESSID, UG, MI>(),
-                  &PUM::getSOByUserAndOp, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in<SecurityStaticType>(), out<Norvcommon::StringSeq>()),
-        operation("getUserCheckSum", Raises<IT, EX, UU>(), &PUM::getUserCheckSum,
-                  ret(CORBA::ULong(4294967295u)), in<SecurityToken>(), in<UserName>()),
-        operation("allocateUserSubResAccess", Raises<IT, EX, UL, UU, UG, US, DB>(),
-                  &PUM::allocateUserSubResAccess, no_result(), in<SecurityToken>(), in<UserName>(),
-                  in("ne=1"), in<SubResAccInfoSeq>(), in(SubResAccInfoSeq())),
-        operation("copySubResAccess", Raises<IT, UL, UU, UG, DB>(), &PUM::copySubResAccess,
-                  no_result(), in<SecurityToken>(), in<UserName>(), in<CopySubResAccInfoSeq>()),
-        operation("queryUserSubRes", Raises<IT, UL, UU, US>(), &PUM::queryUserSubRes, no_result(),
-                  in<SecurityToken>(), in<UserName>(), in("ne=1"), in(CORBA::Long(3)),
-                  out<Norvcommon::StringSeq>()),
-        operation("isInAdminGroups", Raises<IT, EX, UU>(), &PUM::isInAdminGroups, ret(true),
-                  in<SecurityToken>(), in<UserName>()),
-        operation("getAdminID", Raises<IT, EX>(), &PUM::getAdminID, ret(CORBA::Long(1)),
-                  in<SecurityToken>()),
-
-        // ---- ProductUserGroupManager
-        operation("getUserGroupsBy", Raises<IT, UL, EX, UG, UU, MI, DB>(), &PUGM::getUserGroupsBy,
-                  ret<UserGroupNameSeq>(), in<SecurityToken>(), in<CommonNameSeq>(),
-                  in<AccessInfoSeq>(), in<UserGroupNameSeq>()),
-        operation("grantAccess", Raises<IT, UL, EX, UG, US, DB>(), &PUGM::grantAccess, no_result(),
-                  in<SecurityToken>(), in<UserGroupNameSeq>(), in<AuthInfoSeqSeq>()),
-        operation("registerPolicy", Raises<UG, IT, UL, EX, SM_ILLEGAL_ACCESSPOLICY, MI>(),
-                  &PUGM::registerPolicy, no_result(), in<SecurityToken>(), in<UserGroupName>(),
-                  in<AccessPolicySeq>()),
-        operation("getAllUserGroups", Raises<IT, EX, MI>(), &PUGM::getAllUserGroups,
-                  ret<UserGroupNameSeq>(), in<SecurityToken>()),
-        operation("allocateGroupSubResAccess", Raises<IT, EX, UL, UG, US, DB>(),
-                  &PUGM::allocateGroupSubResAccess, no_result(), in<SecurityToken>(),
-                  in<UserGroupName>(), in("ne=2"), in(SubResAccInfoSeq()), in<SubResAccInfoSeq>()),
-        operation("queryGroupSubRes", Raises<IT, UL, UG, US>(), &PUGM::queryGroupSubRes,
-                  no_result(), in<SecurityToken>(), in<UserGroupName>(), in("ne=2"),
-                  in(CORBA::Long(-4)), out(Norvcommon::StringSeq())),
-
-        // ---- ProductDomainManager
-        operation("getManagedSONew", Raises<IT, UL, DB>(), &PDM::getManagedSONew,
-                  ret(CORBA::Long(3)), in<SecurityToken>(), inout(CORBA::Long(5), CORBA::Long(-6)),
-                  out(CORBA::LongLong(0x123456789ABCDEFLL))),
-        operation("getIterNextSOIDs", Raises<IT>(), &PDM::getIterNextSOIDs, no_result(),
-                  in<SecurityToken>(), in(CORBA::LongLong(-0x100000001LL)), in(CORBA::Long(50)),
-                  out<SOIDSeq>()),
-        operation("getSecurityObjectsNew", Raises<IT, UL, EX, US, DB>(),
-                  &PDM::getSecurityObjectsNew, ret(CORBA::Long(2)), in<SecurityToken>(),
-                  in<SOSeq>(), in<SecurityObject>(), out(CORBA::LongLong(-1))),
-        operation("getAllMOs", Raises<IT, UL, EX, DB>(), &PDM::getAllMOs, no_result(),
-                  in<SecurityToken>(), out<SecurityOjbectRelSeq>()),
-        operation("queryNEUserType", Raises<EX, IT, UL, SYSTEM_CONFIG_ERROR>(),
-                  &PDM::queryNEUserType, ret<NEUserTypeInfoSeq>(), in<SecurityToken>()),
-        operation("queryNEUserPolicy", Raises<EX, IT, UL, SYSTEM_CONFIG_ERROR>(),
-                  &PDM::queryNEUserPolicy, no_result(), in<SecurityToken>(), out(true), out(false)),
-        operation("getAccessBySO", Raises<IT, UL, EX, US, DB>(), &PDM::getAccessBySO,
-                  ret<AuthInfoSeq>(), in<SecurityToken>(), in<SOSeq>()),
-        operation("getAccessAndGroupRel", Raises<IT, UL, EX, DB>(), &PDM::getAccessAndGroupRel,
-                  no_result(), in<SecurityToken>(), out<AuthInfoSeq>()),
-        operation("getDefUserandGroup", Raises<EX, IT, UL>(), &PDM::getDefUserandGroup, no_result(),
-                  in<SecurityToken>(), out<defUserandGroup>()),
-        operation("deleteAllNEUserUnderNEEx", Raises<EX, IT, UL, US, MI>(),
-                  &PDM::deleteAllNEUserUnderNEEx, no_result(), in<SecurityToken>(),
-                  in<SecurityObject>()),
-        operation("deleteAllNEUserOfNE", Raises<EX, IT, UL, US, MI>(), &PDM::deleteAllNEUserOfNE,
-                  no_result(), in<SecurityToken>(), in<SecurityObject>()),
-        operation("getTipOfPwdWillExpire", Raises<IT, EX, MI>(), &PDM::getTipOfPwdWillExpire,
-                  ret(CORBA::Short(-9)), in<SecurityToken>()),
-        operation("getPwdPolicy", Raises<IT, EX>(), &PDM::getPwdPolicy, no_result(),
-                  in<SecurityToken>(), out<PolicyPairSeq>()),
-        operation("updateNEVersion", Raises<IT, EX>(), &PDM::updateNEVersion, ret(CORBA::Short(-4)),
-                  in<SecurityToken>(), in("V100R002"), in<SecurityStaticType>()),
-        operation("deleteSubRes", Raises<IT, EX, US, DB>(), &PDM::deleteSubRes, no_result(),
-                  in<SecurityToken>(), in("ne=3"), in<Norvcommon::StringSeq>()),
-
-        // ---- StaticTypeManager
-        operation("updateFilter",
-                  Raises<IT, EX, SM_UNKNOWN_SO_CLASS, SM_UNKNOWN_SO_CLASS_ACCESSID, DB>(),
-                  &STM::updateFilter, no_result(), in<SecurityToken>(), in<StaticTypeSeq>()),
-        operation("updateFilterEx",
-                  Raises<IT, EX, SM_UNKNOWN_SO_CLASS, SM_UNKNOWN_SO_CLASS_ACCESSID, DB>(),
-                  &STM::updateFilterEx, no_result(), in<SecurityToken>(),
-                  in(CORBA::Long(-2147483647 - 1)), in(StaticTypeSeq())),
-    };
-  }();
-  return all;
-}
 
 const Operation &find(const std::string &interface_id, const std::string &name) {
   for (const Operation &op : operations())
@@ -791,9 +697,13 @@ TEST_F(Interface_Operations, TheTableHoldsEveryOperationOnce) {
     ++per_interface[op.interface_id];
   }
   const std::map<std::string, int> expected = {
-      {"IDL:Norvsm/ProductSessionManager:1.0", 20}, {"IDL:Norvsm/AccessManager:1.0", 7},
-      {"IDL:Norvsm/ProductUserManager:1.0", 27},    {"IDL:Norvsm/ProductUserGroupManager:1.0", 6},
-      {"IDL:Norvsm/ProductDomainManager:1.0", 15},  {"IDL:Norvsm/StaticTypeManager:1.0", 2}};
+      {"IDL:Norvsm/ProductSessionManager:1.0", 21},
+      {"IDL:Norvsm/AccessManager:1.0", 7},
+      {"IDL:Norvsm/ProductUserManager:1.0", 27},
+      {"IDL:Norvsm/ProductUserGroupManager:1.0", 6},
+      {"IDL:Norvsm/ProductDomainManager:1.0", 15},
+      {"IDL:Norvsm/StaticTypeManager:1.0", 2},
+      {"IDL:Norvsm/StaticTypeViewManager:1.0", 1}};
   EXPECT_EQ(per_interface, expected);
 }
 

@@ -1,0 +1,224 @@
+// The trace: off unless asked, the categories of each debug level, the
+// text and JSON forms of a line, texts that cannot forge a line, octet
+// sequences by length only, the application's sink and the log file, and
+// the ORB options that set it all.
+#include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
+#include "orb/orb/ORB.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TAO::Trace;
+
+// Each test starts and ends with the process's defaults.
+class Trace_Test : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
+  static void reset() {
+    set_categories(0);
+    set_format(Format::text);
+    set_sink({});
+    set_file(nullptr);
+  }
+  // Lines that reach a sink from now on.
+  void capture() {
+    set_sink([this](const Event &e) { lines.push_back(e.line); });
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(Trace_Test, IsOffByDefaultAndCostsNothingWhileOff) {
+  EXPECT_EQ(categories(), 0u);
+  capture();
+  Record(invocation, "reply").field("request_id", 1);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(enabled(invocation));
+}
+
+TEST_F(Trace_Test, DebugLevelsTurnOnTheirCategories) {
+  const struct {
+    int level;
+    unsigned expected;
+  } cases[] = {
+      {0, 0u},
+      {1, connection | tls},
+      {2, connection | tls},
+      {3, connection | tls | retry | timeout},
+      {5, connection | tls | retry | timeout | invocation | span},
+      {9, connection | tls | retry | timeout | invocation | span},
+      {10, all},
+      {20, all},
+  };
+  for (const auto &c : cases) EXPECT_EQ(categories_for_level(c.level), c.expected) << c.level;
+}
+
+TEST_F(Trace_Test, CategoryListsByName) {
+  const struct {
+    const char *list;
+    bool ok;
+    unsigned expected;
+  } cases[] = {
+      {"connection", true, connection},
+      {"TLS,invocation", true, tls | invocation},
+      {"retry,timeout,giop,span", true, retry | timeout | giop | span},
+      {"all", true, all},
+      {"none", true, 0u},
+      {"invocation,bogus", false, 0xdeadu},
+      {"", false, 0xdeadu},
+  };
+  for (const auto &c : cases) {
+    unsigned m = 0xdead;
+    EXPECT_EQ(parse_categories(c.list, m), c.ok) << c.list;
+    EXPECT_EQ(m, c.expected) << c.list;
+  }
+}
+
+TEST_F(Trace_Test, TextLineHasTimeThreadCategoryEventAndFields) {
+  set_categories(invocation);
+  capture();
+  Record(invocation, "reply")
+      .field("request_id", 7u)
+      .field("operation", "login")
+      .field("delta", -3)
+      .flag("tls", true)
+      .octets("token", 24);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string &l = lines[0];
+  // 2027-01-02T16:20:00.123456Z [tid] invocation reply ...
+  ASSERT_GT(l.size(), 28u);
+  EXPECT_EQ(l[4], '-');
+  EXPECT_EQ(l[10], 'T');
+  EXPECT_EQ(l[26], 'Z');
+  EXPECT_EQ(l[28], '[');
+  EXPECT_NE(l.find("] invocation reply request_id=7 operation=\"login\" delta=-3 tls=true "
+                   "token=<24 octets>"),
+            std::string::npos)
+      << l;
+}
+
+TEST_F(Trace_Test, JsonLineIsOneObject) {
+  set_categories(all);
+  set_format(Format::json);
+  capture();
+  Record(giop, "sent").field("type", "Request").field("size", 120u).octets("body", 108);
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string &l = lines[0];
+  EXPECT_EQ(l.front(), '{');
+  EXPECT_EQ(l.back(), '}');
+  EXPECT_NE(l.find("\"thread\":"), std::string::npos);
+  EXPECT_NE(l.find("\"category\":\"giop\",\"event\":\"sent\",\"type\":\"Request\",\"size\":120,"
+                   "\"body\":{\"octets\":108}"),
+            std::string::npos)
+      << l;
+}
+
+TEST_F(Trace_Test, TextsCannotForgeALineAndAreCut) {
+  set_categories(connection);
+  capture();
+  Record(connection, "close").field("why", "a\"b\\c\nfake line\x01");
+  Record(connection, "close").field("peer", std::string(1000, 'x'));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("why=\"a\\\"b\\\\c\\u000afake line\\u0001\""), std::string::npos)
+      << lines[0];
+  EXPECT_EQ(lines[0].find('\n'), std::string::npos);
+  EXPECT_NE(lines[1].find(std::string(max_text_length, 'x') + "...\""), std::string::npos);
+  EXPECT_EQ(lines[1].find(std::string(max_text_length + 1, 'x')), std::string::npos);
+}
+
+TEST_F(Trace_Test, CategoriesChangeWhileRunning) {
+  capture();
+  set_categories(retry);
+  Record(retry, "forward");
+  Record(timeout, "expired");
+  set_categories(timeout);
+  Record(retry, "forward");
+  Record(timeout, "expired");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("retry forward"), std::string::npos);
+  EXPECT_NE(lines[1].find("timeout expired"), std::string::npos);
+}
+
+TEST_F(Trace_Test, ASinkThatThrowsDoesNotReachTheReporter) {
+  set_categories(all);
+  set_sink([](const Event &) { throw std::runtime_error("sink down"); });
+  EXPECT_NO_THROW(Record(connection, "connect"));
+}
+
+std::string file_text(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(Trace_Test, OrbOptionsSetCategoriesFormatAndAnOwnerOnlyFile) {
+  char dir[] = "/tmp/sm_trace_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/trace.log";
+  std::vector<std::string> store = {"app",         "-ORBTrace",  "retry",   "-ORBDebugLevel",
+                                    "1",           "-ORBTraceFormat", "json", "-ORBLogFile",
+                                    path,          "kept"};
+  std::vector<char *> argv;
+  for (std::string &s : store) argv.push_back(&s[0]);
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(store.size());
+  CORBA::ORB_var orb = CORBA::ORB_init(argc, argv.data(), "orb_core_trace_test");
+  EXPECT_EQ(argc, 2);
+  EXPECT_EQ(categories(), retry | connection | tls);
+  EXPECT_EQ(format(), Format::json);
+  Record(retry, "forward").field("to", "host:1");
+  Record(giop, "sent");  // not asked for
+  orb->destroy();
+  const std::string text = file_text(path);
+  EXPECT_NE(text.find("\"event\":\"forward\",\"to\":\"host:1\"}\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\"giop\""), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  set_file(nullptr);
+  ::unlink(path.c_str());
+  ::rmdir(dir);
+}
+
+TEST_F(Trace_Test, BadTraceOptionsAreRefused) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"app", "-ORBTrace", "everything"},
+      {"app", "-ORBDebugLevel", "x"},
+      {"app", "-ORBTraceFormat", "xml"},
+      {"app", "-ORBLogFile", ""},
+  };
+  for (auto store : cases) {
+    std::vector<char *> argv;
+    for (std::string &s : store) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(store.size());
+    EXPECT_THROW(CORBA::ORB_var o = CORBA::ORB_init(argc, argv.data(), "orb_core_trace_test.bad"),
+                 CORBA::BAD_PARAM)
+        << store[1] << " " << store[2];
+  }
+  EXPECT_EQ(categories(), 0u);
+}
+
+TEST_F(Trace_Test, ALogFileThatCannotBeOpenedFailsOrbInit) {
+  std::vector<std::string> store = {"app", "-ORBLogFile", "/nonexistent-dir/trace.log"};
+  std::vector<char *> argv;
+  for (std::string &s : store) argv.push_back(&s[0]);
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(store.size());
+  EXPECT_THROW(CORBA::ORB_var o = CORBA::ORB_init(argc, argv.data(), "orb_core_trace_test.file"),
+               CORBA::INITIALIZE);
+}
+
+}  // namespace
