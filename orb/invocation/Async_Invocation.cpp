@@ -431,9 +431,23 @@ class Async_Loop final : public Event_Loop {
     std::unique_lock<std::mutex> tls_guard(m->send_lock, std::defer_lock);
     if (m->tls) tls_guard.lock();
     const size_t limit = orb_core_params(core_).max_message_size;
+    // A message that stops halfway must not hold the loop for ever: its
+    // read ends by the nearest deadline of a call on this channel (none:
+    // unbounded, as a synchronous call without time-out waits).
+    Clock::time_point read_deadline;
+    bool bounded = false;
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      for (const auto &t : timers_)
+        if (t.second->mux == m) {
+          read_deadline = t.first;
+          bounded = true;
+          break;
+        }
+    }
     TAO_GIOP_Channel::Reply_Kind kind;
     try {
-      kind = ch.read_next_reply(limit, nullptr, core_);
+      kind = ch.read_next_reply(limit, bounded ? &read_deadline : nullptr, core_);
     } catch (const CORBA::SystemException &ex) {
       if (tls_guard.owns_lock()) tls_guard.unlock();
       fail_mux(m, ex);
