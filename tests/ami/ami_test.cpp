@@ -19,10 +19,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +57,7 @@ class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
  public:
   std::map<std::string, std::vector<std::string>> ends;
   size_t count() const {
+    std::lock_guard<std::mutex> g(lock_);
     size_t n = 0;
     for (const auto &e : ends) n += e.second.size();
     return n;
@@ -104,9 +107,13 @@ class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
 
  private:
   void end(const char *op, std::string outcome) {
-    ends[op].push_back(std::move(outcome));
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      ends[op].push_back(std::move(outcome));
+    }
     if (also) also(op);
   }
+  mutable std::mutex lock_;
 };
 
 // One operation: how sendc_ and the future form call it for an Ask (the
@@ -424,6 +431,29 @@ TEST_F(Async_Test, RunServesHandlersUntilAHandlerShutsTheOrbDown) {
   for (int i = 0; i < 5; ++i) access()->sendc_enableStaticFilter(handler(), valid());
   orb_->run();
   EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(5, ""));
+}
+
+TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
+  // Four threads drive the ORB; this one sends and waits on futures whose
+  // replies those threads read.
+  const size_t n = 2000;
+  std::atomic<size_t> seen{0};
+  recorder_.also = [&](const char *) {
+    if (seen.fetch_add(1) + 1 == n) orb_->shutdown(false);
+  };
+  AccessManager_ptr a = access();
+  AMI_AccessManagerHandler_ptr h = handler();
+  std::vector<std::thread> drivers;
+  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { orb_->run(); });
+  const CORBA::Short expected = Values(I, 3).in<CORBA::Short>(R);
+  for (size_t i = 0; i < n; ++i) {
+    a->sendc_enableStaticFilter(h, valid());
+    if (i % 100 == 0) {
+      EXPECT_EQ(a->enableStaticFilter_async(valid()).get(), expected);
+    }
+  }
+  for (std::thread &t : drivers) t.join();
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(n, ""));
 }
 
 // ---- the ends a call has when the server does not answer
