@@ -136,7 +136,7 @@ struct Slot<Inout_UB_String_Argument_T<S_var, P>> {
   typedef typename S_var::s_traits::char_type char_type;
   static constexpr bool delivered = true;
   explicit Slot(const char_type *v) : value(S_var::s_traits::dup(v)), arg(value) {}
-  ~Slot() { S_var::s_traits::release(value); }
+  ~Slot() { S_var::s_traits::free(value); }
   Slot(const Slot &) = delete;
   char_type *value;
   Inout_UB_String_Argument_T<S_var, P> arg;
@@ -174,7 +174,7 @@ struct Slot<Out_UB_String_Argument_T<S_var, P>> {
   typedef typename S_var::s_traits::char_type char_type;
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : arg(ptr) {}
-  ~Slot() { S_var::s_traits::release(ptr); }
+  ~Slot() { S_var::s_traits::free(ptr); }
   Slot(const Slot &) = delete;
   char_type *ptr = nullptr;
   Out_UB_String_Argument_T<S_var, P> arg;
