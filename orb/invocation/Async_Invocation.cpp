@@ -501,6 +501,9 @@ class Async_Loop final : public Event_Loop {
           fail_cdr(p, in, COMPLETED_YES);
           return false;
         }
+        // The whole reply decoded: the inout and out values go to the call.
+        for (int i = 1; i < n; ++i)
+          if (receives_argument(args[i])) args[i]->hand_over();
         p->end = End::REPLY;
         return true;
       }

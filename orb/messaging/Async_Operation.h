@@ -1,17 +1,14 @@
-// The pieces a module's sendc_<op> and <op>_async are written with; knows
-// no module. One operation is one statement:
+// The pieces a module's sendc_<op> and <op>_async are written with, on the
+// operation's descriptor (orb/mapping/Operation.h); knows no module. Each
+// form of an operation is one statement:
 //
-//   TAO::AMI::send<Ret_Var_Size<CheckingResults>, In_Var_Size<SecurityToken>,
-//                  In_Var_Size<AccessInfoSeq>>(
-//       this, op, TAO::AMI::to_handler(handler, &AMI_H::checkAccess,
-//                                      &AMI_H::checkAccess_excep),
-//       token, access);
+//   TAO::AMI::send(ops::checkAccess, this,
+//                  TAO::AMI::to_handler(handler, &H::checkAccess, &H::checkAccess_excep),
+//                  token, access);
+//   return TAO::AMI::call<CheckingResults>(ops::checkAccess, this, token, access);
 //
-// with the operation's argument classes (those of orb/mapping/Operation.h,
-// result first), its Async_Operation (wire name and exception table), where
-// its end goes (to_handler, or to_future through TAO::AMI::call), and the
-// in and inout values in order (TAO::AMI::out in the place of each out
-// parameter).
+// with the descriptor (wire name, parameters, exception table), where the
+// end goes, and the in and inout values in order.
 //
 // A call keeps its own copy of every in and inout value (a forward sends
 // the request again after sendc_ has returned), and its own storage for the
@@ -25,6 +22,7 @@
 #include "orb/core/String.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Async_Invocation.h"
+#include "orb/mapping/Operation.h"
 #include "orb/messaging/Future.h"
 #include "orb/messaging/Messaging.h"
 
@@ -52,94 +50,105 @@ struct Slot<RetArgument> {
   static constexpr bool delivered = false;
   RetArgument arg;
 };
-template <class S, template <class> class P>
-struct Slot<Ret_Basic_Argument_T<S, P>> {
+template <class S>
+struct Slot<Ret_Basic_Argument_T<S>> {
   static constexpr bool delivered = true;
-  Ret_Basic_Argument_T<S, P> arg;
+  Ret_Basic_Argument_T<S> arg;
   S view() { return arg.arg(); }
   S take() { return arg.arg(); }
 };
-template <class S, class To, class From, template <class> class P>
-struct Slot<Ret_Special_Basic_Argument_T<S, To, From, P>> {
+template <class S, class To, class From>
+struct Slot<Ret_Special_Basic_Argument_T<S, To, From>> {
   static constexpr bool delivered = true;
-  Ret_Special_Basic_Argument_T<S, To, From, P> arg;
+  Ret_Special_Basic_Argument_T<S, To, From> arg;
   S view() { return arg.arg(); }
   S take() { return arg.arg(); }
 };
-template <class S, template <class> class P>
-struct Slot<Ret_Var_Size_Argument_T<S, P>> {
+template <class S>
+struct Slot<Ret_Var_Size_Argument_T<S>> {
   static constexpr bool delivered = true;
-  Ret_Var_Size_Argument_T<S, P> arg;
-  const S &view() { return *arg.excp(); }
-  S take() { return std::move(*arg.excp()); }
+  Ret_Var_Size_Argument_T<S> arg;
+  std::unique_ptr<S> held;  // the decoded value, once given up by arg
+  const S &view() {
+    if (!held) held.reset(arg.retn());
+    return *held;
+  }
+  S take() { return std::move(const_cast<S &>(view())); }
 };
-template <class S_var, template <class> class P>
-struct Slot<Ret_UB_String_Argument_T<S_var, P>> {
+template <class S_var>
+struct Slot<Ret_UB_String_Argument_T<S_var>> {
   static constexpr bool delivered = true;
-  Ret_UB_String_Argument_T<S_var, P> arg;
-  const typename S_var::s_traits::char_type *view() { return arg.excp(); }
-  S_var take() { return S_var(arg.retn()); }
+  Ret_UB_String_Argument_T<S_var> arg;
+  S_var held;  // the decoded string, once given up by arg
+  const typename S_var::s_traits::char_type *view() {
+    if (held.in() == nullptr) held = arg.retn();
+    return held.in();
+  }
+  S_var take() {
+    view();
+    return std::move(held);
+  }
 };
 
 // ---- in parameters: a copy of the value
-template <class S, template <class> class P>
-struct Slot<In_Basic_Argument_T<S, P>> {
+template <class S>
+struct Slot<In_Basic_Argument_T<S>> {
   static constexpr bool delivered = false;
   explicit Slot(S v) : value(v), arg(value) {}
   S value;
-  In_Basic_Argument_T<S, P> arg;
+  In_Basic_Argument_T<S> arg;
 };
-template <class S, template <class> class P>
-struct Slot<In_Var_Size_Argument_T<S, P>> {
+template <class S>
+struct Slot<In_Var_Size_Argument_T<S>> {
   static constexpr bool delivered = false;
   explicit Slot(const S &v) : value(v), arg(value) {}
   S value;
-  In_Var_Size_Argument_T<S, P> arg;
+  In_Var_Size_Argument_T<S> arg;
 };
-template <class S, template <class> class P>
-struct Slot<In_Fixed_Size_Argument_T<S, P>> {
+template <class S>
+struct Slot<In_Fixed_Size_Argument_T<S>> {
   static constexpr bool delivered = false;
   explicit Slot(const S &v) : value(v), arg(value) {}
   S value;
-  In_Fixed_Size_Argument_T<S, P> arg;
+  In_Fixed_Size_Argument_T<S> arg;
 };
-template <class S_var, template <class> class P>
-struct Slot<In_UB_String_Argument_T<S_var, P>> {
+template <class S_var>
+struct Slot<In_UB_String_Argument_T<S_var>> {
   typedef typename S_var::s_traits::char_type char_type;
   static constexpr bool delivered = false;
   explicit Slot(const char_type *v) : value(v), arg(value.in()) {}
   S_var value;
-  In_UB_String_Argument_T<S_var, P> arg;
+  In_UB_String_Argument_T<S_var> arg;
 };
 
 // ---- inout parameters: a copy sent, the new value delivered
-template <class S, template <class> class P>
-struct Slot<Inout_Basic_Argument_T<S, P>> {
+template <class S>
+struct Slot<Inout_Basic_Argument_T<S>> {
   static constexpr bool delivered = true;
   explicit Slot(S v) : value(v), arg(value) {}
   S value;
-  Inout_Basic_Argument_T<S, P> arg;
+  Inout_Basic_Argument_T<S> arg;
   S view() { return value; }
   S take() { return value; }
 };
-template <class S, template <class> class P>
-struct Slot<Inout_Var_Size_Argument_T<S, P>> {
+template <class S>
+struct Slot<Inout_Var_Size_Argument_T<S>> {
   static constexpr bool delivered = true;
   explicit Slot(const S &v) : value(v), arg(value) {}
   S value;
-  Inout_Var_Size_Argument_T<S, P> arg;
+  Inout_Var_Size_Argument_T<S> arg;
   const S &view() { return value; }
   S take() { return std::move(value); }
 };
-template <class S_var, template <class> class P>
-struct Slot<Inout_UB_String_Argument_T<S_var, P>> {
+template <class S_var>
+struct Slot<Inout_UB_String_Argument_T<S_var>> {
   typedef typename S_var::s_traits::char_type char_type;
   static constexpr bool delivered = true;
   explicit Slot(const char_type *v) : value(S_var::s_traits::dup(v)), arg(value) {}
   ~Slot() { S_var::s_traits::free(value); }
   Slot(const Slot &) = delete;
   char_type *value;
-  Inout_UB_String_Argument_T<S_var, P> arg;
+  Inout_UB_String_Argument_T<S_var> arg;
   const char_type *view() { return value; }
   S_var take() {
     char_type *v = value;
@@ -149,35 +158,35 @@ struct Slot<Inout_UB_String_Argument_T<S_var, P>> {
 };
 
 // ---- out parameters: storage for the value
-template <class S, template <class> class P>
-struct Slot<Out_Basic_Argument_T<S, P>> {
+template <class S>
+struct Slot<Out_Basic_Argument_T<S>> {
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : value(), arg(value) {}
   S value;
-  Out_Basic_Argument_T<S, P> arg;
+  Out_Basic_Argument_T<S> arg;
   S view() { return value; }
   S take() { return value; }
 };
-template <class S, template <class> class P>
-struct Slot<Out_Var_Size_Argument_T<S, P>> {
+template <class S>
+struct Slot<Out_Var_Size_Argument_T<S>> {
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : arg(ptr) {}
   ~Slot() { delete ptr; }
   Slot(const Slot &) = delete;
   S *ptr = nullptr;
-  Out_Var_Size_Argument_T<S, P> arg;
+  Out_Var_Size_Argument_T<S> arg;
   const S &view() { return *ptr; }
   S take() { return std::move(*ptr); }
 };
-template <class S_var, template <class> class P>
-struct Slot<Out_UB_String_Argument_T<S_var, P>> {
+template <class S_var>
+struct Slot<Out_UB_String_Argument_T<S_var>> {
   typedef typename S_var::s_traits::char_type char_type;
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : arg(ptr) {}
   ~Slot() { S_var::s_traits::free(ptr); }
   Slot(const Slot &) = delete;
   char_type *ptr = nullptr;
-  Out_UB_String_Argument_T<S_var, P> arg;
+  Out_UB_String_Argument_T<S_var> arg;
   const char_type *view() { return ptr; }
   S_var take() {
     char_type *v = ptr;
@@ -186,19 +195,19 @@ struct Slot<Out_UB_String_Argument_T<S_var, P>> {
   }
 };
 
-template <class S, class To, class From, template <class> class P>
-struct Slot<In_Special_Basic_Argument_T<S, To, From, P>> {
+template <class S, class To, class From>
+struct Slot<In_Special_Basic_Argument_T<S, To, From>> {
   static constexpr bool delivered = false;
   explicit Slot(S v) : value(v), arg(value) {}
   S value;
-  In_Special_Basic_Argument_T<S, To, From, P> arg;
+  In_Special_Basic_Argument_T<S, To, From> arg;
 };
-template <class S, class To, class From, template <class> class P>
-struct Slot<Out_Special_Basic_Argument_T<S, To, From, P>> {
+template <class S, class To, class From>
+struct Slot<Out_Special_Basic_Argument_T<S, To, From>> {
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : value(), arg(value) {}
   S value;
-  Out_Special_Basic_Argument_T<S, To, From, P> arg;
+  Out_Special_Basic_Argument_T<S, To, From> arg;
   S view() { return value; }
   S take() { return value; }
 };
@@ -247,13 +256,49 @@ class Call final : public Async_Reply {
 
 }  // namespace detail
 
-// Sends the request; `done` receives its end (see to_handler, to_future).
-template <class Ret, class... Params, class Done, class... V>
-void send(CORBA::Object_ptr target, const Async_Operation &op, Done done, V &&...values) {
-  static_assert(sizeof...(Params) == sizeof...(V), "one value (or TAO::AMI::out) per parameter");
-  std::unique_ptr<Async_Reply> call(
-      new detail::Call<Done, Ret, Params...>(std::move(done), std::forward<V>(values)...));
-  async_invoke(target, op, std::move(call));
+namespace detail {
+
+// The in and inout values given, with Out_Tag in the place of each out
+// parameter: one constructor argument per slot.
+template <class Params, std::size_t P, std::size_t V, class Values>
+auto interleave(const Values &values) {
+  if constexpr (P == std::tuple_size_v<Params>) {
+    return std::tuple<>();
+  } else if constexpr (std::tuple_element_t<P, Params>::direction == Argument::DIR_OUT) {
+    return std::tuple_cat(std::tuple<Out_Tag>(out), interleave<Params, P + 1, V>(values));
+  } else {
+    return std::tuple_cat(std::forward_as_tuple(std::get<V>(values)),
+                          interleave<Params, P + 1, V + 1>(values));
+  }
+}
+
+// The call of descriptor Op whose end goes to Done.
+template <class Done, class Op, class Params = typename Op::parameters>
+struct Call_Of;
+template <class Done, class Op, class... P>
+struct Call_Of<Done, Op, std::tuple<P...>> {
+  typedef Call<Done, typename sm_frame::Result<typename Op::result_type>::argument,
+               typename P::argument...>
+      type;
+};
+
+template <class Op>
+Async_Operation operation_of(const Op &op) {
+  return Async_Operation{op.name(), op.name_length(), Op::raises(), Op::raises_count};
+}
+
+}  // namespace detail
+
+// Sends the request of operation `op` (its descriptor, orb/mapping/
+// Operation.h) to `target` with the in and inout values in order; `done`
+// receives its end (to_handler, or a future through call()).
+template <class Op, class Done, class... V>
+void send(const Op &op, CORBA::Object_ptr target, Done done, const V &...values) {
+  typedef typename detail::Call_Of<Done, Op>::type Call_Type;
+  auto all = detail::interleave<typename Op::parameters, 0, 0>(std::forward_as_tuple(values...));
+  std::unique_ptr<Async_Reply> call(std::apply(
+      [&done](const auto &...v) { return new Call_Type(std::move(done), v...); }, all));
+  async_invoke(target, detail::operation_of(op), std::move(call));
 }
 
 // The end of a call goes to a reply handler's methods (nothing, for a nil
@@ -303,22 +348,14 @@ struct Future_Done {
   }
 };
 
-// Sends the request and returns the future of its end.
-template <class T, class Ret, class... Params, class... V>
-Future<T> call(CORBA::Object_ptr target, const Async_Operation &op, V &&...values) {
+// Sends the request of `op` and returns the future of its end: T is the
+// result, or std::tuple of the result and the inout and out values in
+// order (without the result when there is none), or void.
+template <class T, class Op, class... V>
+Future<T> call(const Op &op, CORBA::Object_ptr target, const V &...values) {
   auto state = std::make_shared<future_detail::State<T>>(target);
-  send<Ret, Params...>(target, op, Future_Done<T>{state}, std::forward<V>(values)...);
+  send(op, target, Future_Done<T>{state}, values...);
   return Future<T>(state);
-}
-
-// An operation's Async_Operation from its wire name and exception table.
-template <size_t L, size_t E>
-constexpr Async_Operation operation(const char (&name)[L], const Exception_Data (&ex)[E]) {
-  return Async_Operation{name, L - 1, ex, E};
-}
-template <size_t L>
-constexpr Async_Operation operation(const char (&name)[L]) {
-  return Async_Operation{name, L - 1, nullptr, 0};
 }
 
 }  // namespace AMI

@@ -4,11 +4,13 @@
 #include "orb/core/SystemException.h"
 #include "orb/core/Trace.h"
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/interceptor/Trace_Context.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/Timeout_Policies.h"
 #include "orb/orb/ORB_Core.h"
+#include "orb/orb/ORB_Network.h"
 #include "orb/orb/Policy_Manager.h"
 #include "orb/orb/ORB_Table.h"
 #include "orb/transport/SSL_Transport.h"
@@ -89,6 +91,7 @@ struct Options {
   unsigned trace_categories = 0;
   TAO::Trace::Format trace_format = TAO::Trace::Format::text;
   const char *log_file = nullptr;
+  bool trace_context = false;  // -ORBTraceContext 1
 };
 
 // The trace's settings from -ORBDebugLevel, -ORBTrace, -ORBTraceFormat and
@@ -182,6 +185,8 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBLogFile") == 0) {
       o.log_file = non_empty(value());
       o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBTraceContext") == 0) {
+      o.trace_context = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
     } else {
@@ -227,19 +232,49 @@ void run_initializers(TAO_ORB_Core *core) {
 }
 }  // namespace
 
+namespace {
+// The network TAO_ORB_Network::init hands to the ORB_init it calls on the
+// same thread; null: TCP and the steady clock.
+thread_local const TAO_ORB_Network *network_of_next_orb = nullptr;
+}  // namespace
+
+CORBA::ORB_ptr TAO_ORB_Network::init(int &argc, char *argv[], const char *orb_identifier) const {
+  network_of_next_orb = this;
+  try {
+    CORBA::ORB_ptr orb = CORBA::ORB_init(argc, argv, orb_identifier);
+    network_of_next_orb = nullptr;
+    return orb;
+  } catch (...) {
+    network_of_next_orb = nullptr;
+    throw;
+  }
+}
+
 namespace CORBA {
 
 ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
+  const TAO_ORB_Network *const network = network_of_next_orb;
+  network_of_next_orb = nullptr;
   Options o = take_options(argc, argv);
   const std::string id = orb_identifier && *orb_identifier ? orb_identifier : o.orb_id;
   TAO_ORB_Table &table = TAO_ORB_Table::instance();
   std::lock_guard<std::mutex> g(table.lock());
-  if (ORB_ptr orb = table.find(id)) return ORB::_duplicate(orb);
+  if (ORB_ptr orb = table.find(id)) {
+    // That ORB keeps the network it was made with.
+    if (network != nullptr) throw BAD_PARAM(TAO::Minor::BAD_ORB_OPTION, COMPLETED_NO);
+    return ORB::_duplicate(orb);
+  }
   make_ssl_context(o.params);
   apply_trace(o);
-  ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
+  TAO_ORB_Core *const core = new TAO_ORB_Core(id, o.params);
+  if (network != nullptr) TAO_ORB_Network::attach(*network, *core);
+  ORB_ptr orb = new ORB(core);
   try {
     run_initializers(orb->core_);
+    if (o.trace_context) {
+      PortableInterceptor::ClientRequestInterceptor_var i = TAO::Trace_Context::interceptor();
+      orb->core_->client_interceptors().add(i.in());
+    }
   } catch (...) {
     orb->core_->client_interceptors().destroy();
     orb->core_->shutdown();

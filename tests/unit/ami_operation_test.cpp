@@ -6,6 +6,7 @@
 // No network: the reply is decoded from a stream written here.
 #include "orb/messaging/Async_Operation.h"
 #include "orb/mapping/Operation.h"
+#include "sm_stub/exceptions/Logins.h"
 
 #include <sm_stub/sm_stub.h>
 
@@ -16,19 +17,23 @@
 
 namespace {
 
-using namespace sm_frame;
-using Inout_String =
-    TAO::Inout_UB_String_Argument_T<CORBA::String_var, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
+using sm_frame::In;
+using sm_frame::Inout;
+using sm_frame::Out;
+using sm_frame::String;
+using sm_frame::WString;
+
+// long everyKind(in long, inout long, in wstring, inout string, out boolean,
+//                out string, out CheckingResults, in CheckingResults)
+SM_FRAME_OPERATION(everyKind,
+                   CORBA::Long(In<CORBA::Long>, Inout<CORBA::Long>, In<WString>, Inout<String>,
+                               Out<CORBA::Boolean>, Out<String>, Out<Norvsm::CheckingResults>,
+                               In<Norvsm::CheckingResults>),
+                   Norvsm::SM_INVALID_TOKEN);
 typedef std::tuple<CORBA::Long, CORBA::Long, CORBA::String_var, CORBA::Boolean, CORBA::String_var,
                    Norvsm::CheckingResults>
     Values;
-// long op(in long, inout long, in wstring, inout string, out boolean, out
-// string, out CheckingResults, in CheckingResults)
-typedef TAO::AMI::detail::Call<TAO::AMI::Future_Done<Values>, Ret_Basic<CORBA::Long>,
-                               In_Basic<CORBA::Long>, Inout_Basic<CORBA::Long>, In_WString,
-                               Inout_String, Out_Boolean, Out_String,
-                               Out_Var_Size<Norvsm::CheckingResults>,
-                               In_Var_Size<Norvsm::CheckingResults>>
+typedef TAO::AMI::detail::Call_Of<TAO::AMI::Future_Done<Values>, decltype(everyKind)>::type
     Every_Kind_Call;
 
 Norvsm::CheckingResults results(std::initializer_list<CORBA::Short> v) {
@@ -51,9 +56,18 @@ std::unique_ptr<Every_Kind_Call> make_call(
   std::string narrow = "inout text";
   std::wstring wide = L"wide";
   Norvsm::CheckingResults in_seq = results({5, 6});
-  std::unique_ptr<Every_Kind_Call> call(new Every_Kind_Call(
-      TAO::AMI::Future_Done<Values>{state}, CORBA::Long(41), CORBA::Long(42), wide.c_str(),
-      narrow.c_str(), TAO::AMI::out, TAO::AMI::out, TAO::AMI::out, in_seq));
+  // As TAO::AMI::send builds it: the in and inout values, out in the
+  // place of each out parameter.
+  const CORBA::Long in_long = 41, inout_long = 42;
+  const CORBA::WChar *const wide_in = wide.c_str();
+  const char *const narrow_in = narrow.c_str();
+  auto all = TAO::AMI::detail::interleave<decltype(everyKind)::parameters, 0, 0>(
+      std::forward_as_tuple(in_long, inout_long, wide_in, narrow_in, in_seq));
+  std::unique_ptr<Every_Kind_Call> call(std::apply(
+      [&](const auto &...v) {
+        return new Every_Kind_Call(TAO::AMI::Future_Done<Values>{state}, v...);
+      },
+      all));
   // The caller's values are gone before the request is written.
   narrow.assign("overwritten");
   wide.assign(L"overwritten");
@@ -100,6 +114,8 @@ TEST(AsyncOperation, SendsItsOwnCopiesAndDeliversResultInoutAndOutValuesInOrder)
     if (receives(args[i])) {
       ASSERT_TRUE(args[i]->demarshal(in));
     }
+  for (int i = 1; i < call->argument_count(); ++i)
+    if (receives(args[i])) args[i]->hand_over();  // as the invocation does
   call->reply();
   call.reset();  // the values now belong to the future
 

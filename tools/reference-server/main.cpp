@@ -40,25 +40,20 @@
 #include <vector>
 
 #include "Server_Process.h"
-#include "AccessManager_impl.h"
 #include "AnyJudge_impl.h"
 #include "Bench_Mode.h"
 #include "Ior_Port.h"
-#include "ProductDomainManager_impl.h"
-#include "ProductSessionManager_impl.h"
-#include "ProductUserGroupManager_impl.h"
-#include "ProductUserManager_impl.h"
 #include "Run_Dir.h"
+#include "Servants.h"
 #include "Tls_Server.h"
-#include "SessionCommon_impl.h"
-#include "StaticTypeManager_impl.h"
-#include "StaticTypeViewManager_impl.h"
+#include "Trace_Log.h"
 
 extern char **environ;
 
 namespace {
 
 using namespace sm_reference;
+using namespace sm_servants;
 
 // One row per interface. The name is the object id in omniINSPOA (and so
 // the corbaloc key) and the stem of the IOR file.
@@ -95,6 +90,7 @@ struct Options {
   std::string ior_dir;
   unsigned short port = 0;
   bool bench = false;
+  std::string trace_log;  // --log-trace-context
   Tls_Settings tls;
   std::vector<char *> orb_args;  // everything else, for ORB_init
 };
@@ -104,7 +100,8 @@ void usage(const char *prog) {
                "usage: %s --ior-dir DIR [--port N] [--bench] [--tls-* ...] [-ORB<option> <value> ...]\n"
                "  --ior-dir DIR  where <Interface>.ior, port, pid and ready are written\n"
                "  --port N       TCP port on 127.0.0.1 (default 0: any free port)\n"
-               "  --bench        also answer the bench tokens (\"bench\", \"bench:N\")\n%s",
+               "  --bench        also answer the bench tokens (\"bench\", \"bench:N\")\n"
+               "  --log-trace-context FILE  append each request's trace context to FILE\n%s",
                prog, tls_usage);
 }
 
@@ -128,7 +125,7 @@ int parse(int argc, char **argv, Options &opt) {
     const int tls_taken = take_tls_option("sm_reference_server", argc, argv, i, opt.tls);
     if (tls_taken < 0) return 2;
     if (tls_taken > 0) continue;
-    if (a == "--ior-dir" || a == "--port") {
+    if (a == "--ior-dir" || a == "--port" || a == "--log-trace-context") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "sm_reference_server: %s needs a value\n", a.c_str());
         return 2;
@@ -136,6 +133,8 @@ int parse(int argc, char **argv, Options &opt) {
       const char *v = argv[++i];
       if (a == "--ior-dir") {
         opt.ior_dir = v;
+      } else if (a == "--log-trace-context") {
+        opt.trace_log = v;
       } else {
         char *end = nullptr;
         errno = 0;
@@ -266,6 +265,7 @@ int start_orb(const Options &opt, unsigned short port, unsigned short plain_port
                  static_cast<int>(omniORB::traceLevel), first_dumping_trace_level);
     return 2;
   }
+  watch_trace_context();
 
   try {
     // Listening starts here: this is where a taken port shows.
@@ -313,6 +313,11 @@ int serve(const Options &opt, const sigset_t &shutdown_signals) {
   }
   forget_omniorb_environment();
   if (opt.bench) enable_bench_mode();
+  if (!opt.trace_log.empty() && !open_trace_log(opt.trace_log)) {
+    std::fprintf(stderr, "sm_reference_server: --log-trace-context %s: %s\n",
+                 opt.trace_log.c_str(), std::strerror(errno));
+    return 2;
+  }
 
   Running_Orb run;
   int status = 0;

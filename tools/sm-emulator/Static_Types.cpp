@@ -48,10 +48,16 @@ void update(Core &core, const Norvsm::SecurityToken &token, CORBA::Long mode,
     }
   }
   change.commit<Norvsm::SM_DB_ERROR>();
-  core.log("static filter updated: %zu entries", filter.size());
+  core.audit(core.session(token), "static filter", "",
+             "updated (mode " + std::to_string(mode) + "): " + std::to_string(filter.size()) + " entries");
 }
 
 }  // namespace
+}  // namespace sm_emulator
+
+namespace sm_servants {
+
+using namespace sm_emulator;
 
 void StaticTypeManager_impl::updateFilter(const Norvsm::SecurityToken &token,
                                           const Norvsm::StaticTypeSeq &staticTypes) {
@@ -71,4 +77,4 @@ void StaticTypeViewManager_impl::refreshStaticTypeViewCache(const Norvsm::Securi
   core_.require_admin(core_.session(token));
 }
 
-}  // namespace sm_emulator
+}  // namespace sm_servants
