@@ -949,6 +949,8 @@ bool async_wait(TAO_ORB_Core *core, const std::function<bool()> &done,
   return loop_of(core)->wait_until(done, deadline);
 }
 
+Event_Loop *async_event_loop(TAO_ORB_Core *core) { return loop_of(core); }
+
 void async_wake(TAO_ORB_Core *core) {
   if (core != nullptr) loop_of(core)->wake();
 }

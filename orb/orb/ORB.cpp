@@ -7,6 +7,7 @@
 #include "orb/interceptor/Trace_Context.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
+#include "orb/invocation/Async_Invocation.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/Timeout_Policies.h"
 #include "orb/orb/ORB_Core.h"
@@ -400,10 +401,9 @@ void ORB::run(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
   const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
-  if (TAO::Event_Loop *loop = core_->event_loop())
-    loop->run(deadline);
-  else
-    core_->wait_for_shutdown(deadline);
+  // The loop is made now if no asynchronous call made it yet, so that a
+  // thread that starts run() before the first call serves that call too.
+  TAO::async_event_loop(core_)->run(deadline);
   count_down(tv, deadline);
 }
 
@@ -413,7 +413,7 @@ void ORB::perform_work(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
   const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
-  if (TAO::Event_Loop *loop = core_->event_loop()) loop->perform_work(deadline);
+  TAO::async_event_loop(core_)->perform_work(deadline);
   count_down(tv, deadline);
 }
 

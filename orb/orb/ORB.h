@@ -102,7 +102,7 @@ class SM_ORB_EXPORT ORB {
   // to ask without waiting. The library starts no thread. A synchronous
   // call waiting for its reply reads for the asynchronous calls meanwhile
   // when no other thread does. Without asynchronous calls run() just
-  // waits for shutdown.
+  // waits for shutdown (and perform_work for a first call's end).
   void run();
   void run(ACE_Time_Value &tv);
   void run(ACE_Time_Value *tv);

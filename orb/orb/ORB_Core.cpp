@@ -122,18 +122,8 @@ void TAO_ORB_Core::shutdown() {
   {
     std::lock_guard<std::mutex> g(lock_);
     loop = event_loop_.load(std::memory_order_acquire);
-    shut_down_.notify_all();
   }
   if (loop != nullptr) loop->shutdown();
-}
-
-void TAO_ORB_Core::wait_for_shutdown(const std::chrono::steady_clock::time_point *deadline) {
-  std::unique_lock<std::mutex> g(lock_);
-  const auto done = [this] { return is_destroyed(); };
-  if (deadline == nullptr)
-    shut_down_.wait(g, done);
-  else
-    shut_down_.wait_until(g, *deadline, done);
 }
 
 CORBA::ORB_ptr TAO_ORB_Core::orb() {

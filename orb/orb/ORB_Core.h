@@ -11,8 +11,6 @@
 #include "orb/object/Policy.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,9 +49,6 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // those in use, so that calls in progress end at once (they raise
   // BAD_INV_ORDER, OMG minor 4); calls free what they hold as they end.
   void shutdown();
-  // Blocks until shutdown() (ORB::run without asynchronous calls) or the
-  // deadline (null: none).
-  void wait_for_shutdown(const std::chrono::steady_clock::time_point *deadline);
 
   // The client request interceptors that the ORB's initializers added;
   // filled while ORB_init runs, read-only afterwards.
@@ -99,7 +94,6 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   const TAO_ORB_Parameters params_;
   std::atomic<bool> destroyed_{false};
   std::mutex lock_;
-  std::condition_variable shut_down_;
   CORBA::ORB_ptr orb_ = nullptr;
   std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
