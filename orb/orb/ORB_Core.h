@@ -18,6 +18,7 @@
 class TAO_Channel_Cache;
 class TAO_Connector;
 namespace TAO {
+class Call_Figures;
 class Client_Interceptor_List;
 class Event_Loop;
 }
@@ -53,6 +54,10 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // The client request interceptors that the ORB's initializers added;
   // filled while ORB_init runs, read-only afterwards.
   TAO::Client_Interceptor_List &client_interceptors() { return *interceptors_; }
+
+  // The per-operation figures (orb/core/Figures.h), counted while on
+  // (-ORBStats 1, TAO::Figures::enable).
+  TAO::Call_Figures &call_figures() { return *figures_; }
 
   // The ORB (not duplicated); nil once the ORB object is gone.
   CORBA::ORB_ptr orb();
@@ -100,6 +105,7 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   std::atomic<TAO::Event_Loop *> event_loop_{nullptr};  // owned; destroyed before cache_
   TAO_Policy_Set policies_;
   std::unique_ptr<TAO::Client_Interceptor_List> interceptors_;
+  std::unique_ptr<TAO::Call_Figures> figures_;
   const unsigned long serial_;
 };
 
