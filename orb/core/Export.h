@@ -17,5 +17,8 @@
 
 // The client ORB runtime (libsm_stub_orb).
 #define SM_ORB_EXPORT SM_VISIBILITY_DEFAULT
+// The asynchronous calls: orb/poa, orb/messaging and the module's reply
+// handlers (libsm_stub_ami).
+#define SM_AMI_EXPORT SM_VISIBILITY_DEFAULT
 
 #endif

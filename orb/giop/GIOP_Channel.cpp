@@ -160,6 +160,9 @@ class TAO_GIOP_Channel::Body final : public TAO_CDR_Source {
     failed_ = false;
     cdr.window(buf_.data(), buf_.size(), 4, 4, bound());
   }
+  // The request id the fragments of this reply must name (GIOP 1.2), once
+  // the reply header told it.
+  void request_id(CORBA::ULong id) { request_id_ = id; }
 
   bool refill(TAO_InputCDR &cdr, size_t need, bool join) override;
   bool at_fragment_end() const override { return frag_left_ == 0; }
@@ -648,6 +651,22 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
 TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_size,
                                                           const Clock::time_point *deadline,
                                                           TAO_ORB_Core *core) {
+  return read_message(max_message_size, deadline, core, false);
+}
+
+TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_next_reply(size_t max_message_size,
+                                                               const Clock::time_point *deadline,
+                                                               TAO_ORB_Core *core) {
+  return read_message(max_message_size, deadline, core, true);
+}
+
+bool TAO_GIOP_Channel::input_buffered() const {
+  return !reader_->empty() || transport_->input_buffered();
+}
+
+TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_size,
+                                                            const Clock::time_point *deadline,
+                                                            TAO_ORB_Core *core, bool any_id) {
   using namespace TAO::GIOP;
   using CORBA::COMPLETED_MAYBE;
   const CORBA::Octet minor = class_.giop_minor;
@@ -712,7 +731,9 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_siz
       throw CORBA::MARSHAL(TAO::Minor::UNKNOWN_REPLY_STATUS, COMPLETED_MAYBE);
   }
   traced_received(&endpoint(), hdr, mh, &reply_header_);
-  if (reply_header_.request_id != request_id_)
+  if (any_id)
+    body_->request_id(reply_header_.request_id);
+  else if (reply_header_.request_id != request_id_)
     throw CORBA::COMM_FAILURE(TAO::Minor::BAD_REQUEST_ID, COMPLETED_MAYBE);
   return Reply_Kind::REPLY;
 }

@@ -26,7 +26,11 @@
 // request is one send from one buffer.
 //
 // A channel is used by one call at a time (the channel cache hands it to one
-// caller). A failure that leaves the conversation out of step (any transport
+// caller), or it is multiplexed: many requests outstanding at once, sent by
+// one thread at a time (the sender's lock is its owner's) and their replies
+// read, in any order, by one reader at a time with read_next_reply, matched
+// to their requests through reply_table(). Sending and reading use separate
+// state, so one thread may send while another reads. A failure that leaves the conversation out of step (any transport
 // or framing error) means the channel must be discarded, not reused.
 #ifndef SM_ORB_GIOP_GIOP_CHANNEL_H
 #define SM_ORB_GIOP_GIOP_CHANNEL_H
@@ -37,6 +41,7 @@
 #include "orb/giop/GIOP_Message_Buffer.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/giop/GIOP_Service_Context.h"
+#include "orb/giop/Reply_Table.h"
 #include "orb/transport/Transport.h"
 
 #include <chrono>
@@ -146,6 +151,11 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   // be read; the channel must then be discarded.
   Reply_Kind read_reply(size_t max_message_size, const Clock::time_point *deadline,
                         TAO_ORB_Core *core);
+  // Multiplexed: reads the next reply, whatever its request id
+  // (reply_header().request_id tells which); otherwise as read_reply. A
+  // CloseConnection or a framing error concerns every request outstanding.
+  Reply_Kind read_next_reply(size_t max_message_size, const Clock::time_point *deadline,
+                             TAO_ORB_Core *core);
   const TAO::GIOP::Reply_Header &reply_header() const { return reply_header_; }
   // The next reply's service contexts go to `contexts` (null: skipped).
   void keep_reply_contexts(TAO::GIOP::Service_Context_List *contexts) {
@@ -160,6 +170,14 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   // reply whose fragments restart their alignment did not decode exactly to
   // its end. A channel whose reply was not read to its end is not reused.
   bool end_reply();
+
+  // ---- multiplexed use ----
+
+  // The requests outstanding on this channel.
+  TAO_Reply_Table &reply_table() { return replies_; }
+  // Bytes of a next message already received: the connection's socket may
+  // not show them as readable.
+  bool input_buffered() const;
 
   // ---- life in the cache ----
 
@@ -180,6 +198,8 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   class Reader;
   class Body;
 
+  Reply_Kind read_message(size_t max_message_size, const Clock::time_point *deadline,
+                          TAO_ORB_Core *core, bool any_id);
   bool fragment(TAO_OutputCDR &out, size_t cut) override;
   bool fragment_with(TAO_OutputCDR &out, const char *data, size_t n) override;
   char *bulk_buffer(size_t n) override;
@@ -238,6 +258,7 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   TAO::GIOP::Reply_Header reply_header_;
   TAO_InputCDR reply_cdr_;
   bool broken_ = false;
+  TAO_Reply_Table replies_;
 };
 
 #endif

@@ -41,6 +41,7 @@
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/invocation/Call_Observer.h"
+#include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/ORB_Parameters.h"
 #include "orb/invocation/Retry_Policy.h"
 #include "orb/invocation/Timeout_Policies.h"
@@ -76,6 +77,7 @@ class Call_Channel {
   }
   explicit operator bool() const { return channel_ != nullptr; }
   TAO_GIOP_Channel *operator->() const { return channel_.get(); }
+  TAO_GIOP_Channel *get() const { return channel_.get(); }
 
   void release() {
     if (channel_) cache_.release(std::move(channel_));
@@ -394,6 +396,10 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
 
 Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool over_tls,
                        IOP::IOR &forward) {
+  // While asynchronous calls are outstanding, this thread may read for them
+  // until its own reply is in.
+  if (Event_Loop *const loop = orb_core_event_loop(c.core))
+    loop->wait_for_reply(*channel.get(), c.deadline);
   switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
     case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
     case TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION:

@@ -13,6 +13,11 @@ class TAO_Policy_Set;
 namespace TAO {
 class Call_Figures;
 class Client_Interceptor_List;
+class Event_Loop;
+// TAO_ORB_Core::event_loop: null while no asynchronous call was made.
+Event_Loop *orb_core_event_loop(const TAO_ORB_Core *core);
+// TAO_ORB_Core::install_event_loop.
+Event_Loop *orb_core_install_event_loop(TAO_ORB_Core *core, Event_Loop *(*make)(TAO_ORB_Core *));
 // Reference counting of a core (non-null).
 void orb_core_add_ref(TAO_ORB_Core *core);
 void orb_core_remove_ref(TAO_ORB_Core *core);

@@ -7,6 +7,8 @@
 #include "orb/interceptor/Trace_Context.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
+#include "orb/invocation/Async_Invocation.h"
+#include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/Timeout_Policies.h"
 #include "orb/orb/ORB_Core.h"
 #include "orb/orb/ORB_Network.h"
@@ -14,8 +16,10 @@
 #include "orb/orb/ORB_Table.h"
 #include "orb/transport/SSL_Transport.h"
 
+#include <ace/Time_Value.h>
 #include <strings.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -356,6 +360,9 @@ char *ORB::object_to_string(Object_ptr obj) {
 
 Object_ptr ORB::resolve_initial_references(const char *id) {
   check_usable();
+  if (id != nullptr)
+    if (TAO_ORB_Core::Local_Reference_Factory make = TAO_ORB_Core::local_reference(id))
+      return make(core_);
   if (id != nullptr && std::strcmp(id, "ORBPolicyManager") == 0)
     return TAO_make_orb_policy_manager(core_);
   if (id != nullptr && std::strcmp(id, "PolicyCurrent") == 0)
@@ -372,6 +379,58 @@ Policy_ptr ORB::create_policy(PolicyType type, const Any &value) {
   if (!(value >>= t)) throw PolicyError(BAD_POLICY_TYPE);
   return TAO::make_timeout_policy(type, t);
 }
+
+namespace {
+typedef std::chrono::steady_clock Loop_Clock;
+
+// A time-out of the ORB's loop calls as a deadline (null: none).
+const Loop_Clock::time_point *loop_deadline(const ACE_Time_Value *tv, Loop_Clock::time_point &d) {
+  if (tv == nullptr) return nullptr;
+  d = Loop_Clock::now() + std::chrono::seconds(tv->sec()) + std::chrono::microseconds(tv->usec());
+  return &d;
+}
+
+// What is left of a time-out when a loop call returns (the ORB's calls
+// count it down).
+void count_down(ACE_Time_Value *tv, const Loop_Clock::time_point *deadline) {
+  if (tv == nullptr || deadline == nullptr) return;
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(*deadline - Loop_Clock::now());
+  if (left.count() <= 0)
+    *tv = ACE_Time_Value::zero;
+  else
+    tv->set(static_cast<time_t>(left.count() / 1000000), static_cast<suseconds_t>(left.count() % 1000000));
+}
+}  // namespace
+
+void ORB::run() { run(static_cast<ACE_Time_Value *>(nullptr)); }
+void ORB::run(ACE_Time_Value &tv) { run(&tv); }
+void ORB::run(ACE_Time_Value *tv) {
+  check_usable();
+  Loop_Clock::time_point storage;
+  const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
+  // The loop is made now if no asynchronous call made it yet, so that a
+  // thread that starts run() before the first call serves that call too.
+  TAO::async_event_loop(core_)->run(deadline);
+  count_down(tv, deadline);
+}
+
+void ORB::perform_work() { perform_work(static_cast<ACE_Time_Value *>(nullptr)); }
+void ORB::perform_work(ACE_Time_Value &tv) { perform_work(&tv); }
+void ORB::perform_work(ACE_Time_Value *tv) {
+  check_usable();
+  Loop_Clock::time_point storage;
+  const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
+  TAO::async_event_loop(core_)->perform_work(deadline);
+  count_down(tv, deadline);
+}
+
+Boolean ORB::work_pending() {
+  check_usable();
+  TAO::Event_Loop *loop = core_->event_loop();
+  return loop != nullptr && loop->work_pending();
+}
+
+Boolean ORB::work_pending(ACE_Time_Value &) { return work_pending(); }
 
 void ORB::shutdown(Boolean) {
   if (destroyed_.load(std::memory_order_acquire))

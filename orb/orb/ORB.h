@@ -49,6 +49,8 @@
 
 #include <atomic>
 
+class ACE_Time_Value;
+
 namespace CORBA {
 class Any;
 class ORB;
@@ -94,11 +96,32 @@ class SM_ORB_EXPORT ORB {
   // no TimeT.
   Policy_ptr create_policy(PolicyType type, const Any &value);
 
+  // The event loop (orb/invocation/Event_Loop.h). Replies to asynchronous
+  // calls are read, and their reply handlers and future continuations
+  // run, only in a thread that drives the ORB: run() until shutdown (or
+  // the time given, which it counts down), perform_work() for one unit of
+  // work (a reply read and its completion run, or a time-out delivered;
+  // it waits for one up to the time given, else for ever), work_pending()
+  // to ask without waiting. The library starts no thread. A synchronous
+  // call waiting for its reply reads for the asynchronous calls meanwhile
+  // when no other thread does. Without asynchronous calls run() just
+  // waits for shutdown (and perform_work for a first call's end).
+  void run();
+  void run(ACE_Time_Value &tv);
+  void run(ACE_Time_Value *tv);
+  void perform_work();
+  void perform_work(ACE_Time_Value &tv);
+  void perform_work(ACE_Time_Value *tv);
+  Boolean work_pending();
+  Boolean work_pending(ACE_Time_Value &tv);
+
   // Closes the connections, those of calls in progress too: each such call
   // ends at once with BAD_INV_ORDER (OMG minor 4; COMPLETED_MAYBE once its
   // request went out). Invocations begun later raise OBJECT_NOT_EXIST and
   // the ORB's own operations BAD_INV_ORDER (OMG minor 4). What the ORB's
   // references and calls still use is freed when the last of them ends.
+  // The asynchronous calls outstanding end with BAD_INV_ORDER (OMG minor
+  // 4), their handlers called on this thread, and run() returns.
   void shutdown(Boolean wait_for_completion = false);
   // Shuts down if needed and forgets the ORB's id (a later ORB_init with it
   // makes a new ORB); the ORB's operations then raise OBJECT_NOT_EXIST.

@@ -7,10 +7,12 @@
 #include "orb/giop/Channel_Cache.h"
 #include "orb/interceptor/Client_Interceptors.h"
 #include "orb/invocation/Call_Figures.h"
+#include "orb/invocation/Event_Loop.h"
 #include "orb/transport/TLS_Transport.h"
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 // How deep initial references may resolve through "corbaloc:rir:" ones.
@@ -63,7 +65,50 @@ TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &
   figures_->on(params.stats);
 }
 
-TAO_ORB_Core::~TAO_ORB_Core() = default;
+TAO_ORB_Core::~TAO_ORB_Core() { delete event_loop_.load(std::memory_order_acquire); }
+
+TAO::Event_Loop *TAO_ORB_Core::install_event_loop(TAO::Event_Loop *(*make)(TAO_ORB_Core *)) {
+  std::lock_guard<std::mutex> g(lock_);
+  TAO::Event_Loop *loop = event_loop_.load(std::memory_order_acquire);
+  if (loop == nullptr) {
+    loop = make(this);
+    event_loop_.store(loop, std::memory_order_release);
+    if (is_destroyed()) loop->shutdown();
+  }
+  return loop;
+}
+
+namespace {
+struct Local_Reference {
+  std::string id;
+  TAO_ORB_Core::Local_Reference_Factory make;
+};
+std::mutex &local_references_lock() {
+  static std::mutex *const m = new std::mutex;  // never freed: used at exit
+  return *m;
+}
+std::vector<Local_Reference> &local_references() {
+  static std::vector<Local_Reference> *const v = new std::vector<Local_Reference>;
+  return *v;
+}
+}  // namespace
+
+void TAO_ORB_Core::register_local_reference(const char *id, Local_Reference_Factory make) {
+  std::lock_guard<std::mutex> g(local_references_lock());
+  for (Local_Reference &r : local_references())
+    if (r.id == id) {
+      r.make = make;
+      return;
+    }
+  local_references().push_back(Local_Reference{id, make});
+}
+
+TAO_ORB_Core::Local_Reference_Factory TAO_ORB_Core::local_reference(const char *id) {
+  std::lock_guard<std::mutex> g(local_references_lock());
+  for (const Local_Reference &r : local_references())
+    if (r.id == id) return r.make;
+  return nullptr;
+}
 
 void TAO_ORB_Core::_incr_refcnt() { refcount_.fetch_add(1, std::memory_order_relaxed); }
 
@@ -76,6 +121,13 @@ TAO_Channel_Cache &TAO_ORB_Core::channel_cache() { return *cache_; }
 void TAO_ORB_Core::shutdown() {
   destroyed_.store(true, std::memory_order_release);
   cache_->close_all();
+  // The asynchronous calls end after their connections were shut down.
+  TAO::Event_Loop *loop;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    loop = event_loop_.load(std::memory_order_acquire);
+  }
+  if (loop != nullptr) loop->shutdown();
 }
 
 CORBA::ORB_ptr TAO_ORB_Core::orb() {

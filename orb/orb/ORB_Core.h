@@ -20,6 +20,7 @@ class TAO_Connector;
 namespace TAO {
 class Call_Figures;
 class Client_Interceptor_List;
+class Event_Loop;
 }
 
 class SM_ORB_EXPORT TAO_ORB_Core {
@@ -66,6 +67,21 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // or references that resolve through each other.
   CORBA::Object_ptr resolve_initial_references(const char *id);
 
+  // The event loop of asynchronous calls (orb/invocation/Event_Loop.h):
+  // null until the asynchronous-call library installs one. install makes
+  // it with `make` the first time (under the core's lock) and returns the
+  // one installed; it lives as long as the core, and a core already shut
+  // down gets one that is shut down too.
+  TAO::Event_Loop *event_loop() const { return event_loop_.load(std::memory_order_acquire); }
+  TAO::Event_Loop *install_event_loop(TAO::Event_Loop *(*make)(TAO_ORB_Core *));
+
+  // Initial references made by a library above the runtime (the local POA:
+  // "RootPOA"); ORB::resolve_initial_references asks these first. `make`
+  // returns a new reference for the core.
+  typedef CORBA::Object_ptr (*Local_Reference_Factory)(TAO_ORB_Core *);
+  static void register_local_reference(const char *id, Local_Reference_Factory make);
+  static Local_Reference_Factory local_reference(const char *id);
+
   // The core of the most recently initialised ORB that is not destroyed, or
   // null. Not counted: valid while that ORB lives.
   static TAO_ORB_Core *default_core();
@@ -86,6 +102,7 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   CORBA::ORB_ptr orb_ = nullptr;
   std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
+  std::atomic<TAO::Event_Loop *> event_loop_{nullptr};  // owned; destroyed before cache_
   TAO_Policy_Set policies_;
   std::unique_ptr<TAO::Client_Interceptor_List> interceptors_;
   std::unique_ptr<TAO::Call_Figures> figures_;

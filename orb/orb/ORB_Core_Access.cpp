@@ -7,6 +7,10 @@
 #include "orb/orb/ORB_Core.h"
 
 namespace TAO {
+Event_Loop *orb_core_event_loop(const TAO_ORB_Core *core) { return core->event_loop(); }
+Event_Loop *orb_core_install_event_loop(TAO_ORB_Core *core, Event_Loop *(*make)(TAO_ORB_Core *)) {
+  return core->install_event_loop(make);
+}
 void orb_core_add_ref(TAO_ORB_Core *core) { core->_incr_refcnt(); }
 void orb_core_remove_ref(TAO_ORB_Core *core) { core->_decr_refcnt(); }
 TAO_ORB_Core *orb_core_default_dup() { return TAO_ORB_Core::default_core_dup(); }

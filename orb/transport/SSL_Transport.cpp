@@ -731,3 +731,5 @@ std::string TAO_SSL_Transport::cipher() const {
 std::string TAO_SSL_Transport::peer_subject() const {
   return ssl_ ? subject_of(SSL_get0_peer_certificate(ssl_)) : "";
 }
+
+bool TAO_SSL_Transport::pending() const { return ssl_ != nullptr && SSL_pending(ssl_) > 0; }

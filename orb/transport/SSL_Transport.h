@@ -112,6 +112,8 @@ class TAO_SSL_Transport {
   // The socket, for a thread that must wake this one (shutdown(2) it; the
   // TLS state is not touched from another thread).
   int handle() const { return fd_; }
+  // Decrypted bytes waiting in OpenSSL, which a poll of the socket misses.
+  bool pending() const;
   // The errno the last failed read left (0: none).
   int recv_error() const { return recv_error_; }
 

@@ -27,6 +27,7 @@ class TAO_TCP_Transport : public TAO_Transport {
   void shutdown() override;
   void close() override;
   bool is_open() const override;
+  ACE_HANDLE handle() const override { return handle_.load(std::memory_order_relaxed); }
 
  private:
   std::atomic<ACE_HANDLE> handle_;

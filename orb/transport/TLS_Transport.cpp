@@ -93,6 +93,8 @@ void TAO_TLS_Transport::close() {
 
 bool TAO_TLS_Transport::is_open() const { return wake_fd_.load() >= 0; }
 
+bool TAO_TLS_Transport::input_buffered() const { return tls_->pending(); }
+
 // ---- TAO_TLS_Connector ----
 
 constexpr std::chrono::seconds TAO_TLS_Connector::default_handshake_timeout;

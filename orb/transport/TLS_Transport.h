@@ -33,6 +33,8 @@ class TAO_TLS_Transport : public TAO_Transport {
   void close() override;
   bool is_open() const override;
   const std::string &security_key() const override { return security_key_; }
+  ACE_HANDLE handle() const override { return tls_->handle(); }
+  bool input_buffered() const override;
 
   const TAO_SSL_Transport &tls() const { return *tls_; }
 

@@ -3,7 +3,9 @@
 // what they mean: TCP (TCP_Transport.h) and TLS (TLS_Transport.h).
 //
 // A transport is used by one thread at a time, except shutdown(), which any
-// thread may call to wake one blocked in send or receive.
+// thread may call to wake one blocked in send or receive, and except that
+// on a plain TCP transport one thread may send while another receives (a
+// multiplexed channel's sender and reader; TLS transports never are).
 #ifndef SM_ORB_TRANSPORT_TRANSPORT_H
 #define SM_ORB_TRANSPORT_TRANSPORT_H
 
@@ -110,6 +112,13 @@ class TAO_Transport {
   virtual void shutdown() = 0;
   virtual void close() = 0;
   virtual bool is_open() const = 0;
+
+  // For a thread that waits on several connections at once (the event loop
+  // of asynchronous calls): the socket to poll for readability, and whether
+  // bytes already received wait inside the transport (TLS records), which
+  // a poll of the socket does not show.
+  virtual ACE_HANDLE handle() const { return ACE_INVALID_HANDLE; }
+  virtual bool input_buffered() const { return false; }
 
   // What, besides the endpoint, decides whether two connections are
   // interchangeable: empty for plain TCP; for TLS the security settings it

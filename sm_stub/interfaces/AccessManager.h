@@ -8,7 +8,15 @@
 #include "sm_stub/Export.h"
 #include "sm_stub/types/Sub_Resource_Access.h"
 
+namespace TAO {
+template <class T>
+class Future;
+}
+
 namespace Norvsm {
+
+class AMI_AccessManagerHandler;
+typedef AMI_AccessManagerHandler *AMI_AccessManagerHandler_ptr;
 
 class AccessManager;
 SM_FRAME_INTERFACE_TYPEDEFS(AccessManager)
@@ -43,6 +51,40 @@ class SM_STUB_EXPORT AccessManager : public virtual CORBA::Object {
 
   // Raises SM_UNKNOWN_USER.
   virtual CheckingResults *checkAccessByUserID(CORBA::ULong user_id, const AccessInfoSeq &access);
+
+  // The asynchronous forms, in libsm_stub_ami (sm_stub::ami, header
+  // <sm_stub/ami/sm_stub_ami.h>): sendc_<op> hands the end of the call to
+  // the handler (nil: send and forget), <op>_async returns its future.
+  void sendc_checkAccess(AMI_AccessManagerHandler_ptr ami_handler, const SecurityToken &token,
+                         const AccessInfoSeq &access);
+  void sendc_checkCombinedAccess(AMI_AccessManagerHandler_ptr ami_handler,
+                                 const SecurityToken &token, const AccessInfoSeq &access);
+  void sendc_enableStaticFilter(AMI_AccessManagerHandler_ptr ami_handler,
+                                const SecurityToken &token);
+  void sendc_disableStaticFilter(AMI_AccessManagerHandler_ptr ami_handler,
+                                 const SecurityToken &token);
+  void sendc_checkUserAccess(AMI_AccessManagerHandler_ptr ami_handler,
+                             const CORBA::WChar *user_name, const AccessInfoSeq &access);
+  void sendc_checkSubResAccess(AMI_AccessManagerHandler_ptr ami_handler,
+                               const SecurityToken &token, const char *so_oid,
+                               const CORBA::WChar *user_name, const SubResAccInfoSeq &access);
+  void sendc_checkAccessByUserID(AMI_AccessManagerHandler_ptr ami_handler, CORBA::ULong user_id,
+                                 const AccessInfoSeq &access);
+
+  TAO::Future<CheckingResults> checkAccess_async(const SecurityToken &token,
+                                                 const AccessInfoSeq &access);
+  TAO::Future<CORBA::Boolean> checkCombinedAccess_async(const SecurityToken &token,
+                                                        const AccessInfoSeq &access);
+  TAO::Future<CORBA::Short> enableStaticFilter_async(const SecurityToken &token);
+  TAO::Future<CORBA::Short> disableStaticFilter_async(const SecurityToken &token);
+  TAO::Future<CheckingResults> checkUserAccess_async(const CORBA::WChar *user_name,
+                                                     const AccessInfoSeq &access);
+  TAO::Future<CheckingResults> checkSubResAccess_async(const SecurityToken &token,
+                                                       const char *so_oid,
+                                                       const CORBA::WChar *user_name,
+                                                       const SubResAccInfoSeq &access);
+  TAO::Future<CheckingResults> checkAccessByUserID_async(CORBA::ULong user_id,
+                                                         const AccessInfoSeq &access);
 };
 
 }  // namespace Norvsm

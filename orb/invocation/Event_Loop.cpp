@@ -1,0 +1,3 @@
+#include "orb/invocation/Event_Loop.h"
+
+TAO::Event_Loop::~Event_Loop() = default;

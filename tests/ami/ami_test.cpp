@@ -1,0 +1,598 @@
+// Asynchronous calls of AccessManager against the omniORB reference server,
+// which sees ordinary requests: every operation through sendc_ and through
+// its future, values checked against the interop table's; the declared user
+// exceptions; 10,000 calls outstanding on one connection; the ends a call
+// may have when the server never answers, dies, or cannot be reached, and
+// when the ORB is destroyed; handlers that call the ORB again.
+#include "service_calls.h"
+
+#include "orb/giop/Channel_Cache.h"
+#include "orb/object/ORB_Core_Access.h"
+#include "orb/orb/ORB_Core.h"
+#include "sm_stub/ami/sm_stub_ami.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sm_test {
+namespace {
+
+using namespace Norvsm;
+constexpr std::uint32_t R = sm_service::result_position;
+constexpr std::uint32_t I = sm_service::access_manager;
+
+// What a call ended with, as the tables state it: "" for the expected
+// answer, "raised NAME" for a user exception, else the system exception.
+std::string raised(const CORBA::Exception &e) {
+  if (dynamic_cast<const CORBA::UserException *>(&e)) return std::string("raised ") + e._name();
+  return e._info().c_str();
+}
+
+std::string raised(Messaging::ExceptionHolder *h) {
+  try {
+    h->raise_exception();
+  } catch (const CORBA::Exception &e) {
+    return raised(e);
+  }
+  return "raise_exception() returned";
+}
+
+// A handler that writes each end into `ends` by operation.
+class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
+ public:
+  std::map<std::string, std::vector<std::string>> ends;
+  size_t count() const {
+    std::lock_guard<std::mutex> g(lock_);
+    size_t n = 0;
+    for (const auto &e : ends) n += e.second.size();
+    return n;
+  }
+  std::function<void(const char *op)> also;  // runs after each end is written
+
+  void checkAccess(const CheckingResults &r) override {
+    end("checkAccess", Values(I, 1).same(R, "result", r));
+  }
+  void checkAccess_excep(Messaging::ExceptionHolder *h) override { end("checkAccess", raised(h)); }
+  void checkCombinedAccess(CORBA::Boolean r) override {
+    end("checkCombinedAccess", Values(I, 2).same(R, "result", r));
+  }
+  void checkCombinedAccess_excep(Messaging::ExceptionHolder *h) override {
+    end("checkCombinedAccess", raised(h));
+  }
+  void enableStaticFilter(CORBA::Short r) override {
+    end("enableStaticFilter", Values(I, 3).same(R, "result", r));
+  }
+  void enableStaticFilter_excep(Messaging::ExceptionHolder *h) override {
+    end("enableStaticFilter", raised(h));
+  }
+  void disableStaticFilter(CORBA::Short r) override {
+    end("disableStaticFilter", Values(I, 4).same(R, "result", r));
+  }
+  void disableStaticFilter_excep(Messaging::ExceptionHolder *h) override {
+    end("disableStaticFilter", raised(h));
+  }
+  void checkUserAccess(const CheckingResults &r) override {
+    end("checkUserAccess", Values(I, 5).same(R, "result", r));
+  }
+  void checkUserAccess_excep(Messaging::ExceptionHolder *h) override {
+    end("checkUserAccess", raised(h));
+  }
+  void checkSubResAccess(const CheckingResults &r) override {
+    end("checkSubResAccess", Values(I, 6).same(R, "result", r));
+  }
+  void checkSubResAccess_excep(Messaging::ExceptionHolder *h) override {
+    end("checkSubResAccess", raised(h));
+  }
+  void checkAccessByUserID(const CheckingResults &r) override {
+    end("checkAccessByUserID", Values(I, 7).same(R, "result", r));
+  }
+  void checkAccessByUserID_excep(Messaging::ExceptionHolder *h) override {
+    end("checkAccessByUserID", raised(h));
+  }
+
+ private:
+  void end(const char *op, std::string outcome) {
+    {
+      std::lock_guard<std::mutex> g(lock_);
+      ends[op].push_back(std::move(outcome));
+    }
+    if (also) also(op);
+  }
+  mutable std::mutex lock_;
+};
+
+// One operation: how sendc_ and the future form call it for an Ask (the
+// answer, or a declared exception), and the future's outcome.
+struct Async_Case {
+  const char *name;
+  std::uint32_t op;
+  std::function<void(AccessManager_ptr, AMI_AccessManagerHandler_ptr, const Ask &)> sendc;
+  std::function<std::string(AccessManager_ptr, const Ask &)> future;
+};
+
+template <class T>
+std::string outcome_of(TAO::Future<T> f, std::uint32_t op) {
+  try {
+    T v = f.get();
+    return Values(I, op).same(R, "result", v);
+  } catch (const CORBA::Exception &e) {
+    return raised(e);
+  }
+}
+
+const std::vector<Async_Case> &cases() {
+  static const std::vector<Async_Case> t = {
+      {"checkAccess", 1,
+       [](AccessManager_ptr a, AMI_AccessManagerHandler_ptr h, const Ask &k) {
+         a->sendc_checkAccess(h, token_for(k), Values(I, 1).in<AccessInfoSeq>(2));
+       },
+       [](AccessManager_ptr a, const Ask &k) {
+         return outcome_of(a->checkAccess_async(token_for(k), Values(I, 1).in<AccessInfoSeq>(2)),
+                           1);
+       }},
+      {"checkCombinedAccess", 2,
+       [](AccessManager_ptr a, AMI_AccessManagerHandler_ptr h, const Ask &k) {
+         a->sendc_checkCombinedAccess(h, token_for(k), Values(I, 2).in<AccessInfoSeq>(2));
+       },
+       [](AccessManager_ptr a, const Ask &k) {
+         return outcome_of(
+             a->checkCombinedAccess_async(token_for(k), Values(I, 2).in<AccessInfoSeq>(2)), 2);
+       }},
+      {"enableStaticFilter", 3,
+       [](AccessManager_ptr a, AMI_AccessManagerHandler_ptr h, const Ask &k) {
+         a->sendc_enableStaticFilter(h, token_for(k));
+       },
+       [](AccessManager_ptr a, const Ask &k) {
+         return outcome_of(a->enableStaticFilter_async(token_for(k)), 3);
+       }},
+      {"disableStaticFilter", 4,
+       [](AccessManager_ptr a, AMI_AccessManagerHandler_ptr h, const Ask &k) {
+         a->sendc_disableStaticFilter(h, token_for(k));
+       },
+       [](AccessManager_ptr a, const Ask &k) {
+         return outcome_of(a->disableStaticFilter_async(token_for(k)), 4);
+       }},
+      {"checkUserAccess", 5,
+       [](AccessManager_ptr a, AMI_AccessManagerHandler_ptr h, const Ask &k) {
+         const Values v(I, 5);
+         a->sendc_checkUserAccess(h, wide_for(v, 1, k).c_str(), v.in<AccessInfoSeq>(2));
+       },
+       [](AccessManager_ptr a, const Ask &k) {
+         const Values v(I, 5);
+         return outcome_of(a->checkUserAccess_async(wide_for(v, 1, k).c_str(),
+                                                    v.in<AccessInfoSeq>(2)),
+                           5);
+       }},
+      {"checkSubResAccess", 6,
+       [](AccessManager_ptr a, AMI_AccessManagerHandler_ptr h, const Ask &k) {
+         const Values v(I, 6);
+         a->sendc_checkSubResAccess(h, token_for(k), v.text(2), v.wide(3),
+                                    v.in<SubResAccInfoSeq>(4));
+       },
+       [](AccessManager_ptr a, const Ask &k) {
+         const Values v(I, 6);
+         return outcome_of(a->checkSubResAccess_async(token_for(k), v.text(2), v.wide(3),
+                                                      v.in<SubResAccInfoSeq>(4)),
+                           6);
+       }},
+      {"checkAccessByUserID", 7,
+       [](AccessManager_ptr a, AMI_AccessManagerHandler_ptr h, const Ask &k) {
+         const Values v(I, 7);
+         a->sendc_checkAccessByUserID(h, number_for(v, 1, k), v.in<AccessInfoSeq>(2));
+       },
+       [](AccessManager_ptr a, const Ask &k) {
+         const Values v(I, 7);
+         return outcome_of(a->checkAccessByUserID_async(number_for(v, 1, k),
+                                                        v.in<AccessInfoSeq>(2)),
+                           7);
+       }},
+  };
+  return t;
+}
+
+const Async_Case &case_named(const std::string &name) {
+  for (const Async_Case &c : cases())
+    if (name == c.name) return c;
+  throw std::logic_error("no case " + name);
+}
+
+// The user exceptions AccessManager declares, per operation.
+const std::vector<std::pair<const char *, const char *>> &declared_exceptions() {
+  static const std::vector<std::pair<const char *, const char *>> t = {
+      {"checkAccess", "SM_INVALID_TOKEN"},         {"checkAccess", "SM_USER_LOCKED"},
+      {"checkCombinedAccess", "SM_INVALID_TOKEN"}, {"checkCombinedAccess", "SM_USER_LOCKED"},
+      {"enableStaticFilter", "SM_INVALID_TOKEN"},  {"enableStaticFilter", "SM_EXCEED_RIGHT"},
+      {"disableStaticFilter", "SM_INVALID_TOKEN"}, {"disableStaticFilter", "SM_EXCEED_RIGHT"},
+      {"checkUserAccess", "SM_UNKNOWN_USER"},      {"checkSubResAccess", "SM_INVALID_TOKEN"},
+      {"checkSubResAccess", "SM_USER_LOCKED"},     {"checkAccessByUserID", "SM_UNKNOWN_USER"},
+  };
+  return t;
+}
+
+int orb_serial = 0;
+
+// A fresh ORB per test and a handler servant activated in its RootPOA.
+class Async_Test : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new Reference_Server(SM_REFERENCE_SERVER);
+    server_->start();
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override { orb_ = make_orb({}); }
+  void TearDown() override {
+    if (!CORBA::is_nil(handler_ref_.in())) {
+      PortableServer::ObjectId_var oid = poa_->servant_to_id(&recorder_);
+      poa_->deactivate_object(oid.in());
+      handler_ref_ = AMI_AccessManagerHandler::_nil();
+    }
+    if (!CORBA::is_nil(orb_.in())) {
+      try {
+        orb_->destroy();
+      } catch (const CORBA::Exception &) {
+      }
+    }
+  }
+
+  static CORBA::ORB_ptr make_orb(std::vector<std::string> options) {
+    std::vector<std::string> words = {"ami_test", "-ORBId", "ami" + std::to_string(++orb_serial)};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    return CORBA::ORB_init(argc, argv.data());
+  }
+
+  AccessManager_ptr access(const Reference_Server &server = *server_) {
+    if (CORBA::is_nil(access_.in())) {
+      CORBA::Object_var obj = orb_->string_to_object(server.ior("AccessManager").c_str());
+      access_ = AccessManager::_narrow(obj.in());
+    }
+    return access_.in();
+  }
+
+  AMI_AccessManagerHandler_ptr handler() {
+    if (CORBA::is_nil(handler_ref_.in())) {
+      CORBA::Object_var obj = orb_->resolve_initial_references("RootPOA");
+      poa_ = PortableServer::POA::_narrow(obj.in());
+      PortableServer::POAManager_var manager = poa_->the_POAManager();
+      manager->activate();
+      PortableServer::ObjectId_var oid = poa_->activate_object(&recorder_);
+      CORBA::Object_var ref = poa_->id_to_reference(oid.in());
+      handler_ref_ = AMI_AccessManagerHandler::_narrow(ref.in());
+    }
+    return handler_ref_.in();
+  }
+
+  // Drives the ORB until the recorder has `n` ends.
+  void drive_until_ends(size_t n) {
+    while (recorder_.count() < n) orb_->perform_work();
+  }
+
+  static Reference_Server *server_;
+  CORBA::ORB_var orb_;
+  AccessManager_var access_;
+  Recorder recorder_;
+  PortableServer::POA_var poa_;
+  AMI_AccessManagerHandler_var handler_ref_;
+};
+
+Reference_Server *Async_Test::server_ = nullptr;
+
+TEST_F(Async_Test, EveryOperationAnswersThroughItsHandlerWithTheExpectedValues) {
+  for (const Async_Case &c : cases()) c.sendc(access(), handler(), Ask{});
+  drive_until_ends(cases().size());
+  for (const Async_Case &c : cases())
+    EXPECT_EQ(recorder_.ends[c.name], std::vector<std::string>{""}) << c.name;
+}
+
+TEST_F(Async_Test, EveryOperationAnswersThroughItsFutureWithTheExpectedValues) {
+  for (const Async_Case &c : cases()) EXPECT_EQ(c.future(access(), Ask{}), "") << c.name;
+}
+
+TEST_F(Async_Test, DeclaredUserExceptionsReachExcepAndTheFutureAsTheirClass) {
+  int index = 0;
+  std::string last;
+  size_t sent = 0;
+  for (const auto &e : declared_exceptions()) {
+    index = last == e.first ? index + 1 : 0;
+    last = e.first;
+    const Async_Case &c = case_named(e.first);
+    const Ask ask{index, e.second};
+    c.sendc(access(), handler(), ask);
+    ++sent;
+    EXPECT_EQ(c.future(access(), ask), std::string("raised ") + e.second) << e.first;
+  }
+  drive_until_ends(sent);
+  // Replies come in any order; each call's end once.
+  std::map<std::string, std::vector<std::string>> expected;
+  for (const auto &e : declared_exceptions())
+    expected[e.first].push_back(std::string("raised ") + e.second);
+  for (auto *m : {&expected, &recorder_.ends})
+    for (auto &e : *m) std::sort(e.second.begin(), e.second.end());
+  EXPECT_EQ(recorder_.ends, expected);
+}
+
+TEST_F(Async_Test, TenThousandCallsOutstandingOnOneConnectionEachEndOnce) {
+  const int n = 10000;
+  const CORBA::Short expected = Values(I, 3).in<CORBA::Short>(R);
+  std::vector<TAO::Future<CORBA::Short>> futures;
+  futures.reserve(n / 2);
+  for (int i = 0; i < n; ++i) {
+    if (i % 2 == 0)
+      futures.push_back(access()->enableStaticFilter_async(valid()));
+    else
+      access()->sendc_enableStaticFilter(handler(), valid());
+  }
+  TAO_Channel_Cache &cache = TAO::orb_core_channel_cache(orb_->orb_core());
+  EXPECT_EQ(cache.in_use_count(), 1u);  // the one multiplexed connection
+  size_t ready = 0;
+  for (auto &f : futures) {
+    ASSERT_TRUE(f.valid());
+    EXPECT_EQ(f.get(), expected);
+    ++ready;
+  }
+  drive_until_ends(n / 2);
+  EXPECT_EQ(ready, size_t(n / 2));
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(n / 2, ""));
+  // Nothing more comes: every call ended exactly once.
+  EXPECT_FALSE(orb_->work_pending());
+  EXPECT_EQ(recorder_.count(), size_t(n / 2));
+}
+
+TEST_F(Async_Test, AFutureChainsAContinuationAndPollsWithoutWaiting) {
+  TAO::Future<CORBA::Short> f = access()->enableStaticFilter_async(valid());
+  TAO::Future<int> doubled = f.then([](TAO::Future<CORBA::Short> &&r) { return 2 * r.get(); });
+  EXPECT_FALSE(f.valid());
+  doubled.wait();
+  EXPECT_TRUE(doubled.ready());
+  EXPECT_EQ(doubled.get(), 2 * Values(I, 3).in<CORBA::Short>(R));
+
+  // A continuation's exception is the chained future's.
+  TAO::Future<CORBA::Short> refused = access()->enableStaticFilter_async(token("not-a-token"));
+  TAO::Future<void> after = refused.then([](TAO::Future<CORBA::Short> &&r) { r.get(); });
+  EXPECT_THROW(after.get(), SM_INVALID_TOKEN);
+}
+
+TEST_F(Async_Test, ANilHandlerSendsAndForgetsTheReply) {
+  access()->sendc_enableStaticFilter(AMI_AccessManagerHandler::_nil(), valid());
+  access()->sendc_checkAccess(AMI_AccessManagerHandler::_nil(), token("not-a-token"),
+                              Values(I, 1).in<AccessInfoSeq>(2));
+  // Later calls on the same connection are not disturbed by those replies.
+  EXPECT_EQ(case_named("checkCombinedAccess").future(access(), Ask{}), "");
+  EXPECT_EQ(case_named("checkAccess").future(access(), Ask{}), "");
+}
+
+TEST_F(Async_Test, FaultsFoundBeforeSendingAreRaisedBySendcItself) {
+  // A null string argument is refused by the stream.
+  EXPECT_THROW(access()->sendc_checkSubResAccess(handler(), valid(), nullptr, L"x",
+                                                 Values(I, 6).in<SubResAccInfoSeq>(4)),
+               CORBA::BAD_PARAM);
+  EXPECT_THROW(access()->checkSubResAccess_async(valid(), nullptr, L"x",
+                                                 Values(I, 6).in<SubResAccInfoSeq>(4)),
+               CORBA::BAD_PARAM);
+  AccessManager_var a = AccessManager::_duplicate(access());
+  orb_->destroy();
+  EXPECT_THROW(a->sendc_enableStaticFilter(handler(), valid()), CORBA::OBJECT_NOT_EXIST);
+  orb_ = CORBA::ORB::_nil();
+  EXPECT_EQ(recorder_.count(), 0u);  // no handler was called for them
+}
+
+TEST_F(Async_Test, HandlersCallTheOrbAgainAndTheirExceptionsStayInside) {
+  int synchronous_ok = 0;
+  recorder_.also = [&](const char *op) {
+    if (std::string(op) == "enableStaticFilter") {
+      // A synchronous call from inside a handler, then another asynchronous one.
+      if (access()->disableStaticFilter(valid()) == Values(I, 4).in<CORBA::Short>(R))
+        ++synchronous_ok;
+      access()->sendc_checkCombinedAccess(handler(), valid(), Values(I, 2).in<AccessInfoSeq>(2));
+    }
+    if (std::string(op) == "checkCombinedAccess") throw std::runtime_error("a handler's fault");
+  };
+  for (int i = 0; i < 3; ++i) access()->sendc_enableStaticFilter(handler(), valid());
+  drive_until_ends(6);
+  EXPECT_EQ(synchronous_ok, 3);
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(3, ""));
+  EXPECT_EQ(recorder_.ends["checkCombinedAccess"], std::vector<std::string>(3, ""));
+}
+
+TEST_F(Async_Test, ASynchronousCallWaitingReadsTheOutstandingReplies) {
+  // No thread drives the ORB: the synchronous calls below read for the
+  // asynchronous ones while they wait, so these end without perform_work.
+  for (int i = 0; i < 50; ++i) access()->sendc_enableStaticFilter(handler(), valid());
+  const CORBA::Short expected = Values(I, 4).in<CORBA::Short>(R);
+  for (int i = 0; i < 200 && recorder_.count() < 50; ++i)
+    ASSERT_EQ(access()->disableStaticFilter(valid()), expected);
+  drive_until_ends(50);
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(50, ""));
+}
+
+TEST_F(Async_Test, RunServesHandlersUntilAHandlerShutsTheOrbDown) {
+  recorder_.also = [&](const char *) {
+    if (recorder_.count() == 5) orb_->shutdown(false);
+  };
+  for (int i = 0; i < 5; ++i) access()->sendc_enableStaticFilter(handler(), valid());
+  orb_->run();
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(5, ""));
+}
+
+TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
+  // Four threads drive the ORB; this one sends and waits on futures whose
+  // replies those threads read.
+  const size_t n = 2000;
+  std::atomic<size_t> seen{0};
+  recorder_.also = [&](const char *) {
+    if (seen.fetch_add(1) + 1 == n) orb_->shutdown(false);
+  };
+  AccessManager_ptr a = access();
+  AMI_AccessManagerHandler_ptr h = handler();
+  std::vector<std::thread> drivers;
+  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { orb_->run(); });
+  const CORBA::Short expected = Values(I, 3).in<CORBA::Short>(R);
+  for (size_t i = 0; i < n; ++i) {
+    a->sendc_enableStaticFilter(h, valid());
+    if (i % 100 == 0) {
+      EXPECT_EQ(a->enableStaticFilter_async(valid()).get(), expected);
+    }
+  }
+  for (std::thread &t : drivers) t.join();
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(n, ""));
+}
+
+// ---- the ends a call has when the server does not answer
+
+// Every thread of `pid` stopped: SIGSTOP reaches a process some time
+// after kill() returns. Bounded.
+bool all_threads_stopped(pid_t pid) {
+  const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+  for (int round = 0; round < 5000; ++round) {
+    bool all = true;
+    bool any = false;
+    if (DIR *d = ::opendir(dir.c_str())) {
+      while (dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        any = true;
+        std::ifstream stat(dir + "/" + e->d_name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'T')
+          all = false;
+      }
+      ::closedir(d);
+    }
+    if (any && all) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+// A server of its own, stopped (SIGSTOP) so that calls stay outstanding.
+class Stopped_Server_Test : public Async_Test {
+ protected:
+  void SetUp() override {
+    Async_Test::SetUp();
+    own_.start();
+    // One call first, so that the multiplexed connection is accepted.
+    EXPECT_EQ(access(own_)->enableStaticFilter_async(valid()).get(),
+              Values(I, 3).in<CORBA::Short>(R));
+    ASSERT_EQ(::kill(own_.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(all_threads_stopped(own_.pid()));
+  }
+  void TearDown() override {
+    if (own_.pid() > 0) ::kill(own_.pid(), SIGCONT);
+    own_.stop();
+    Async_Test::TearDown();
+  }
+
+  CORBA::Policy_ptr timeout_policy(TimeBase::TimeT t) {
+    CORBA::Any a;
+    a <<= t;
+    return orb_->create_policy(Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, a);
+  }
+
+  Reference_Server own_{SM_REFERENCE_SERVER};
+};
+
+TEST_F(Stopped_Server_Test, ARoundTripTimeOutEndsTheCallWithTimeoutAtEachPolicyLevel) {
+  const TimeBase::TimeT fifty_ms = 50 * 10000;
+  CORBA::PolicyList list(1);
+  list.length(1);
+  list[0] = timeout_policy(fifty_ms);
+
+  // The reference's own policy.
+  CORBA::Object_var bounded = access(own_)->_set_policy_overrides(list, CORBA::SET_OVERRIDE);
+  AccessManager_var by_reference = AccessManager::_unchecked_narrow(bounded.in());
+  by_reference->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f1 = by_reference->enableStaticFilter_async(valid());
+
+  // The thread's.
+  CORBA::Object_var cur = orb_->resolve_initial_references("PolicyCurrent");
+  CORBA::PolicyCurrent_var current = CORBA::PolicyCurrent::_narrow(cur.in());
+  current->set_policy_overrides(list, CORBA::SET_OVERRIDE);
+  access(own_)->sendc_enableStaticFilter(handler(), valid());
+  CORBA::PolicyList none;
+  current->set_policy_overrides(none, CORBA::SET_OVERRIDE);
+
+  // The ORB's.
+  CORBA::Object_var pm = orb_->resolve_initial_references("ORBPolicyManager");
+  CORBA::PolicyManager_var manager = CORBA::PolicyManager::_narrow(pm.in());
+  manager->set_policy_overrides(list, CORBA::SET_OVERRIDE);
+  access(own_)->sendc_enableStaticFilter(handler(), valid());
+  manager->set_policy_overrides(none, CORBA::SET_OVERRIDE);
+
+  drive_until_ends(3);
+  const std::string timeout = CORBA::TIMEOUT(TAO::Minor::REPLY_TIMEOUT, CORBA::COMPLETED_MAYBE)._info().c_str();
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(3, timeout));
+  EXPECT_THROW(f1.get(), CORBA::TIMEOUT);
+  // A call without a time-out is still outstanding.
+  access(own_)->sendc_enableStaticFilter(handler(), valid());
+  EXPECT_FALSE(orb_->work_pending());
+}
+
+TEST_F(Stopped_Server_Test, AServerKilledWithCallsOutstandingEndsEachWithCommFailure) {
+  for (int i = 0; i < 20; ++i) access(own_)->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = access(own_)->enableStaticFilter_async(valid());
+  ASSERT_EQ(::kill(own_.pid(), SIGKILL), 0);
+  drive_until_ends(20);
+  EXPECT_THROW(f.get(), CORBA::COMM_FAILURE);
+  for (const std::string &e : recorder_.ends["enableStaticFilter"])
+    EXPECT_NE(e.find("COMM_FAILURE"), std::string::npos) << e;
+  EXPECT_EQ(recorder_.count(), 20u);
+}
+
+TEST_F(Stopped_Server_Test, DestroyEndsTheOutstandingCallsWithBadInvOrderOnItsThread) {
+  for (int i = 0; i < 20; ++i) access(own_)->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = access(own_)->enableStaticFilter_async(valid());
+  orb_->destroy();
+  EXPECT_EQ(recorder_.count(), 20u);  // ended within destroy, on this thread
+  for (const std::string &e : recorder_.ends["enableStaticFilter"])
+    EXPECT_NE(e.find("BAD_INV_ORDER"), std::string::npos) << e;
+  EXPECT_TRUE(f.ready());
+  EXPECT_THROW(f.get(), CORBA::BAD_INV_ORDER);
+  orb_ = CORBA::ORB::_nil();
+}
+
+TEST_F(Async_Test, ATargetThatNeverAcceptsEndsTheCallWithTransient) {
+  // A port nothing listens on any more.
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len), 0);
+  ::close(fd);
+  const std::string url =
+      "corbaloc:iiop:1.2@127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/AccessManager";
+  CORBA::Object_var obj = orb_->string_to_object(url.c_str());
+  AccessManager_var nowhere = AccessManager::_unchecked_narrow(obj.in());
+  nowhere->sendc_enableStaticFilter(handler(), valid());
+  EXPECT_THROW(nowhere->enableStaticFilter_async(valid()).get(), CORBA::TRANSIENT);
+  drive_until_ends(1);
+  ASSERT_EQ(recorder_.ends["enableStaticFilter"].size(), 1u);
+  EXPECT_NE(recorder_.ends["enableStaticFilter"][0].find("TRANSIENT"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sm_test
