@@ -1,5 +1,7 @@
 #include "smctl_test.h"
 
+#include "support/Child_Process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,13 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <pty.h>
 #include <random>
 #include <sstream>
 #include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -102,29 +102,6 @@ std::vector<std::string> environment_of(const Run_Setup &setup) {
   return env;
 }
 
-std::vector<char *> pointers(std::vector<std::string> &v) {
-  std::vector<char *> p;
-  for (std::string &s : v) p.push_back(&s[0]);
-  p.push_back(nullptr);
-  return p;
-}
-
-// A pipe whose read end holds `content` (small: it fits the pipe buffer)
-// and whose write end is closed; the read end is moved above the
-// descriptors the child uses.
-int pipe_with(const std::string &content) {
-  int p[2];
-  if (::pipe2(p, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (!content.empty() && ::write(p[1], content.data(), content.size()) != static_cast<ssize_t>(content.size()))
-    throw std::runtime_error("pipe write failed");
-  ::close(p[1]);
-  const int high = ::fcntl(p[0], F_DUPFD_CLOEXEC, 100);
-  ::close(p[0]);
-  return high;
-}
-
-int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 void record(const std::string &text) { outputs().push_back(text); }
 
 }  // namespace
@@ -169,65 +146,25 @@ bool exists(const std::string &path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+sm_test::Child_Setup child_setup(const std::vector<std::string> &args, const Run_Setup &setup) {
+  sm_test::Child_Setup c;
+  c.argv = {SM_SMCTL};
+  c.argv.insert(c.argv.end(), args.begin(), args.end());
+  c.environment = environment_of(setup);
+  return c;
+}
+
 Outcome smctl(const std::vector<std::string> &args, const Run_Setup &setup) {
   ::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> argv_s = {SM_SMCTL};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<std::string> env_s = environment_of(setup);
-  std::vector<char *> argv = pointers(argv_s), envp = pointers(env_s);
-
-  int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const int in = pipe_with(setup.stdin_text);
-  std::vector<std::pair<int, int>> extra;  // (target, source)
-  for (const auto &[fd, content] : setup.extra_fds) extra.emplace_back(fd, pipe_with(content));
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();  // no controlling terminal
-    ::dup2(in, 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (const auto &[target, source] : extra) ::dup2(source, target);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  ::close(in);
-  for (const auto &[target, source] : extra) ::close(source);
-  if (child < 0) throw std::runtime_error("fork failed");
-
+  sm_test::Child_Setup c = child_setup(args, setup);
+  c.input = setup.stdin_text;
+  c.extra_fds = setup.extra_fds;
+  c.new_session = true;  // no controlling terminal
+  const sm_test::Run_Result run = sm_test::run(std::move(c), run_limit);
   Outcome r;
-  const auto deadline = Clock::now() + run_limit;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string *sinks[2] = {&r.out, &r.err};
-  int open_count = 2;
-  bool killed = false;
-  while (open_count > 0) {
-    if (Clock::now() >= deadline && !killed) {
-      ::kill(child, SIGKILL);
-      killed = true;
-    }
-    const int n = ::poll(fds, 2, 200);
-    if (n < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      char buf[4096];
-      const ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
-      if (got > 0) {
-        sinks[i]->append(buf, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  r.exit_code = exit_code_of(status);
+  r.exit_code = run.exit_code;
+  r.out = run.out;
+  r.err = run.err;
   const std::lock_guard<std::mutex> g(record_lock());
   record(r.out);
   record(r.err);
@@ -237,18 +174,10 @@ Outcome smctl(const std::vector<std::string> &args, const Run_Setup &setup) {
 
 Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setup,
                      const std::vector<Tty_Step> &steps) {
-  std::vector<std::string> argv_s = {SM_SMCTL};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<std::string> env_s = environment_of(setup);
-  std::vector<char *> argv = pointers(argv_s), envp = pointers(env_s);
-
-  int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  if (child < 0) throw std::runtime_error("forkpty failed");
+  sm_test::Child_Setup c = child_setup(args, setup);
+  c.terminal = true;
+  sm_test::Child_Process child(std::move(c));
+  const int master = child.terminal_fd();
 
   Tty_Run r;
   const auto deadline = Clock::now() + run_limit;
@@ -256,7 +185,7 @@ Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setu
   bool killed = false;
   for (;;) {
     if (Clock::now() >= deadline && !killed) {
-      ::kill(child, SIGKILL);
+      child.signal(SIGKILL);
       killed = true;
     }
     pollfd p{master, POLLIN, 0};
@@ -282,11 +211,9 @@ Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setu
   }
   struct termios t {};
   r.echo_after = ::tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) != 0;
-  ::close(master);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  r.exit_code = exit_code_of(status);
+  child.close_terminal();
+  child.finish(run_limit);
+  r.exit_code = child.exit_code();
   const std::lock_guard<std::mutex> g(record_lock());
   record(r.screen);
   harvest_tokens(setup.runtime_dir);
