@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
@@ -19,18 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto ready_timeout = std::chrono::seconds(15);
-constexpr auto term_timeout = std::chrono::seconds(10);
-constexpr auto kill_timeout = std::chrono::seconds(5);
 constexpr auto poll_interval = std::chrono::milliseconds(10);
 constexpr int start_attempts = 5;
 constexpr std::size_t output_tail = 2000;
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string tail(std::string s) {
   if (s.size() > output_tail) s = "..." + s.substr(s.size() - output_tail);
@@ -69,10 +59,7 @@ bool accepts_connections(unsigned short port) {
 Naming_Server::Naming_Server(std::string omninames_path) : binary_(std::move(omninames_path)) {}
 
 Naming_Server::~Naming_Server() {
-  try {
-    stop();
-  } catch (...) {
-  }
+  stop();
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -143,7 +130,7 @@ Child_Setup Naming_Server::tool_setup(std::vector<std::string> argv) const {
 bool Naming_Server::running() const { return child_ && child_->running(); }
 
 void Naming_Server::stop() {
-  if (child_) child_->stop(term_timeout, kill_timeout);
+  if (child_) child_->stop();
 }
 
 std::string Naming_Server::corbaloc() const {

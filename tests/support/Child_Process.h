@@ -125,6 +125,9 @@ struct Run_Result {
 // Capture_Merged); killed if it has not ended within `limit`.
 Run_Result run(Child_Setup setup, std::chrono::milliseconds limit);
 
+// The whole file (a child's log, what it wrote); "" if it cannot be read.
+std::string read_file(const std::string &path);
+
 // "exited with status N", "was killed by signal N".
 std::string describe_status(int status);
 

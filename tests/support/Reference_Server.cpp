@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -18,7 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto ready_timeout = std::chrono::seconds(15);
-constexpr auto term_timeout = std::chrono::seconds(10);
 constexpr auto kill_timeout = std::chrono::seconds(5);
 constexpr auto poll_interval = std::chrono::milliseconds(10);
 constexpr std::size_t output_tail = 2000;
@@ -28,13 +26,6 @@ const char log_name[] = "server.log";
 bool exists(const std::string &path) {
   std::error_code ec;
   return std::filesystem::exists(path, ec);
-}
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::string trim_line_end(std::string s) {
@@ -47,10 +38,7 @@ std::string trim_line_end(std::string s) {
 Reference_Server::Reference_Server(std::string binary_path) : binary_(std::move(binary_path)) {}
 
 Reference_Server::~Reference_Server() {
-  try {
-    stop();
-  } catch (...) {
-  }
+  stop();
   remove_run_dir();
 }
 
@@ -118,7 +106,7 @@ void Reference_Server::fail_start(const std::string &why) {
 bool Reference_Server::running() const { return child_ && child_->running(); }
 
 void Reference_Server::stop() {
-  if (child_) child_->stop(term_timeout, kill_timeout);
+  if (child_) child_->stop();
 }
 
 std::string Reference_Server::ior_file(const std::string &name) const {
