@@ -4,6 +4,7 @@
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/String.h"
+#include "orb/core/UTF8.h"
 
 #include <cstdint>
 
@@ -22,52 +23,25 @@ bool fail(ACE_OutputCDR &out, TAO::CDR_Error e, ULong minor) {
   return false;
 }
 
-bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Decodes n UTF-8 bytes at p into Latin-1 at out (room for n + 1).
 bool decode(const unsigned char *p, ULong n, char *out, TAO::CDR_Error &e, ULong &minor) {
   ULong o = 0;
   for (ULong i = 0; i < n;) {
-    const unsigned char b = p[i];
-    ULong extra = 0;
-    if (b == 0) {
+    char32_t c = 0;
+    const std::size_t len = UTF8::decode(reinterpret_cast<const char *>(p + i), n - i, c);
+    if (len == 0 || c == 0) {
       e = TAO::CDR_Error::Marshal;
-      minor = TAO::Minor::EMBEDDED_NUL;
+      minor = len == 0 ? TAO::Minor::BAD_UTF8 : TAO::Minor::EMBEDDED_NUL;
       return false;
     }
-    if (b < 0x80) {
-      out[o++] = static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    if (b >= 0xC2 && b <= 0xDF) extra = 1;
-    else if (b >= 0xE0 && b <= 0xEF) extra = 2;
-    else if (b >= 0xF0 && b <= 0xF4) extra = 3;
-    else {
-      e = TAO::CDR_Error::Marshal;
-      minor = TAO::Minor::BAD_UTF8;
-      return false;
-    }
-    if (n - i <= extra) {
-      e = TAO::CDR_Error::Marshal;
-      minor = TAO::Minor::BAD_UTF8;
-      return false;
-    }
-    for (ULong k = 1; k <= extra; ++k) {
-      if (!continuation(p[i + k])) {
-        e = TAO::CDR_Error::Marshal;
-        minor = TAO::Minor::BAD_UTF8;
-        return false;
-      }
-    }
-    if (extra > 1 || b > 0xC3) {
+    if (c > 0xFF) {
       // well-formed, but beyond ISO-8859-1
       e = TAO::CDR_Error::DataConversion;
       minor = TAO::Minor::CHAR_NOT_LATIN1;
       return false;
     }
-    out[o++] = static_cast<char>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
-    i += 2;
+    out[o++] = static_cast<char>(c);
+    i += static_cast<ULong>(len);
   }
   out[o] = '\0';
   return true;
@@ -137,15 +111,7 @@ ACE_CDR::Boolean TAO_UTF8_Char_Translator::write_string(ACE_OutputCDR &out, ACE_
   char *buf = nullptr;
   if (!out.write_ulong(static_cast<ULong>(bytes)) || adjust(out, static_cast<size_t>(bytes), 1, buf) != 0)
     return fail(out, TAO::CDR_Error::Marshal, 0);
-  for (ULong i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(x[i]);
-    if (c < 0x80) {
-      *buf++ = static_cast<char>(c);
-    } else {
-      *buf++ = static_cast<char>(0xC0 | (c >> 6));
-      *buf++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (ULong i = 0; i < length; ++i) buf += UTF8::encode(static_cast<unsigned char>(x[i]), buf);
   *buf = '\0';
   return true;
 }

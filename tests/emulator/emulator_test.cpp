@@ -257,24 +257,4 @@ void Emulator::create_user(const Norvsm::SecurityToken &admin, const std::string
   ASSERT_EQ(r, "normal") << "createUser " << name;
 }
 
-pid_t spawn_logged(std::vector<std::string> args, const std::string &log) {
-  std::vector<char *> argv;
-  for (std::string &a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    ::dup2(null_fd, STDIN_FILENO);
-    ::dup2(fd, STDOUT_FILENO);
-    ::dup2(fd, STDERR_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fd);
-  ::close(null_fd);
-  return pid;
-}
-
 }  // namespace sm_emulator_test

@@ -8,6 +8,7 @@
 #define SM_TESTS_EMULATOR_EMULATOR_TEST_H
 
 #include "Norvsm.hh"
+#include "support/Child_Process.h"
 #include "support/Reference_Server.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +120,6 @@ private:
 std::string emulator_binary();
 std::string env_password_file(const Temp_Dir &dir);
 std::string env_wrapper(const Temp_Dir &dir);
-
-// Starts args[0] with args, stdin from /dev/null and stdout and stderr into
-// the file `log`; the child dies with the test. The child's pid (-1 if fork
-// failed).
-pid_t spawn_logged(std::vector<std::string> args, const std::string &log);
 
 }  // namespace sm_emulator_test
 

@@ -32,14 +32,11 @@ public:
     ::mkdir(data_.c_str(), 0700);
     std::vector<std::string> args = {omninames_binary, "-start", "-always", "-datadir", data_,
                                      "-nohostname", "-ORBendPoint", "giop:tcp:127.0.0.1:0"};
-    pid_ = spawn_logged(args, log_);
-  }
-
-  ~Name_Server() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    sm_test::Child_Setup setup;
+    setup.argv = std::move(args);
+    setup.output = sm_test::Child_Setup::Output::Log_File;
+    setup.log_file = log_;
+    process_ = std::make_unique<sm_test::Child_Process>(std::move(setup));
   }
 
   // The root context's IOR, once omniNames has printed it; empty if it
@@ -63,7 +60,7 @@ public:
 
 private:
   std::string log_, data_;
-  pid_t pid_ = -1;
+  std::unique_ptr<sm_test::Child_Process> process_;  // stopped by its pid when destroyed
 };
 
 CosNaming::Name path(const char *context, const char *name) {

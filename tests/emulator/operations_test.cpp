@@ -37,45 +37,38 @@ constexpr CORBA::Long locked = 2;
 // are meant to fail or to be interrupted. Output goes to a file.
 class Child {
 public:
-  Child(const Temp_Dir &dir, std::vector<std::string> args) : log_(dir.file(random_text("child-") + ".log")) {
-    args.insert(args.begin(), emulator_binary());
-    pid_ = spawn_logged(args, log_);
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
+  Child(const Temp_Dir &dir, std::vector<std::string> args)
+      : log_(dir.file(random_text("child-") + ".log")), process_(logged(std::move(args), log_)) {}
+  ~Child() { process_.signal(SIGKILL); }
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return process_.pid(); }
 
   // False once the process has ended (its exit code is then kept).
-  bool running() {
-    if (pid_ <= 0) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    pid_ = -1;
-    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
-  }
+  bool running() { return process_.running(); }
 
-  // The exit code, or -1 if it was still running after a generous bound
-  // (then it is killed): a hang, not a slow exit.
+  // The exit code (128 + the signal for one killed), or -1 if it was still
+  // running after a generous bound (then it is killed): a hang, not a slow
+  // exit.
   int wait_exit() {
-    for (int i = 0; i < 6000; ++i) {
-      if (!running()) return code_;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
+    if (!process_.wait(std::chrono::seconds(60))) return -1;
+    const int status = process_.status();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   std::string output() const { return read_file(log_); }
 
 private:
+  static sm_test::Child_Setup logged(std::vector<std::string> args, const std::string &log) {
+    sm_test::Child_Setup setup;
+    setup.argv = std::move(args);
+    setup.argv.insert(setup.argv.begin(), emulator_binary());
+    setup.output = sm_test::Child_Setup::Output::Log_File;
+    setup.log_file = log;
+    return setup;
+  }
+
   std::string log_;
-  pid_t pid_ = -1;
-  int code_ = -1;
+  sm_test::Child_Process process_;
 };
 
 // A TCP port on 127.0.0.1 that accepts connections (the kernel completes
@@ -410,12 +403,11 @@ TEST_F(Emulator_Operations, TheManualPageHasTheSectionsAndEveryOption) {
     EXPECT_NE(page.find(text), std::string::npos) << text;
   // groff, where it is installed, renders it without a warning.
   if (file_exists("/usr/bin/groff")) {
-    const std::string out = dir_.file("groff.out");
-    const pid_t pid = spawn_logged({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", page_path}, out);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_EQ(exit_code(status), 0);
-    EXPECT_EQ(read_file(out), "");
+    sm_test::Child_Setup groff;
+    groff.argv = {"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", page_path};
+    const sm_test::Run_Result r = sm_test::run(groff, std::chrono::seconds(60));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out + r.err, "");
   }
 }
 

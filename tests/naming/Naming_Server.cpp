@@ -2,25 +2,15 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-#endif
-
-extern char **environ;
 
 namespace sm_test {
 namespace {
@@ -28,18 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto ready_timeout = std::chrono::seconds(15);
-constexpr auto term_timeout = std::chrono::seconds(10);
-constexpr auto kill_timeout = std::chrono::seconds(5);
 constexpr auto poll_interval = std::chrono::milliseconds(10);
 constexpr int start_attempts = 5;
 constexpr std::size_t output_tail = 2000;
-
-std::string read_file(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string tail(std::string s) {
   if (s.size() > output_tail) s = "..." + s.substr(s.size() - output_tail);
@@ -73,83 +54,12 @@ bool accepts_connections(unsigned short port) {
   return ok;
 }
 
-// The environment with OMNIORB_CONFIG replaced.
-std::vector<std::string> environment(const std::string &config) {
-  std::vector<std::string> env;
-  for (char **e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "OMNIORB_CONFIG=", 15) != 0) env.emplace_back(*e);
-  env.push_back("OMNIORB_CONFIG=" + config);
-  return env;
-}
-
-std::vector<char *> pointers(std::vector<std::string> &v) {
-  std::vector<char *> p;
-  for (std::string &s : v) p.push_back(&s[0]);
-  p.push_back(nullptr);
-  return p;
-}
-
-// Starts argv with env, stdin from /dev/null, stdout and stderr to log_path.
-pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env,
-            const std::string &log_path) {
-  std::vector<char *> av = pointers(argv), ev = pointers(env);
-  const int log_fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (log_fd < 0 || null_fd < 0) {
-    const int saved = errno;
-    if (log_fd >= 0) ::close(log_fd);
-    if (null_fd >= 0) ::close(null_fd);
-    throw std::runtime_error("cannot open " + log_path + ": " + std::strerror(saved));
-  }
-  const std::string exec_failed = "cannot execute " + argv[0] + "\n";
-  const pid_t parent = ::getpid();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    // Only async-signal-safe calls from here: the test may have threads.
-#ifdef __linux__
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(127);
-#endif
-    ::dup2(null_fd, STDIN_FILENO);
-    ::dup2(log_fd, STDOUT_FILENO);
-    ::dup2(log_fd, STDERR_FILENO);
-#if defined(__linux__) && defined(SYS_close_range)
-    ::syscall(SYS_close_range, 3U, ~0U, 0U);
-#endif
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(av[0], av.data(), ev.data());
-    ssize_t ignored = ::write(STDERR_FILENO, exec_failed.data(), exec_failed.size());
-    (void)ignored;
-    ::_exit(127);
-  }
-  const int fork_errno = errno;
-  (void)parent;
-  ::close(log_fd);
-  ::close(null_fd);
-  if (child < 0) throw std::runtime_error("fork: " + std::string(std::strerror(fork_errno)));
-  return child;
-}
-
-// waitpid without blocking: true once `pid` has ended (status set).
-bool ended(pid_t pid, int &status) {
-  pid_t r;
-  do {
-    r = ::waitpid(pid, &status, WNOHANG);
-  } while (r < 0 && errno == EINTR);
-  return r == pid || r < 0;
-}
-
 }  // namespace
 
 Naming_Server::Naming_Server(std::string omninames_path) : binary_(std::move(omninames_path)) {}
 
 Naming_Server::~Naming_Server() {
-  try {
-    stop();
-  } catch (...) {
-  }
+  stop();
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -180,11 +90,12 @@ bool Naming_Server::try_start(unsigned short port, std::string &why) {
   // A fresh data directory each time: -start refuses to reuse one.
   const std::string data = dir_ + "/data" + std::to_string(port);
   std::filesystem::create_directories(data);
-  const std::string log = dir_ + "/omniNames.log";
   const std::string p = std::to_string(port);
-  pid_ = spawn({binary_, "-start", p, "-always", "-datadir", data, "-ORBendPoint",
-                "giop:tcp:127.0.0.1:" + p},
-               environment(config_), log);
+  Child_Setup setup = tool_setup({binary_, "-start", p, "-always", "-datadir", data, "-ORBendPoint",
+                                  "giop:tcp:127.0.0.1:" + p});
+  setup.output = Child_Setup::Output::Log_File;
+  setup.log_file = dir_ + "/omniNames.log";
+  child_ = std::make_unique<Child_Process>(std::move(setup));
   port_ = port;
   // Ready once it has announced its root context and accepts connections;
   // both are needed, since a port taken by someone else also accepts.
@@ -208,30 +119,18 @@ bool Naming_Server::try_start(unsigned short port, std::string &why) {
   }
 }
 
-void Naming_Server::reap() const {
-  int status = 0;
-  if (pid_ > 0 && ended(pid_, status)) pid_ = -1;
+// The test's environment with OMNIORB_CONFIG replaced.
+Child_Setup Naming_Server::tool_setup(std::vector<std::string> argv) const {
+  Child_Setup setup;
+  setup.argv = std::move(argv);
+  setup.set_env = {"OMNIORB_CONFIG=" + config_};
+  return setup;
 }
 
-bool Naming_Server::running() const {
-  reap();
-  return pid_ > 0;
-}
-
-bool Naming_Server::wait_exit(std::chrono::milliseconds limit) {
-  for (const auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
-    if (!running()) return true;
-    std::this_thread::sleep_for(poll_interval);
-  }
-  return !running();
-}
+bool Naming_Server::running() const { return child_ && child_->running(); }
 
 void Naming_Server::stop() {
-  if (!running()) return;
-  ::kill(pid_, SIGTERM);
-  if (wait_exit(term_timeout)) return;
-  ::kill(pid_, SIGKILL);
-  if (!wait_exit(kill_timeout)) pid_ = -1;  // stuck in the kernel: give up on it
+  if (child_) child_->stop();
 }
 
 std::string Naming_Server::corbaloc() const {
@@ -246,25 +145,16 @@ Tool_Result Naming_Server::run_tool(std::vector<std::string> argv,
                                     std::chrono::milliseconds limit) const {
   if (argv.empty() || dir_.empty()) throw std::logic_error("run_tool: no tool or no server");
   argv.insert(argv.begin() + 1, {"-ORBInitRef", "NameService=" + corbaloc()});
-  static int runs = 0;
-  const std::string log = dir_ + "/tool" + std::to_string(runs++) + ".log";
-  const pid_t child = spawn(argv, environment(config_), log);
+  Child_Setup setup = tool_setup(std::move(argv));
+  setup.output = Child_Setup::Output::Capture_Merged;
+  const Run_Result run_result = run(std::move(setup), limit);
   Tool_Result r;
-  int status = 0;
-  bool done = false;
-  for (const auto deadline = Clock::now() + limit; !(done = ended(child, status)) &&
-                                                    Clock::now() < deadline;)
-    std::this_thread::sleep_for(poll_interval);
-  if (!done) {
-    ::kill(child, SIGKILL);
-    for (const auto deadline = Clock::now() + kill_timeout;
-         !ended(child, status) && Clock::now() < deadline;)
-      std::this_thread::sleep_for(poll_interval);
-    r.output = read_file(log) + "\n(killed: not finished in time)";
+  r.output = run_result.out;
+  if (run_result.timed_out) {
+    r.output += "\n(killed: not finished in time)";
     return r;
   }
-  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
-  r.output = read_file(log);
+  r.status = run_result.exit_code;
   return r;
 }
 

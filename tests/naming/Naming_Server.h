@@ -14,7 +14,10 @@
 #ifndef SM_TESTS_NAMING_NAMING_SERVER_H
 #define SM_TESTS_NAMING_NAMING_SERVER_H
 
+#include "support/Child_Process.h"
+
 #include <chrono>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -38,7 +41,7 @@ class Naming_Server {
   void start();
   void stop();  // idempotent
   bool running() const;
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_ ? child_->pid() : -1; }
   unsigned short port() const { return port_; }
 
   // "corbaloc::127.0.0.1:<port>/NameService"
@@ -53,14 +56,13 @@ class Naming_Server {
 
  private:
   bool try_start(unsigned short port, std::string &why);
-  bool wait_exit(std::chrono::milliseconds limit);
-  void reap() const;
+  Child_Setup tool_setup(std::vector<std::string> argv) const;
 
   std::string binary_;
   std::string dir_;
   std::string config_;  // the empty omniORB configuration file
   unsigned short port_ = 0;
-  mutable pid_t pid_ = -1;
+  std::unique_ptr<Child_Process> child_;
 };
 
 }  // namespace sm_test

@@ -1,5 +1,7 @@
 #include "smctl_test.h"
 
+#include "support/Child_Process.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,13 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <pty.h>
 #include <random>
 #include <sstream>
 #include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -102,29 +102,6 @@ std::vector<std::string> environment_of(const Run_Setup &setup) {
   return env;
 }
 
-std::vector<char *> pointers(std::vector<std::string> &v) {
-  std::vector<char *> p;
-  for (std::string &s : v) p.push_back(&s[0]);
-  p.push_back(nullptr);
-  return p;
-}
-
-// A pipe whose read end holds `content` (small: it fits the pipe buffer)
-// and whose write end is closed; the read end is moved above the
-// descriptors the child uses.
-int pipe_with(const std::string &content) {
-  int p[2];
-  if (::pipe2(p, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (!content.empty() && ::write(p[1], content.data(), content.size()) != static_cast<ssize_t>(content.size()))
-    throw std::runtime_error("pipe write failed");
-  ::close(p[1]);
-  const int high = ::fcntl(p[0], F_DUPFD_CLOEXEC, 100);
-  ::close(p[0]);
-  return high;
-}
-
-int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
 void record(const std::string &text) { outputs().push_back(text); }
 
 }  // namespace
@@ -169,65 +146,25 @@ bool exists(const std::string &path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+sm_test::Child_Setup child_setup(const std::vector<std::string> &args, const Run_Setup &setup) {
+  sm_test::Child_Setup c;
+  c.argv = {SM_SMCTL};
+  c.argv.insert(c.argv.end(), args.begin(), args.end());
+  c.environment = environment_of(setup);
+  return c;
+}
+
 Outcome smctl(const std::vector<std::string> &args, const Run_Setup &setup) {
   ::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> argv_s = {SM_SMCTL};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<std::string> env_s = environment_of(setup);
-  std::vector<char *> argv = pointers(argv_s), envp = pointers(env_s);
-
-  int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const int in = pipe_with(setup.stdin_text);
-  std::vector<std::pair<int, int>> extra;  // (target, source)
-  for (const auto &[fd, content] : setup.extra_fds) extra.emplace_back(fd, pipe_with(content));
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();  // no controlling terminal
-    ::dup2(in, 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (const auto &[target, source] : extra) ::dup2(source, target);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  ::close(in);
-  for (const auto &[target, source] : extra) ::close(source);
-  if (child < 0) throw std::runtime_error("fork failed");
-
+  sm_test::Child_Setup c = child_setup(args, setup);
+  c.input = setup.stdin_text;
+  c.extra_fds = setup.extra_fds;
+  c.new_session = true;  // no controlling terminal
+  const sm_test::Run_Result run = sm_test::run(std::move(c), run_limit);
   Outcome r;
-  const auto deadline = Clock::now() + run_limit;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string *sinks[2] = {&r.out, &r.err};
-  int open_count = 2;
-  bool killed = false;
-  while (open_count > 0) {
-    if (Clock::now() >= deadline && !killed) {
-      ::kill(child, SIGKILL);
-      killed = true;
-    }
-    const int n = ::poll(fds, 2, 200);
-    if (n < 0 && errno != EINTR) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      char buf[4096];
-      const ssize_t got = ::read(fds[i].fd, buf, sizeof buf);
-      if (got > 0) {
-        sinks[i]->append(buf, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
-      }
-    }
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  r.exit_code = exit_code_of(status);
+  r.exit_code = run.exit_code;
+  r.out = run.out;
+  r.err = run.err;
   const std::lock_guard<std::mutex> g(record_lock());
   record(r.out);
   record(r.err);
@@ -237,18 +174,10 @@ Outcome smctl(const std::vector<std::string> &args, const Run_Setup &setup) {
 
 Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setup,
                      const std::vector<Tty_Step> &steps) {
-  std::vector<std::string> argv_s = {SM_SMCTL};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<std::string> env_s = environment_of(setup);
-  std::vector<char *> argv = pointers(argv_s), envp = pointers(env_s);
-
-  int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  if (child < 0) throw std::runtime_error("forkpty failed");
+  sm_test::Child_Setup c = child_setup(args, setup);
+  c.terminal = true;
+  sm_test::Child_Process child(std::move(c));
+  const int master = child.terminal_fd();
 
   Tty_Run r;
   const auto deadline = Clock::now() + run_limit;
@@ -256,7 +185,7 @@ Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setu
   bool killed = false;
   for (;;) {
     if (Clock::now() >= deadline && !killed) {
-      ::kill(child, SIGKILL);
+      child.signal(SIGKILL);
       killed = true;
     }
     pollfd p{master, POLLIN, 0};
@@ -282,11 +211,9 @@ Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setu
   }
   struct termios t {};
   r.echo_after = ::tcgetattr(master, &t) == 0 && (t.c_lflag & ECHO) != 0;
-  ::close(master);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  r.exit_code = exit_code_of(status);
+  child.close_terminal();
+  child.finish(run_limit);
+  r.exit_code = child.exit_code();
   const std::lock_guard<std::mutex> g(record_lock());
   record(r.screen);
   harvest_tokens(setup.runtime_dir);
@@ -393,203 +320,6 @@ void create_user(const Client &admin, const std::string &name, const std::string
 
 // ---- JSON ----
 
-namespace {
-
-class Json_Parser {
-public:
-  explicit Json_Parser(const std::string &t) : t_(t) {}
-
-  Json document() {
-    Json v = value();
-    space();
-    if (i_ != t_.size()) fail("text after the value");
-    return v;
-  }
-
-private:
-  [[noreturn]] void fail(const std::string &why) {
-    throw std::runtime_error("malformed JSON at offset " + std::to_string(i_) + ": " + why);
-  }
-  void space() {
-    while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t')) ++i_;
-  }
-  bool take(const char *word) {
-    const std::size_t n = std::strlen(word);
-    if (t_.compare(i_, n, word) != 0) return false;
-    i_ += n;
-    return true;
-  }
-  void append_utf8(std::string &out, unsigned cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  unsigned hex4() {
-    if (i_ + 4 > t_.size()) fail("short \\u escape");
-    unsigned v = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = t_[i_++];
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-      else fail("bad \\u escape");
-    }
-    return v;
-  }
-  std::string string() {
-    if (t_[i_] != '"') fail("expected a string");
-    ++i_;
-    std::string out;
-    for (;;) {
-      if (i_ >= t_.size()) fail("unterminated string");
-      const unsigned char c = static_cast<unsigned char>(t_[i_++]);
-      if (c == '"') return out;
-      if (c < 0x20) fail("control character in a string");
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        continue;
-      }
-      if (i_ >= t_.size()) fail("unterminated escape");
-      const char e = t_[i_++];
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          unsigned cp = hex4();
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (!take("\\u")) fail("lone high surrogate");
-            const unsigned lo = hex4();
-            if (lo < 0xDC00 || lo > 0xDFFF) fail("bad low surrogate");
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-          } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            fail("lone low surrogate");
-          }
-          append_utf8(out, cp);
-          break;
-        }
-        default: fail("unknown escape");
-      }
-    }
-  }
-  Json value() {
-    space();
-    if (i_ >= t_.size()) fail("expected a value");
-    Json v;
-    const char c = t_[i_];
-    if (c == '{') {
-      v.kind = Json::Kind::Object;
-      ++i_;
-      space();
-      if (i_ < t_.size() && t_[i_] == '}') {
-        ++i_;
-        return v;
-      }
-      for (;;) {
-        space();
-        std::string key = string();
-        space();
-        if (i_ >= t_.size() || t_[i_++] != ':') fail("expected ':'");
-        v.members.emplace_back(std::move(key), value());
-        space();
-        if (i_ >= t_.size()) fail("unterminated object");
-        if (t_[i_] == ',') {
-          ++i_;
-          continue;
-        }
-        if (t_[i_++] != '}') fail("expected ',' or '}'");
-        return v;
-      }
-    }
-    if (c == '[') {
-      v.kind = Json::Kind::Array;
-      ++i_;
-      space();
-      if (i_ < t_.size() && t_[i_] == ']') {
-        ++i_;
-        return v;
-      }
-      for (;;) {
-        v.items.push_back(value());
-        space();
-        if (i_ >= t_.size()) fail("unterminated array");
-        if (t_[i_] == ',') {
-          ++i_;
-          continue;
-        }
-        if (t_[i_++] != ']') fail("expected ',' or ']'");
-        return v;
-      }
-    }
-    if (c == '"') {
-      v.kind = Json::Kind::String;
-      v.s = string();
-      return v;
-    }
-    if (take("true")) {
-      v.kind = Json::Kind::Bool;
-      v.b = true;
-      return v;
-    }
-    if (take("false")) {
-      v.kind = Json::Kind::Bool;
-      return v;
-    }
-    if (take("null")) return v;
-    const std::size_t start = i_;
-    if (i_ < t_.size() && t_[i_] == '-') ++i_;
-    while (i_ < t_.size() && ((t_[i_] >= '0' && t_[i_] <= '9') || t_[i_] == '.' || t_[i_] == 'e' ||
-                              t_[i_] == 'E' || t_[i_] == '+' || t_[i_] == '-'))
-      ++i_;
-    if (start == i_ || (i_ == start + 1 && t_[start] == '-')) fail("expected a value");
-    v.kind = Json::Kind::Number;
-    v.n = std::stod(t_.substr(start, i_ - start));
-    return v;
-  }
-
-  const std::string &t_;
-  std::size_t i_ = 0;
-};
-
-const Json &null_json() {
-  static const Json n;
-  return n;
-}
-
-}  // namespace
-
-const Json &Json::operator[](const std::string &key) const {
-  for (const auto &[k, v] : members)
-    if (k == key) return v;
-  return null_json();
-}
-
-const Json &Json::operator[](std::size_t i) const { return i < items.size() ? items[i] : null_json(); }
-
-bool Json::has(const std::string &key) const {
-  for (const auto &m : members)
-    if (m.first == key) return true;
-  return false;
-}
-
-Json parse_json(const std::string &text) { return Json_Parser(text).document(); }
+Json parse_json(const std::string &text) { return sm_tools::read_json(text); }
 
 }  // namespace smctl_test

@@ -9,6 +9,7 @@
 #ifndef SM_TESTS_SMCTL_SMCTL_TEST_H
 #define SM_TESTS_SMCTL_SMCTL_TEST_H
 
+#include "Json_Reader.h"
 #include "support/Reference_Server.h"
 
 #include <gtest/gtest.h>
@@ -147,18 +148,8 @@ void create_user(const Client &admin, const std::string &name, const std::string
                  const std::vector<std::string> &options = {});
 
 // ---- JSON as the tests read it ----
-struct Json {
-  enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
-  bool b = false;
-  double n = 0;
-  std::string s;
-  std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
-
-  const Json &operator[](const std::string &key) const;  // Null if absent
-  const Json &operator[](std::size_t i) const;
-  bool has(const std::string &key) const;
-};
+// The tools' reader (tools/common): integers only, as smctl writes them.
+using Json = sm_tools::Json_Value;
 // Throws std::runtime_error for text that is not exactly one JSON value.
 Json parse_json(const std::string &text);
 

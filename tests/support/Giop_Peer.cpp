@@ -1,5 +1,7 @@
 #include "support/Giop_Peer.h"
 
+#include "support/Giop_Framer.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -348,87 +350,34 @@ bool write_all(int fd, int wake, const std::atomic<bool> &stopping, const Bytes 
 }  // namespace
 
 void Giop_Peer::serve(Connection &c) {
+  Giop_Framer framer(options_.max_message_size);
+  std::vector<Giop_Framer::Message> framed;
   for (;;) {
-    Bytes raw(giop::header_size);
+    // Exactly what finishes the header or body being read: the peer never
+    // reads past a message before it has answered it.
+    Bytes buf(framer.wanted());
     std::size_t got = 0;
-    Io io = read_exact(c.fd, wake_read_, stopping_, raw.data(), raw.size(), got);
-    std::string error;
-    std::vector<Bytes> pieces;  // a fragmented message's fragments, as sent
-    std::size_t total = 0;      // its size so far, joined
-    for (;;) {
-      if (io != Io::Ok) break;
-      const std::size_t start = raw.size() - giop::header_size;  // this piece's header
-      const bool little = (raw[start + 6] & giop::flag_little_endian) != 0;
-      const std::size_t size = get_u32(raw.data() + start + 8, little);
-      const bool first = pieces.empty() && start == 0;
-      // Later fragments add their data only: the header, and from GIOP 1.2
-      // on the request id, are not part of the joined message.
-      const std::size_t id_len = giop_1_2_or_later(raw[4], raw[5]) ? 4 : 0;
-      const std::size_t skip = first ? 0 : id_len;
-      if (std::memcmp(raw.data() + start, "GIOP", 4) != 0) {
-        error = "bad magic";
-        break;
-      }
-      if (!first && raw[start + 7] != giop::Fragment) {
-        error = "a fragmented message continued by another message";
-        break;
-      }
-      total += size - std::min(size, skip);
-      if (size > options_.max_message_size || total > options_.max_message_size) {
-        error = "message too large";
-        break;
-      }
-      raw.resize(raw.size() + size);
-      std::size_t body_got = 0;
-      io = read_exact(c.fd, wake_read_, stopping_, raw.data() + start + giop::header_size, size,
-                      body_got);
-      got = start + giop::header_size + body_got;
-      if (io != Io::Ok) break;
-      const bool more = raw[4] == 1 && raw[5] >= 1 && (raw[start + 6] & giop::flag_more_fragments) != 0;
-      if (!more && pieces.empty()) break;  // a whole message
-      pieces.emplace_back(raw.begin() + static_cast<std::ptrdiff_t>(start), raw.end());
-      if (!more) {
-        // The joined message: the first piece's header (more-fragments
-        // cleared, size of the whole), then every piece's data.
-        Bytes joined(pieces[0].begin(), pieces[0].end());
-        for (std::size_t i = 1; i < pieces.size(); ++i)
-          joined.insert(joined.end(),
-                        pieces[i].begin() + static_cast<std::ptrdiff_t>(giop::header_size + id_len),
-                        pieces[i].end());
-        joined[6] = static_cast<std::uint8_t>(joined[6] & ~giop::flag_more_fragments);
-        const std::uint32_t n = static_cast<std::uint32_t>(joined.size() - giop::header_size);
-        const bool le = (joined[6] & giop::flag_little_endian) != 0;
-        for (int k = 0; k < 4; ++k)
-          joined[8 + k] = static_cast<std::uint8_t>(le ? n >> (8 * k) : n >> (8 * (3 - k)));
-        raw = std::move(joined);
-        got = raw.size();
-        break;
-      }
-      raw.resize(raw.size() + giop::header_size);
-      std::size_t header_got = 0;
-      io = read_exact(c.fd, wake_read_, stopping_, raw.data() + raw.size() - giop::header_size,
-                      giop::header_size, header_got);
-      got = raw.size() - giop::header_size + header_got;
+    const Io io = read_exact(c.fd, wake_read_, stopping_, buf.data(), buf.size(), got);
+    framer.push(buf.data(), got, framed);
+    if (io != Io::Ok && framed.empty()) {
+      if (io == Io::Stopped || !framer.inside_message()) break;
+      framed.push_back(framer.unfinished());
+      framed.back().error = "connection ended inside a message";
     }
-    if (!error.empty()) raw.resize(std::min(raw.size(), got));
-    if (io != Io::Ok && got > 0 && io != Io::Stopped) {
-      raw.resize(got);
-      error = "connection ended inside a message";
-    } else if (io != Io::Ok) {
-      break;
-    }
-
-    Received_Request m = Received_Request::parse(std::move(raw));
-    if (!error.empty()) m.error = error;
-    m.fragments = std::move(pieces);
+    if (framed.empty()) continue;
+    Giop_Framer::Message &f = framed.front();  // exact reads complete one at a time
+    Received_Request m = Received_Request::parse(std::move(f.raw));
+    if (!f.error.empty()) m.error = f.error;
+    m.fragments = std::move(f.fragments);
     m.connection = c.index;
+    framed.clear();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       m.sequence = received_.size();
       received_.push_back(m);
       changed_.notify_all();
     }
-    if (!error.empty()) break;
+    if (!m.error.empty() || io != Io::Ok) break;
 
     Handler handler;
     {

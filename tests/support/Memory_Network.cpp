@@ -1,5 +1,7 @@
 #include "support/Memory_Network.h"
 
+#include "support/Giop_Framer.h"
+
 #include "orb/core/Minor_Codes.h"
 #include "orb/orb/ORB_Network.h"
 
@@ -51,8 +53,7 @@ struct Memory_Connection {
 
   // Client to server.
   std::vector<Bytes> sent;
-  Bytes unframed;              // bytes of a message not yet whole
-  std::vector<Bytes> pieces;   // the fragments of a message so far
+  Giop_Framer framer;          // what the server has read, cut into messages
   std::size_t server_read = 0;
   std::size_t cut_after = 0;   // 0: never
   bool server_done = false;    // closed or reset: the server reads no more
@@ -74,36 +75,6 @@ struct Memory_Connection {
     return incoming.empty() || incoming.front().at > now ? nullptr : &incoming.front();
   }
 };
-
-namespace {
-
-std::uint32_t get_u32(const std::uint8_t *p, bool little) {
-  return little ? (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                   std::uint32_t(p[3]) << 24)
-                : (std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 |
-                   std::uint32_t(p[0]) << 24);
-}
-
-// A fragmented message as one: the first fragment's header (more-fragments
-// cleared, the joined size), then every fragment's data (after the request
-// id from GIOP 1.2 on), as the loopback peer records it.
-Bytes join_fragments(const std::vector<Bytes> &pieces) {
-  const std::size_t id_len = pieces[0][5] >= 2 ? 4 : 0;
-  Bytes joined = pieces[0];
-  for (std::size_t i = 1; i < pieces.size(); ++i)
-    joined.insert(joined.end(),
-                  pieces[i].begin() + static_cast<std::ptrdiff_t>(
-                                          std::min(pieces[i].size(), giop::header_size + id_len)),
-                  pieces[i].end());
-  joined[6] = static_cast<std::uint8_t>(joined[6] & ~giop::flag_more_fragments);
-  const std::uint32_t n = static_cast<std::uint32_t>(joined.size() - giop::header_size);
-  const bool le = (joined[6] & giop::flag_little_endian) != 0;
-  for (int k = 0; k < 4; ++k)
-    joined[8 + k] = static_cast<std::uint8_t>(le ? n >> (8 * k) : n >> (8 * (3 - k)));
-  return joined;
-}
-
-}  // namespace
 
 // ---- the client's end: a transport ----
 
@@ -380,35 +351,13 @@ void Memory_Network::arrive(Memory_Connection &c, const char *data, std::size_t 
     return;
   }
   c.server_read += n;
-  c.unframed.insert(c.unframed.end(), data, data + n);
-  while (!c.server_done && c.unframed.size() >= giop::header_size) {
-    const std::uint8_t *h = c.unframed.data();
-    std::string error;
-    if (std::memcmp(h, "GIOP", 4) != 0) error = "bad magic";
-    const std::size_t size = get_u32(h + 8, (h[6] & giop::flag_little_endian) != 0);
-    if (error.empty() && c.unframed.size() < giop::header_size + size) return;
-    Bytes message;
-    if (error.empty()) {
-      const auto end = c.unframed.begin() + static_cast<std::ptrdiff_t>(giop::header_size + size);
-      message.assign(c.unframed.begin(), end);
-      c.unframed.erase(c.unframed.begin(), end);
-    } else {
-      message.swap(c.unframed);
-    }
-    if (error.empty()) {
-      const bool more =
-          message[4] == 1 && message[5] >= 1 && (message[6] & giop::flag_more_fragments) != 0;
-      if (!c.pieces.empty() && message[7] != giop::Fragment)
-        error = "a fragmented message continued by another message";
-      if (error.empty() && (more || !c.pieces.empty())) {
-        c.pieces.push_back(message);
-        if (more) continue;
-        message = join_fragments(c.pieces);
-      }
-    }
-    Received_Request r = Received_Request::parse(std::move(message));
-    if (!error.empty()) r.error = error;
-    r.fragments.swap(c.pieces);
+  std::vector<Giop_Framer::Message> framed;
+  c.framer.push(reinterpret_cast<const std::uint8_t *>(data), n, framed);
+  for (Giop_Framer::Message &f : framed) {
+    if (c.server_done) return;
+    Received_Request r = Received_Request::parse(std::move(f.raw));
+    if (!f.error.empty()) r.error = f.error;
+    r.fragments = std::move(f.fragments);
     r.connection = c.index;
     if (s.drop_ > 0) {
       --s.drop_;

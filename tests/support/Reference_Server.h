@@ -7,15 +7,17 @@
 // sends SIGTERM, then SIGKILL if the server lingers, and reaps it. The
 // destructor stops the server and removes the directory.
 //
-// On Linux the server is also killed if the thread that started it exits, so
-// a crashed test leaves no server behind: start it from a thread that
-// outlives it (the test's own thread).
+// The server is a Child_Process: on Linux it is also killed if the thread
+// that started it exits, so a crashed test leaves no server behind; start it
+// from a thread that outlives it (the test's own thread).
 //
 // POSIX and the standard library only, so it builds without either ORB.
 #ifndef SM_TEST_SUPPORT_REFERENCE_SERVER_H
 #define SM_TEST_SUPPORT_REFERENCE_SERVER_H
 
-#include <chrono>
+#include "support/Child_Process.h"
+
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -39,7 +41,7 @@ public:
   void stop();
 
   bool running() const;
-  pid_t pid() const { return pid_; }        // -1 when not started or reaped
+  pid_t pid() const { return child_ ? child_->pid() : -1; }  // -1 when not started or reaped
   unsigned short port() const { return port_; }
 
   // Contents of <dir>/<name>.ior without the line end, e.g. ior("StaticTypeViewManager").
@@ -52,19 +54,16 @@ public:
   // Everything the server wrote to stdout and stderr so far.
   std::string output() const;
   // Wait status of the last server that ended (as from waitpid), -1 if none.
-  int exit_status() const { return exit_status_; }
+  int exit_status() const { return child_ ? child_->status() : -1; }
 
 private:
-  void reap() const;
-  bool wait_exit(std::chrono::milliseconds limit);
   void remove_run_dir();
   [[noreturn]] void fail_start(const std::string &why);
 
   std::string binary_;
   std::string dir_;
   unsigned short port_ = 0;
-  mutable pid_t pid_ = -1;
-  mutable int exit_status_ = -1;
+  std::unique_ptr<Child_Process> child_;  // mutable through the pointer: running() reaps
 };
 
 }  // namespace sm_test

@@ -1,20 +1,18 @@
 #include "tls/tls_test.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "support/Child_Process.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
-#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace sm_tls_test {
@@ -133,61 +131,30 @@ int locate(TAO_SSL_Transport &t, const std::string &key, std::uint32_t request_i
 
 Openssl_Server::Openssl_Server(const std::vector<std::string> &options) {
   // s_server drops its connection when its input ends: it gets a pipe that
-  // stays open while it runs.
-  int out[2], in[2];
-  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-  if (::pipe(in) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> args = {"openssl", "s_server", "-accept", "127.0.0.1:0"};
-  args.insert(args.end(), options.begin(), options.end());
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 2);  // its diagnostics stay out of the test log
-    for (int fd : {out[0], out[1], in[0], in[1]}) ::close(fd);
-    std::vector<char *> argv;
-    for (std::string &a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    ::execvp("openssl", argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ::close(in[0]);
-  in_ = in[1];
+  // stays open while it runs. Its diagnostics stay out of the test log.
+  sm_test::Child_Setup setup;
+  setup.argv = {"openssl", "s_server", "-accept", "127.0.0.1:0"};
+  setup.argv.insert(setup.argv.end(), options.begin(), options.end());
+  setup.search_path = true;
+  setup.keep_input_open = true;
+  setup.output = sm_test::Child_Setup::Output::Capture_Merged;
+  process_ = std::make_unique<sm_test::Child_Process>(std::move(setup));
   // It names its port on a line "ACCEPT 127.0.0.1:<port>".
-  std::string seen;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (port_ == 0 && std::chrono::steady_clock::now() < limit) {
-    pollfd p{out[0], POLLIN, 0};
-    if (::poll(&p, 1, 200) <= 0) continue;
-    char buf[256];
-    const ssize_t n = ::read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    seen.append(buf, static_cast<size_t>(n));
-    const size_t at = seen.find("ACCEPT 127.0.0.1:");
-    const size_t eol = at == std::string::npos ? at : seen.find('\n', at);
-    if (eol != std::string::npos) port_ = static_cast<unsigned short>(std::atoi(seen.c_str() + at + 17));
+  const std::string accept = "ACCEPT 127.0.0.1:";
+  const auto port_line = [&accept](const std::string &out) {
+    const std::size_t at = out.find(accept);
+    return at != std::string::npos && out.find('\n', at) != std::string::npos;
+  };
+  if (process_->read_until(port_line, std::chrono::seconds(20))) {
+    const std::string &seen = process_->out();
+    port_ = static_cast<unsigned short>(std::atoi(seen.c_str() + seen.find(accept) + accept.size()));
   }
-  // The pipe stays open: s_server reports each connection on it.
-  out_ = out[0];
-  if (port_ == 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    ::close(out_);
-    ::close(in_);
-    throw std::runtime_error("openssl s_server did not start: " + seen);
-  }
+  if (port_ == 0) throw std::runtime_error("openssl s_server did not start: " + process_->out());
 }
 
-Openssl_Server::~Openssl_Server() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  if (out_ >= 0) ::close(out_);
-  if (in_ >= 0) ::close(in_);
-}
+// Stopped by its pid (SIGTERM, bounded waits) when process_ goes; the
+// output pipe stays open until then, since s_server reports each connection
+// on it.
+Openssl_Server::~Openssl_Server() = default;
 
 }  // namespace sm_tls_test

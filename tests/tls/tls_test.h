@@ -6,6 +6,7 @@
 #define SM_TESTS_TLS_TLS_TEST_H
 
 #include "support/Giop_Builder.h"
+#include "support/Child_Process.h"
 #include "support/Reference_Server.h"
 
 #include "orb/transport/SSL_Transport.h"
@@ -51,9 +52,7 @@ class Openssl_Server {
   unsigned short port() const { return port_; }
 
  private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int in_ = -1;
+  std::unique_ptr<sm_test::Child_Process> process_;
   unsigned short port_ = 0;
 };
 

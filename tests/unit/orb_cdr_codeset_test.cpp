@@ -181,6 +181,8 @@ TEST(OrbCdrCodeset, Utf8TranslatorChecksWhatItReads) {
       {"beyond latin-1", {0xE2, 0x82, 0xAC, 0}, nullptr, CDR_Error::DataConversion, CHAR_NOT_LATIN1},
       {"four-byte form", {0xF0, 0x9F, 0x98, 0x80, 0}, nullptr, CDR_Error::DataConversion, CHAR_NOT_LATIN1},
       {"overlong", {0xC0, 0x80, 0}, nullptr, CDR_Error::Marshal, BAD_UTF8},
+      {"overlong three-byte form", {0xE0, 0x80, 0xAF, 0}, nullptr, CDR_Error::Marshal, BAD_UTF8},
+      {"surrogate", {0xED, 0xA0, 0x80, 0}, nullptr, CDR_Error::Marshal, BAD_UTF8},
       {"bad continuation", {0xC3, 0x28, 0}, nullptr, CDR_Error::Marshal, BAD_UTF8},
       {"cut sequence", {'a', 0xC3, 0}, nullptr, CDR_Error::Marshal, BAD_UTF8},
       {"no NUL", {'a', 'b'}, nullptr, CDR_Error::Marshal, STRING_NOT_TERMINATED},

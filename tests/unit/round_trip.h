@@ -39,44 +39,47 @@ S seq_of(std::initializer_list<E> items) {
   return s;
 }
 
+// What a round trip needs of one type, as plain functions: the checks
+// themselves are compiled once (round_trip.cpp), not once per type.
+struct Type_Ops {
+  bool (*write)(TAO_OutputCDR &out, const void *value);
+  // Reads a value and, if it could, writes it again to `out` (`written`).
+  bool (*read_then_write)(TAO_InputCDR &in, TAO_OutputCDR &out, bool &written);
+  void (*insert)(CORBA::Any &any, const void *value);  // copying
+  // The value the Any holds, or null where extraction fails.
+  const void *(*extract)(const CORBA::Any &any);
+};
+
+// See check_round_trip; `exception_id` is the repository id an exception
+// writes before its members, null for other types.
+void check_round_trip_of(const void *value, const Type_Ops &ops, const char *exception_id,
+                         CORBA::TypeCode_ptr tc);
+
+template <class T>
+const Type_Ops &type_ops() {
+  static const Type_Ops ops = {
+      [](TAO_OutputCDR &out, const void *v) -> bool { return out << *static_cast<const T *>(v); },
+      [](TAO_InputCDR &in, TAO_OutputCDR &out, bool &written) -> bool {
+        T back;
+        if (!(in >> back)) return false;
+        written = out << back;
+        return true;
+      },
+      [](CORBA::Any &any, const void *v) { any <<= *static_cast<const T *>(v); },
+      [](const CORBA::Any &any) -> const void * {
+        const T *p = nullptr;
+        return (any >>= p) ? p : nullptr;
+      },
+  };
+  return ops;
+}
+
 // CDR, then Any (copying insertion, marshalled, read back, extracted twice).
 template <class T>
 void check_round_trip(const T &value, CORBA::TypeCode_ptr tc) {
-  const std::string wire = encoded(value);
-  {
-    TAO_OutputCDR out;
-    ASSERT_TRUE(out << value);
-    TAO_InputCDR in(out);
-    if constexpr (std::is_base_of_v<CORBA::Exception, T>) {
-      // An exception writes its id; whoever chose the class consumed it.
-      CORBA::String_var id;
-      ASSERT_TRUE(in >> id.out());
-      EXPECT_STREQ(id.in(), value._rep_id());
-    }
-    T back;
-    ASSERT_TRUE(in >> back);
-    EXPECT_EQ(encoded(back), wire);
-    EXPECT_EQ(in.length(), 0u);
-  }
-  CORBA::Any any;
-  any <<= value;
-  TAO_OutputCDR out;
-  ASSERT_TRUE(out << any);
-  TAO_InputCDR in(out);
-  CORBA::Any received;
-  ASSERT_TRUE(in >> received);
-  // The value was walked by its TypeCode: the TypeCode and the CDR
-  // operators agree on every member's size.
-  EXPECT_EQ(in.length(), 0u);
-  CORBA::TypeCode_var type = received.type();
-  EXPECT_TRUE(type->equivalent(tc));
-  const T *first = nullptr;
-  ASSERT_TRUE(received >>= first);
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(encoded(*first), wire);
-  const T *second = nullptr;
-  ASSERT_TRUE(received >>= second);
-  EXPECT_EQ(first, second);  // decoded once
+  const char *exception_id = nullptr;
+  if constexpr (std::is_base_of_v<CORBA::Exception, T>) exception_id = value._rep_id();
+  check_round_trip_of(&value, type_ops<T>(), exception_id, tc);
 }
 
 // Enumerations sit in an Any by value.

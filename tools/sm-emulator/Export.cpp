@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "Convert.h"
+#include "Json_Reader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -113,151 +114,11 @@ void write_sub_res(Writer &w, const std::vector<Sub_Res_Grant> &grants) {
 
 // ---- reading ----
 
-struct Value {
-  enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
-  bool b = false;
-  std::int64_t n = 0;
-  std::string s;
-  std::vector<Value> items;
-  std::vector<std::pair<std::string, Value>> members;
-};
+using Value = sm_tools::Json_Value;
+using Kind = Value::Kind;
 
-class Parser {
-public:
-  explicit Parser(const std::string &t) : t_(t) {}
-
-  Value document() {
-    Value v = value(0);
-    space();
-    if (at_ != t_.size()) fail("text after the end");
-    return v;
-  }
-
-private:
-  [[noreturn]] void fail(const std::string &what) const {
-    throw Import_Error("not a valid export (" + what + " at byte " + std::to_string(at_) + ")");
-  }
-  void space() {
-    while (at_ < t_.size() && (t_[at_] == ' ' || t_[at_] == '\n' || t_[at_] == '\r' || t_[at_] == '\t')) ++at_;
-  }
-  bool take(const char *word) {
-    const std::string w = word;
-    if (t_.compare(at_, w.size(), w) != 0) return false;
-    at_ += w.size();
-    return true;
-  }
-  Value value(int depth) {
-    if (depth > 16) fail("nested too deep");
-    space();
-    if (at_ >= t_.size()) fail("unexpected end");
-    Value v;
-    const char c = t_[at_];
-    if (c == '{') {
-      v.kind = Value::Object;
-      ++at_;
-      space();
-      if (at_ < t_.size() && t_[at_] == '}') return ++at_, v;
-      for (;;) {
-        space();
-        if (at_ >= t_.size() || t_[at_] != '"') fail("a key expected");
-        std::string k = string();
-        space();
-        if (at_ >= t_.size() || t_[at_++] != ':') fail("':' expected");
-        v.members.emplace_back(std::move(k), value(depth + 1));
-        space();
-        if (at_ < t_.size() && t_[at_] == ',') { ++at_; continue; }
-        if (at_ < t_.size() && t_[at_] == '}') { ++at_; return v; }
-        fail("',' or '}' expected");
-      }
-    }
-    if (c == '[') {
-      v.kind = Value::Array;
-      ++at_;
-      space();
-      if (at_ < t_.size() && t_[at_] == ']') return ++at_, v;
-      for (;;) {
-        v.items.push_back(value(depth + 1));
-        space();
-        if (at_ < t_.size() && t_[at_] == ',') { ++at_; continue; }
-        if (at_ < t_.size() && t_[at_] == ']') { ++at_; return v; }
-        fail("',' or ']' expected");
-      }
-    }
-    if (c == '"') {
-      v.kind = Value::String;
-      v.s = string();
-      return v;
-    }
-    if (take("true")) { v.kind = Value::Bool; v.b = true; return v; }
-    if (take("false")) { v.kind = Value::Bool; return v; }
-    if (take("null")) return v;
-    // Integers only: the state holds no others.
-    const std::size_t start = at_;
-    if (at_ < t_.size() && t_[at_] == '-') ++at_;
-    const std::size_t digits = at_;
-    while (at_ < t_.size() && t_[at_] >= '0' && t_[at_] <= '9') ++at_;
-    if (at_ == digits || at_ - digits > 18) fail("a value expected");
-    v.kind = Value::Number;
-    v.n = std::stoll(t_.substr(start, at_ - start));
-    return v;
-  }
-  std::uint32_t hex4() {
-    if (at_ + 4 > t_.size()) fail("a short \\u escape");
-    std::uint32_t c = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char h = t_[at_++];
-      c <<= 4;
-      if (h >= '0' && h <= '9') c |= static_cast<std::uint32_t>(h - '0');
-      else if (h >= 'a' && h <= 'f') c |= static_cast<std::uint32_t>(h - 'a' + 10);
-      else if (h >= 'A' && h <= 'F') c |= static_cast<std::uint32_t>(h - 'A' + 10);
-      else fail("a bad \\u escape");
-    }
-    return c;
-  }
-  std::string string() {
-    ++at_;  // the opening quote
-    std::string out;
-    while (at_ < t_.size()) {
-      const char c = t_[at_++];
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20) fail("a control character in a string");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (at_ >= t_.size()) break;
-      const char e = t_[at_++];
-      switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          std::uint32_t c1 = hex4();
-          if (c1 >= 0xD800 && c1 <= 0xDBFF) {
-            if (!take("\\u")) fail("a lone surrogate");
-            const std::uint32_t c2 = hex4();
-            if (c2 < 0xDC00 || c2 > 0xDFFF) fail("a lone surrogate");
-            c1 = 0x10000 + ((c1 - 0xD800) << 10) + (c2 - 0xDC00);
-          } else if (c1 >= 0xDC00 && c1 <= 0xDFFF) {
-            fail("a lone surrogate");
-          }
-          append_utf8(out, static_cast<char32_t>(c1));
-          break;
-        }
-        default: fail("a bad escape");
-      }
-    }
-    fail("an unterminated string");
-  }
-
-  const std::string &t_;
-  std::size_t at_ = 0;
-};
+// The state nests four deep; anything much deeper is no export.
+constexpr int max_depth = 16;
 
 // Typed access with the path in every complaint.
 class Reader {
@@ -267,7 +128,7 @@ public:
   [[noreturn]] void bad(const std::string &what) const { throw Import_Error(path_ + ": " + what); }
 
   const Value &member(const char *k) const {
-    if (v_.kind != Value::Object) bad("an object expected");
+    if (v_.kind != Kind::Object) bad("an object expected");
     for (const auto &[name, value] : v_.members)
       if (name == k) return value;
     bad(std::string("\"") + k + "\" is missing");
@@ -275,7 +136,7 @@ public:
   Reader at(const char *k) const { return Reader(member(k), path_ + "." + k); }
   std::vector<Reader> items(const char *k) const {
     const Value &a = member(k);
-    if (a.kind != Value::Array) Reader(a, path_ + "." + k).bad("an array expected");
+    if (a.kind != Kind::Array) Reader(a, path_ + "." + k).bad("an array expected");
     std::vector<Reader> out;
     for (std::size_t i = 0; i < a.items.size(); ++i)
       out.emplace_back(a.items[i], path_ + "." + k + "[" + std::to_string(i) + "]");
@@ -283,7 +144,7 @@ public:
   }
   std::int64_t integer(const char *k, std::int64_t low, std::int64_t high) const {
     const Value &n = member(k);
-    if (n.kind != Value::Number || n.n < low || n.n > high)
+    if (n.kind != Kind::Number || n.n < low || n.n > high)
       Reader(n, path_ + "." + k).bad("an integer from " + std::to_string(low) + " to " + std::to_string(high) + " expected");
     return n.n;
   }
@@ -292,12 +153,12 @@ public:
   std::int64_t int64(const char *k) const { return integer(k, INT64_MIN / 2, INT64_MAX / 2); }
   bool flag(const char *k) const {
     const Value &b = member(k);
-    if (b.kind != Value::Bool) Reader(b, path_ + "." + k).bad("true or false expected");
+    if (b.kind != Kind::Bool) Reader(b, path_ + "." + k).bad("true or false expected");
     return b.b;
   }
   std::string text(const char *k) const {
     const Value &s = member(k);
-    if (s.kind != Value::String) Reader(s, path_ + "." + k).bad("a string expected");
+    if (s.kind != Kind::String) Reader(s, path_ + "." + k).bad("a string expected");
     return s.s;
   }
   const Value &value() const { return v_; }
@@ -391,7 +252,12 @@ std::string state_to_json(const State &state) {
 }
 
 State state_from_json(const std::string &text) {
-  const Value doc = Parser(text).document();
+  Value doc;
+  try {
+    doc = sm_tools::read_json(text, max_depth);
+  } catch (const sm_tools::Json_Error &e) {
+    throw Import_Error("not a valid export (" + e.reason() + " at byte " + std::to_string(e.offset()) + ")");
+  }
   const Reader top(doc, "export");
   if (top.text("format") != format_name) top.bad("not an sm_emulator export");
   if (top.integer("version", 0, INT32_MAX) != format_version)
@@ -434,7 +300,7 @@ State state_from_json(const std::string &text) {
     if (u.password_hash.compare(0, 10, "$argon2id$") != 0 && u.password_hash.compare(0, 9, "$argon2i$") != 0)
       r.bad("passwordHash is not a libsodium password hash");
     for (const Reader &h : r.items("passwordHistory")) {
-      if (h.value().kind != Value::String) h.bad("a string expected");
+      if (h.value().kind != Kind::String) h.bad("a string expected");
       u.history.push_back(h.value().s);
     }
     for (const Reader &p : r.items("loginPeriods")) {
@@ -461,7 +327,7 @@ State state_from_json(const std::string &text) {
     g.name = r.text("name");
     if (!group_names.insert(g.name).second) r.bad("a repeated group name");
     for (const Reader &m : r.items("members")) {
-      if (m.value().kind != Value::Number || !ids.count(static_cast<std::int32_t>(m.value().n)))
+      if (m.value().kind != Kind::Number || !ids.count(static_cast<std::int32_t>(m.value().n)))
         m.bad("not the id of an account");
       g.members.insert(static_cast<std::int32_t>(m.value().n));
     }

@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "orb/core/UTF8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -10,52 +12,12 @@ namespace {
 
 const char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-void append_utf8(std::string &out, std::uint32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    out += replacement;
-  } else if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Decodes one scalar at s[i]; returns its length, 0 if the bytes there are
 // not well-formed UTF-8.
 std::size_t decode_one(const std::string &s, std::size_t i, std::uint32_t &cp) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  std::size_t n;
-  std::uint32_t min;
-  if (b0 < 0x80) {
-    cp = b0;
-    return 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    n = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    n = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    n = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  char32_t c = 0;
+  const std::size_t n = UTF8::decode(s.data() + i, s.size() - i, c);
+  cp = c;
   return n;
 }
 
@@ -123,21 +85,7 @@ const Table_Style &table_style() { return style; }
 
 bool is_format_char(std::uint32_t cp) { return in(cp, format_ranges); }
 
-std::string utf8_of(const CORBA::WChar *w) {
-  std::string out;
-  if (!w) return out;
-  for (; *w; ++w) {
-    std::uint32_t cp = static_cast<std::uint32_t>(*w);
-    // A peer that keeps UTF-16 units may hand over a pair as two values.
-    const std::uint32_t next = static_cast<std::uint32_t>(w[1]);
-    if (cp >= 0xD800 && cp <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
-      ++w;
-    }
-    append_utf8(out, cp);
-  }
-  return out;
-}
+std::string utf8_of(const CORBA::WChar *w) { return UTF8::from_wide(w); }
 
 std::string valid_utf8(const char *s) {
   std::string out;
