@@ -27,12 +27,12 @@ constexpr size_t READ_AHEAD_BYTES = 16 * 1024;
 // system call, and a window update that the kernel sends to the peer).
 constexpr size_t LARGE_READ_AHEAD_BYTES = 256 * 1024;
 
-TAO::GIOP::Source_Status from_io(TAO_Transport::IO_Status s) {
+TAO::GIOP::Source_Status from_io(Byte_Transport::IO_Status s) {
   switch (s) {
-    case TAO_Transport::IO_Status::OK: return TAO::GIOP::Source_Status::OK;
-    case TAO_Transport::IO_Status::CLOSED: return TAO::GIOP::Source_Status::CLOSED;
-    case TAO_Transport::IO_Status::TIMED_OUT: return TAO::GIOP::Source_Status::TIMED_OUT;
-    case TAO_Transport::IO_Status::FAILED: break;
+    case Byte_Transport::IO_Status::OK: return TAO::GIOP::Source_Status::OK;
+    case Byte_Transport::IO_Status::CLOSED: return TAO::GIOP::Source_Status::CLOSED;
+    case Byte_Transport::IO_Status::TIMED_OUT: return TAO::GIOP::Source_Status::TIMED_OUT;
+    case Byte_Transport::IO_Status::FAILED: break;
   }
   return TAO::GIOP::Source_Status::FAILED;
 }
@@ -44,14 +44,14 @@ alignas(8) const char no_bytes[8] = {};
 
 // The channel's reads: whatever the transport has ready, up to the
 // read-ahead size, is taken in one receive and handed out from there.
-class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
+class GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
  public:
-  explicit Reader(TAO_Transport &t) : transport_(t), buf_(READ_AHEAD_BYTES) {}
+  explicit Reader(Byte_Transport &t) : transport_(t), buf_(READ_AHEAD_BYTES) {}
 
   void deadline(const Clock::time_point *d) { deadline_ = d; }
   // Bytes received but not yet read (a peer that sent what nobody asked).
   bool empty() const { return begin_ == end_; }
-  TAO_Transport &transport() { return transport_; }
+  Byte_Transport &transport() { return transport_; }
   // After a read from empty failed: whether no byte at all had come.
   bool nothing_received() const { return end_ == 0; }
   // A message of `bytes` more is arriving: a large one is received in
@@ -78,15 +78,15 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
     n -= have;
     begin_ = end_ = 0;
     if (n >= buf_.size() / 2) {
-      const TAO_Transport::IO_Status s = transport_.recv_exact(dst, n, deadline_);
-      if (s == TAO_Transport::IO_Status::OK) transport_.figures().received(n);
+      const Byte_Transport::IO_Status s = transport_.recv_exact(dst, n, deadline_);
+      if (s == Byte_Transport::IO_Status::OK) transport_.figures().received(n);
       return from_io(s);
     }
     while (end_ < n) {
       size_t got = 0;
-      const TAO_Transport::IO_Status s =
+      const Byte_Transport::IO_Status s =
           transport_.recv_some(buf_.data() + end_, buf_.size() - end_, deadline_, got);
-      if (s != TAO_Transport::IO_Status::OK) return from_io(s);
+      if (s != Byte_Transport::IO_Status::OK) return from_io(s);
       transport_.figures().received(got);
       end_ += got;
     }
@@ -96,7 +96,7 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
   }
 
  private:
-  TAO_Transport &transport_;
+  Byte_Transport &transport_;
   const Clock::time_point *deadline_ = nullptr;
   std::vector<char> buf_;
   size_t begin_ = 0, end_ = 0;
@@ -135,7 +135,7 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
 //  * Memory: the window stays WINDOW_BYTES unless one value that must be
 //    contiguous (a wide string, an encapsulation) is larger; that value's
 //    length was checked against what the message can still hold first.
-class TAO_GIOP_Channel::Body final : public TAO_CDR_Source {
+class GIOP_Channel::Body final : public TAO_CDR_Source {
  public:
   explicit Body(Reader &r) : reader_(r) {}
 
@@ -226,7 +226,7 @@ class TAO_GIOP_Channel::Body final : public TAO_CDR_Source {
   bool failed_ = false;  // the connection or the framing failed mid-message
 };
 
-bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
+bool GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
   using namespace TAO::GIOP;
   char hdr[HEADER_LEN + 4];
   Source_Status s = reader_.read(hdr, HEADER_LEN);
@@ -271,7 +271,7 @@ bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
   return true;
 }
 
-bool TAO_GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
+bool GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
   if (!open_) return false;
   char *base = buf_.data();
   size_t cap = buf_.size();
@@ -336,7 +336,7 @@ bool TAO_GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
   return ok;
 }
 
-void TAO_GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
+void GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
   if (!joined_) return;
   char *const base = buf_.data();
   const std::ptrdiff_t rd = cdr.rd_ptr() - base;
@@ -357,7 +357,7 @@ void TAO_GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
   }
 }
 
-bool TAO_GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
+bool GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
   dropped = cdr.length();
   cdr.skip_bytes(dropped);
   char *const base = buf_.data();
@@ -377,7 +377,7 @@ bool TAO_GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
   return true;
 }
 
-TAO_GIOP_Channel::TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport,
+GIOP_Channel::GIOP_Channel(std::unique_ptr<Byte_Transport> transport,
                                    CORBA::Octet giop_minor,
                                    const TAO_Negotiated_Codesets &codesets)
     : transport_(std::move(transport)),
@@ -393,9 +393,9 @@ TAO_GIOP_Channel::TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport,
     codeset_context_sent_ = true;
 }
 
-TAO_GIOP_Channel::~TAO_GIOP_Channel() = default;
+GIOP_Channel::~GIOP_Channel() = default;
 
-bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
+bool GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
                                      const Clock::time_point *deadline) {
   const CORBA::Octet minor = class_.giop_minor;
   // A stream that failed keeps its failure; start a fresh one then. Its
@@ -464,7 +464,7 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
 // over: the cut and the next fragment's data start agree (0 after 16 bytes
 // in 1.2, 4 after 12 in 1.1). The fragment leaves at once, with those held
 // back before it: the stream's buffer is reused for the next.
-bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
+bool GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
   // The fragment's bytes, and the few beyond the cut that open the next.
   spans_.clear();
   char carry[8];
@@ -472,7 +472,7 @@ bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
   size_t left = cut;
   for (const ACE_Message_Block *mb = out.begin(); mb != out.end(); mb = mb->cont()) {
     const size_t n = std::min(mb->length(), left);
-    if (n != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), n});
+    if (n != 0) spans_.push_back(Byte_Span{mb->rd_ptr(), n});
     left -= n;
     const size_t beyond = std::min(mb->length() - n, sizeof carry - carried);
     std::memcpy(carry + carried, mb->rd_ptr() + n, beyond);
@@ -484,18 +484,18 @@ bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
 // The stream's bytes (a header and a little more) followed by bulk data
 // that stays valid until the next send: held back, to leave with the
 // fragments after it.
-bool TAO_GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_t n) {
+bool GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_t n) {
   spans_.clear();
   size_t len = n;
   for (const ACE_Message_Block *mb = out.begin(); mb != out.end(); mb = mb->cont()) {
-    if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
+    if (mb->length() != 0) spans_.push_back(Byte_Span{mb->rd_ptr(), mb->length()});
     len += mb->length();
   }
-  spans_.push_back(TAO_Byte_Span{data, n});
+  spans_.push_back(Byte_Span{data, n});
   return send_fragment(out, len, nullptr, 0, true);
 }
 
-char *TAO_GIOP_Channel::bulk_buffer(size_t n) {
+char *GIOP_Channel::bulk_buffer(size_t n) {
   if (n > GATHER_BYTES - gather_used_) return nullptr;
   if (!gather_) gather_.reset(new char[GATHER_BYTES]);
   char *const room = gather_.get() + gather_used_;
@@ -503,37 +503,37 @@ char *TAO_GIOP_Channel::bulk_buffer(size_t n) {
   return room;
 }
 
-bool TAO_GIOP_Channel::flush(TAO_OutputCDR &out) {
+bool GIOP_Channel::flush(TAO_OutputCDR &out) {
   return held_.empty() || send_held(out, nullptr, 0);
 }
 
-void TAO_GIOP_Channel::drop_held() {
+void GIOP_Channel::drop_held() {
   held_.clear();
   held_starts_.clear();
   held_bytes_.clear();
   gather_used_ = 0;
 }
 
-bool TAO_GIOP_Channel::send_held(TAO_OutputCDR &out, const TAO_Byte_Span *extra,
+bool GIOP_Channel::send_held(TAO_OutputCDR &out, const Byte_Span *extra,
                                  size_t n_extra) {
-  const TAO_Byte_Span *spans = extra;
+  const Byte_Span *spans = extra;
   size_t count = n_extra;
   if (!held_.empty()) {
     gathered_.clear();
     for (const Held_Span &h : held_)
-      gathered_.push_back(TAO_Byte_Span{h.data ? h.data : held_bytes_.data() + h.offset, h.size});
+      gathered_.push_back(Byte_Span{h.data ? h.data : held_bytes_.data() + h.offset, h.size});
     gathered_.insert(gathered_.end(), extra, extra + n_extra);
     spans = gathered_.data();
     count = gathered_.size();
   }
   size_t sent = 0;
-  const TAO_Transport::IO_Status io = transport_->send(spans, count, fragment_deadline_, sent);
+  const Byte_Transport::IO_Status io = transport_->send(spans, count, fragment_deadline_, sent);
   const bool before = sent_bytes_ != 0;
   sent_bytes_ += sent;
   // The held fragments and the extra one, each a message of its own.
   const size_t messages = held_starts_.size() + (n_extra != 0 ? 1 : 0);
-  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? messages : 0);
-  if (io == TAO_Transport::IO_Status::OK && TAO::Trace::enabled(TAO::Trace::giop)) {
+  transport_->figures().sent(sent, io == Byte_Transport::IO_Status::OK ? messages : 0);
+  if (io == Byte_Transport::IO_Status::OK && TAO::Trace::enabled(TAO::Trace::giop)) {
     for (size_t k = 0; k < held_starts_.size(); ++k) {
       const size_t end = k + 1 < held_starts_.size() ? held_starts_[k + 1] : held_.size();
       TAO::GIOP::traced_sent(endpoint(), spans + held_starts_[k], end - held_starts_[k]);
@@ -541,8 +541,8 @@ bool TAO_GIOP_Channel::send_held(TAO_OutputCDR &out, const TAO_Byte_Span *extra,
     if (n_extra != 0) TAO::GIOP::traced_sent(endpoint(), spans + held_.size(), count - held_.size());
   }
   drop_held();
-  if (io == TAO_Transport::IO_Status::OK) return true;
-  if (io == TAO_Transport::IO_Status::TIMED_OUT)
+  if (io == Byte_Transport::IO_Status::OK) return true;
+  if (io == Byte_Transport::IO_Status::TIMED_OUT)
     fragment_failure_ = Send_Status::TIMED_OUT;
   else
     fragment_failure_ = sent == 0 && !before ? Send_Status::NOT_SENT : Send_Status::BROKEN;
@@ -550,7 +550,7 @@ bool TAO_GIOP_Channel::send_held(TAO_OutputCDR &out, const TAO_Byte_Span *extra,
   return false;
 }
 
-bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char *carry,
+bool GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char *carry,
                                      size_t carried, bool hold) {
   using namespace TAO::GIOP;
   const size_t header_len = cut_bytes_ == 0 ? 0 : fragment_header_len();
@@ -609,13 +609,13 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
                                static_cast<CORBA::ULong>(carried));
 }
 
-bool TAO_GIOP_Channel::begin_body() {
+bool GIOP_Channel::begin_body() {
   if (body_started_) return true;
   body_started_ = true;
   return out_->align_write_ptr(ACE_CDR::MAX_ALIGNMENT) == 0;
 }
 
-TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_size,
+GIOP_Channel::Send_Status GIOP_Channel::send_request(size_t max_message_size,
                                                              const Clock::time_point *deadline) {
   if (fragment_failure_ != Send_Status::OK) return fragment_failure_;
   const bool fragmented = cut_bytes_ != 0;
@@ -633,7 +633,7 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
   // gathered write.
   spans_.clear();
   for (const ACE_Message_Block *mb = out_->begin(); mb != out_->end(); mb = mb->cont())
-    if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
+    if (mb->length() != 0) spans_.push_back(Byte_Span{mb->rd_ptr(), mb->length()});
   fragment_deadline_ = deadline;
   if (!send_held(*out_, spans_.data(), spans_.size())) {
     const Send_Status failed = fragment_failure_;
@@ -648,23 +648,23 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
 }
 
 
-TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_size,
+GIOP_Channel::Reply_Kind GIOP_Channel::read_reply(size_t max_message_size,
                                                           const Clock::time_point *deadline,
                                                           TAO_ORB_Core *core) {
   return read_message(max_message_size, deadline, core, false);
 }
 
-TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_next_reply(size_t max_message_size,
+GIOP_Channel::Reply_Kind GIOP_Channel::read_next_reply(size_t max_message_size,
                                                                const Clock::time_point *deadline,
                                                                TAO_ORB_Core *core) {
   return read_message(max_message_size, deadline, core, true);
 }
 
-bool TAO_GIOP_Channel::input_buffered() const {
+bool GIOP_Channel::input_buffered() const {
   return !reader_->empty() || transport_->input_buffered();
 }
 
-TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_size,
+GIOP_Channel::Reply_Kind GIOP_Channel::read_message(size_t max_message_size,
                                                             const Clock::time_point *deadline,
                                                             TAO_ORB_Core *core, bool any_id) {
   using namespace TAO::GIOP;
@@ -738,7 +738,7 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_s
   return Reply_Kind::REPLY;
 }
 
-bool TAO_GIOP_Channel::end_reply() {
+bool GIOP_Channel::end_reply() {
   // The rest of the message is read (the next reply starts after it). A
   // GIOP 1.1 reply whose fragments did not continue each other's alignment
   // must decode exactly to its end: left-over bytes there mean the body was
@@ -752,7 +752,7 @@ bool TAO_GIOP_Channel::end_reply() {
   return true;
 }
 
-void TAO_GIOP_Channel::idle() {
+void GIOP_Channel::idle() {
   reused_ = true;
   idle_since_ = transport_->now();
   // A reply not read to its end leaves the conversation out of step.
@@ -764,7 +764,7 @@ void TAO_GIOP_Channel::idle() {
   if (out_ && out_->begin()->size() > KEEP_BUFFER_BYTES) out_.reset();
 }
 
-bool TAO_GIOP_Channel::usable_after_idle(bool always_check) {
+bool GIOP_Channel::usable_after_idle(bool always_check) {
   if (broken_ || !transport_->is_open() || !reader_->empty()) return false;
   unchecked_ = !always_check && transport_->now() - idle_since_ < LIVENESS_CHECK_AFTER;
   return unchecked_ || transport_->idle_alive();

@@ -67,7 +67,7 @@ void Call_Observer::count_call() const noexcept {
   }
 }
 
-Interception Call_Observer::start(TAO_GIOP_Channel &channel) {
+Interception Call_Observer::start(GIOP_Channel &channel) {
   if (!active()) return {};
   request_id_ = channel.next_request_id();
   started_ = std::chrono::steady_clock::now();

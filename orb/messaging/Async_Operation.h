@@ -277,7 +277,7 @@ template <class Done, class Op, class Params = typename Op::parameters>
 struct Call_Of;
 template <class Done, class Op, class... P>
 struct Call_Of<Done, Op, std::tuple<P...>> {
-  typedef Call<Done, typename sm_frame::Result<typename Op::result_type>::argument,
+  typedef Call<Done, typename sm_mapping::Result<typename Op::result_type>::argument,
                typename P::argument...>
       type;
 };

@@ -17,11 +17,11 @@
 
 namespace {
 
-using sm_frame::In;
-using sm_frame::Inout;
-using sm_frame::Out;
-using sm_frame::String;
-using sm_frame::WString;
+using sm_mapping::In;
+using sm_mapping::Inout;
+using sm_mapping::Out;
+using sm_mapping::String;
+using sm_mapping::WString;
 
 // long everyKind(in long, inout long, in wstring, inout string, out boolean,
 //                out string, out CheckingResults, in CheckingResults)
