@@ -105,6 +105,75 @@ void apply_trace(const Options &o) {
   TAO::Trace::set_categories(o.trace_categories);
 }
 
+// One -ORBSSL... option; false when `a` is none of them.
+template <class Value>
+bool take_ssl_option(const char *a, Value &&value, Options &o) {
+  if (strcasecmp(a, "-ORBSSLCAFile") == 0) {
+    o.params.ssl.ca_file = non_empty(value());
+    o.params.ssl_enabled = true;
+  } else if (strcasecmp(a, "-ORBSSLCADir") == 0) {
+    o.params.ssl.ca_dir = non_empty(value());
+    o.params.ssl_enabled = true;
+  } else if (strcasecmp(a, "-ORBSSLCertFile") == 0) {
+    o.params.ssl.cert_file = non_empty(value());
+    o.params.ssl_enabled = true;
+  } else if (strcasecmp(a, "-ORBSSLKeyFile") == 0) {
+    o.params.ssl.key_file = non_empty(value());
+    o.params.ssl_enabled = true;
+  } else if (strcasecmp(a, "-ORBSSLEnable") == 0) {
+    // TLS with the system's CA store and no other option.
+    o.params.ssl_enabled = switch_value(value(), "1", "0");
+  } else if (strcasecmp(a, "-ORBSSLVerify") == 0) {
+    o.params.ssl.verify_peer = switch_value(value(), "peer", "none");
+    o.params.ssl_enabled = true;
+  } else if (strcasecmp(a, "-ORBSSLHostCheck") == 0) {
+    o.params.ssl.check_host = switch_value(value(), "on", "off");
+    o.params.ssl_enabled = true;
+  } else if (strcasecmp(a, "-ORBSSLOnly") == 0) {
+    o.params.ssl_only = switch_value(value(), "1", "0");
+    if (o.params.ssl_only) o.params.ssl_enabled = true;
+  } else if (strcasecmp(a, "-ORBSSLAllowPlain") == 0) {
+    o.params.ssl_allow_plain = switch_value(value(), "1", "0");
+  } else if (strcasecmp(a, "-ORBSSLTrace") == 0) {
+    // The tls category of the trace (to stderr unless -ORBLogFile).
+    o.params.ssl_trace = switch_value(value(), "1", "0");
+    if (o.params.ssl_trace) {
+      o.trace_categories |= TAO::Trace::tls;
+      o.trace_given = true;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// One option of the trace; false when `a` is none of them.
+template <class Value>
+bool take_trace_option(const char *a, Value &&value, Options &o) {
+  if (strcasecmp(a, "-ORBDebugLevel") == 0) {
+    const int level = static_cast<int>(number(value(), 0, 100));
+    o.trace_categories |= TAO::Trace::categories_for_level(level);
+    o.trace_given = true;
+  } else if (strcasecmp(a, "-ORBTrace") == 0) {
+    unsigned m = 0;
+    if (!TAO::Trace::parse_categories(value(), m)) bad_option();
+    o.trace_categories |= m;
+    o.trace_given = true;
+  } else if (strcasecmp(a, "-ORBTraceFormat") == 0) {
+    o.trace_format = switch_value(value(), "json", "text") ? TAO::Trace::Format::json
+                                                           : TAO::Trace::Format::text;
+    o.trace_given = true;
+  } else if (strcasecmp(a, "-ORBLogFile") == 0) {
+    o.log_file = non_empty(value());
+    o.trace_given = true;
+  } else if (strcasecmp(a, "-ORBTraceContext") == 0) {
+    o.trace_context = switch_value(value(), "1", "0");
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // Takes the -ORB options out of argv. Nothing changes in argv if an option
 // is rejected.
 Options take_options(int &argc, char *argv[]) {
@@ -145,59 +214,9 @@ Options take_options(int &argc, char *argv[]) {
       o.params.spin_wait = std::chrono::microseconds(number(value(), 0, 1000000));
     } else if (strcasecmp(a, "-ORBStats") == 0) {
       o.params.stats = switch_value(value(), "1", "0");
-    } else if (strcasecmp(a, "-ORBSSLCAFile") == 0) {
-      o.params.ssl.ca_file = non_empty(value());
-      o.params.ssl_enabled = true;
-    } else if (strcasecmp(a, "-ORBSSLCADir") == 0) {
-      o.params.ssl.ca_dir = non_empty(value());
-      o.params.ssl_enabled = true;
-    } else if (strcasecmp(a, "-ORBSSLCertFile") == 0) {
-      o.params.ssl.cert_file = non_empty(value());
-      o.params.ssl_enabled = true;
-    } else if (strcasecmp(a, "-ORBSSLKeyFile") == 0) {
-      o.params.ssl.key_file = non_empty(value());
-      o.params.ssl_enabled = true;
-    } else if (strcasecmp(a, "-ORBSSLEnable") == 0) {
-      // TLS with the system's CA store and no other option.
-      o.params.ssl_enabled = switch_value(value(), "1", "0");
-    } else if (strcasecmp(a, "-ORBSSLVerify") == 0) {
-      o.params.ssl.verify_peer = switch_value(value(), "peer", "none");
-      o.params.ssl_enabled = true;
-    } else if (strcasecmp(a, "-ORBSSLHostCheck") == 0) {
-      o.params.ssl.check_host = switch_value(value(), "on", "off");
-      o.params.ssl_enabled = true;
-    } else if (strcasecmp(a, "-ORBSSLOnly") == 0) {
-      o.params.ssl_only = switch_value(value(), "1", "0");
-      if (o.params.ssl_only) o.params.ssl_enabled = true;
-    } else if (strcasecmp(a, "-ORBSSLAllowPlain") == 0) {
-      o.params.ssl_allow_plain = switch_value(value(), "1", "0");
-    } else if (strcasecmp(a, "-ORBSSLTrace") == 0) {
-      // The tls category of the trace (to stderr unless -ORBLogFile).
-      o.params.ssl_trace = switch_value(value(), "1", "0");
-      if (o.params.ssl_trace) {
-        o.trace_categories |= TAO::Trace::tls;
-        o.trace_given = true;
-      }
-    } else if (strcasecmp(a, "-ORBDebugLevel") == 0) {
-      o.trace_categories |= TAO::Trace::categories_for_level(static_cast<int>(number(value(), 0, 100)));
-      o.trace_given = true;
-    } else if (strcasecmp(a, "-ORBTrace") == 0) {
-      unsigned m = 0;
-      if (!TAO::Trace::parse_categories(value(), m)) bad_option();
-      o.trace_categories |= m;
-      o.trace_given = true;
-    } else if (strcasecmp(a, "-ORBTraceFormat") == 0) {
-      o.trace_format = switch_value(value(), "json", "text") ? TAO::Trace::Format::json
-                                                             : TAO::Trace::Format::text;
-      o.trace_given = true;
-    } else if (strcasecmp(a, "-ORBLogFile") == 0) {
-      o.log_file = non_empty(value());
-      o.trace_given = true;
-    } else if (strcasecmp(a, "-ORBTraceContext") == 0) {
-      o.trace_context = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
-    } else {
+    } else if (!take_ssl_option(a, value, o) && !take_trace_option(a, value, o)) {
       bad_option();
     }
   }
