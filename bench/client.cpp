@@ -145,6 +145,7 @@ struct Fixture {
   std::string plain_ior, tls_ior;  // ProductSessionManager's
   std::string tls_ca;
   const char *program = "";
+  CORBA::ORB_ptr orb = nullptr;  // the shared one
 };
 
 void need_tls(const Fixture &f) {
@@ -195,6 +196,16 @@ std::vector<Case> make_cases(Fixture &f) {
   add(call_case("enum", "enum result (getSystemMode)", "ns/call", [&f] {
     if (f.sessions->getSystemMode(f.plain) != Norvsm::RUNTIME_MODE)
       wrong("getSystemMode: not RUNTIME_MODE");
+  }));
+  // A reference from its string to its first reply, as a client starts:
+  // string_to_object of the IOR (which names the interface), _narrow (a
+  // round trip if it asks the server) and the first call, on the
+  // connection already open (first_call has the cost of connecting).
+  add(call_case("narrow_first_call", "string_to_object + narrow + first call", "ns/call", [&f] {
+    CORBA::Object_var obj = f.orb->string_to_object(f.plain_ior.c_str());
+    Norvsm::ProductSessionManager_var s = Norvsm::ProductSessionManager::_narrow(obj.in());
+    if (CORBA::is_nil(s.in())) wrong("_narrow: not a ProductSessionManager");
+    s->checkToken(f.plain);
   }));
   {
     const Norvsm::SecurityToken token = bench_token(f.password.length());
@@ -478,6 +489,7 @@ int main(int argc, char **argv) {
     CORBA::ORB_var orb =
         shared_orb ? sm_bench::init_orb(argv[0], threads, f.tls_ca) : CORBA::ORB::_nil();
     if (shared_orb) {
+      f.orb = orb.in();
       CORBA::Object_var obj = orb->string_to_object(f.plain_ior.c_str());
       f.sessions = Norvsm::ProductSessionManager::_narrow(obj.in());
       obj = orb->string_to_object(read_ior(ior_dir, "ProductUserManager").c_str());

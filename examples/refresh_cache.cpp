@@ -41,7 +41,7 @@ int main(int argc, char *argv[]) {
       std::cout << "The reference is not a StaticTypeViewManager.\n";
       return 1;
     }
-    std::cout << "Narrowed the reference to StaticTypeViewManager (the server confirmed the type).\n";
+    std::cout << "Narrowed the reference to StaticTypeViewManager.\n";
     refresh(manager.in(), "good", argv[2]);
     refresh(manager.in(), "bad", argv[3]);
     orb->destroy();

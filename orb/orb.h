@@ -38,11 +38,11 @@
 #include "orb/object/Stub.h"
 
 #include "orb/interceptor/PortableInterceptor.h"
+#include "orb/interceptor/Trace_Context.h"
 
 #include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Core.h"
 
-#include "orb/invocation/Any_Insert_Policy_T.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Exception_Data.h"
 #include "orb/invocation/Invocation_Adapter.h"

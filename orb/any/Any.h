@@ -22,6 +22,7 @@
 
 #include "orb/any/Any_Impl.h"
 #include "orb/any/TypeCode.h"
+#include "orb/cdr/CDR.h"
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Export.h"
 
@@ -57,12 +58,12 @@ class SM_ORB_EXPORT Any : private ::TAO_Any_Global_Lookup {
   typedef ACE_OutputCDR::from_wchar from_wchar;
   typedef ACE_OutputCDR::from_string from_string;
   typedef ACE_OutputCDR::from_wstring from_wstring;
-  typedef ACE_InputCDR::to_boolean to_boolean;
-  typedef ACE_InputCDR::to_octet to_octet;
-  typedef ACE_InputCDR::to_char to_char;
-  typedef ACE_InputCDR::to_wchar to_wchar;
-  typedef ACE_InputCDR::to_string to_string;
-  typedef ACE_InputCDR::to_wstring to_wstring;
+  typedef TAO_InputCDR::to_boolean to_boolean;
+  typedef TAO_InputCDR::to_octet to_octet;
+  typedef TAO_InputCDR::to_char to_char;
+  typedef TAO_InputCDR::to_wchar to_wchar;
+  typedef TAO_InputCDR::to_string to_string;
+  typedef TAO_InputCDR::to_wstring to_wstring;
 
   // Extracts any object reference as a plain CORBA::Object. Unlike the
   // other extractions the caller gets a duplicate and owns it:

@@ -53,9 +53,8 @@ CORBA::Boolean dual_decode(TAO_InputCDR &cdr, T &v, std::true_type) {
   // The id is compared in place, so a hostile length allocates nothing.
   switch (TAO::exception_form(cdr, v._tao_type())) {
     case TAO::Exception_Form::Id_First: {
-      ACE_InputCDR &in = cdr;
       CORBA::ULong len = 0;
-      if (!in.read_ulong(len) || !in.skip_bytes(len)) return false;
+      if (!cdr.read_ulong(len) || !cdr.skip_bytes(len)) return false;
       break;
     }
     case TAO::Exception_Form::Members_Only:

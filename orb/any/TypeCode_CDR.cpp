@@ -420,13 +420,13 @@ CORBA::TypeCode_ptr basic_constant(CORBA::ULong kind) {
 // Restores a stream's byte order when an encapsulation ends.
 class Byte_Order_Guard {
  public:
-  Byte_Order_Guard(ACE_InputCDR &cdr, int order) : cdr_(cdr), saved_(cdr.byte_order()) {
+  Byte_Order_Guard(TAO_InputCDR &cdr, int order) : cdr_(cdr), saved_(cdr.byte_order()) {
     cdr_.reset_byte_order(order);
   }
   ~Byte_Order_Guard() { cdr_.reset_byte_order(saved_); }
 
  private:
-  ACE_InputCDR &cdr_;
+  TAO_InputCDR &cdr_;
   int saved_;
 };
 

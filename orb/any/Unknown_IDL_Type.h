@@ -11,8 +11,8 @@
 #include <memory>
 #include <mutex>
 
-class ACE_Char_Codeset_Translator;
-class ACE_WChar_Codeset_Translator;
+class TAO_Char_Translator;
+class TAO_WChar_Translator;
 
 namespace TAO {
 
@@ -46,8 +46,8 @@ class Unknown_IDL_Type : public Any_Impl {
   int byte_order_;
   CORBA::Octet major_;
   CORBA::Octet minor_;
-  ACE_Char_Codeset_Translator *char_translator_;   // process-wide instances
-  ACE_WChar_Codeset_Translator *wchar_translator_;
+  TAO_Char_Translator *char_translator_;  // process-wide instances
+  TAO_WChar_Translator *wchar_translator_;
 
   mutable std::mutex object_lock_;
   mutable CORBA::Object_ptr object_;  // decoded reference, owned

@@ -1,5 +1,6 @@
 #include "orb/cdr/CDR.h"
 
+#include "orb/cdr/Codeset_Translator.h"
 #include "orb/cdr/UTF16_Translator.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
@@ -128,9 +129,7 @@ ACE_Allocator *zeroing_allocator() {
   return instance;
 }
 
-ACE_WChar_Codeset_Translator *default_wchar_translator() {
-  return TAO_UTF16_WChar_Translator::instance();
-}
+TAO_WChar_Translator *default_wchar_translator() { return TAO_UTF16_WChar_Translator::instance(); }
 
 // The bad state shared by both stream kinds: the first reason wins.
 TAO::CDR_Error reported(TAO::CDR_Error recorded, bool good) {
@@ -139,7 +138,7 @@ TAO::CDR_Error reported(TAO::CDR_Error recorded, bool good) {
 }
 
 // Sub-stream bounds: the encapsulation must lie within what rhs has left.
-bool sub_stream_fits(const ACE_InputCDR &rhs, size_t size, ACE_CDR::Long offset) {
+bool sub_stream_fits(const TAO_InputCDR &rhs, size_t size, ACE_CDR::Long offset) {
   return offset >= 0 && size_t(offset) <= rhs.length() && size <= rhs.length() - size_t(offset);
 }
 
@@ -162,15 +161,16 @@ TAO_OutputCDR::TAO_OutputCDR(size_t size, int /*byte_order: see the header*/, AC
                     ACE_DEFAULT_CDR_MEMCPY_TRADEOFF, major, minor),
       error_(TAO::CDR_Error::None),
       error_minor_(0) {
-  wchar_translator(default_wchar_translator());
+  codesets(nullptr, nullptr);
 }
 
 TAO_OutputCDR::~TAO_OutputCDR() = default;
 
-void TAO_OutputCDR::codesets(ACE_Char_Codeset_Translator *char_tr,
-                             ACE_WChar_Codeset_Translator *wchar_tr) {
-  char_translator(char_tr);
-  wchar_translator(wchar_tr ? wchar_tr : default_wchar_translator());
+void TAO_OutputCDR::codesets(TAO_Char_Translator *char_tr, TAO_WChar_Translator *wchar_tr) {
+  char_tr_ = char_tr;
+  wchar_tr_ = wchar_tr ? wchar_tr : default_wchar_translator();
+  ACE_OutputCDR::char_translator(char_tr_);
+  ACE_OutputCDR::wchar_translator(wchar_tr_);
 }
 
 TAO::CDR_Error TAO_OutputCDR::error() const { return reported(error_, good_bit()); }
@@ -256,7 +256,7 @@ TAO_InputCDR::TAO_InputCDR(const char *buf, size_t size, int byte_order, ACE_CDR
       error_(TAO::CDR_Error::None),
       error_minor_(0),
       orb_core_(nullptr) {
-  wchar_translator(default_wchar_translator());
+  codesets(nullptr, nullptr);
 }
 
 TAO_InputCDR::TAO_InputCDR(const ACE_Message_Block *data, int byte_order, ACE_CDR::Octet major,
@@ -265,21 +265,23 @@ TAO_InputCDR::TAO_InputCDR(const ACE_Message_Block *data, int byte_order, ACE_CD
       error_(TAO::CDR_Error::None),
       error_minor_(0),
       orb_core_(nullptr) {
-  wchar_translator(default_wchar_translator());
+  codesets(nullptr, nullptr);
 }
 
 TAO_InputCDR::TAO_InputCDR(const TAO_OutputCDR &out)
     : ACE_InputCDR(out), error_(TAO::CDR_Error::None), error_minor_(0), orb_core_(nullptr) {
   reset_byte_order(out.byte_order());
   set_version(out.major_version(), out.minor_version());
-  char_translator(out.char_translator());
-  wchar_translator(out.wchar_translator() ? out.wchar_translator() : default_wchar_translator());
+  // ACE copies the output's translators into its own stream; ours read
+  // through this stream instead.
+  ACE_InputCDR::char_translator(nullptr);
+  ACE_InputCDR::wchar_translator(nullptr);
+  codesets(out.char_translator(), out.wchar_translator());
 }
 
 TAO_InputCDR::TAO_InputCDR(const TAO_InputCDR &rhs)
     : ACE_InputCDR(rhs), error_(rhs.error_), error_minor_(rhs.error_minor_), orb_core_(rhs.orb_core_) {
-  char_translator(rhs.char_translator());
-  wchar_translator(rhs.wchar_translator());
+  codesets(rhs.char_tr_, rhs.wchar_tr_);
 }
 
 TAO_InputCDR::TAO_InputCDR(const TAO_InputCDR &rhs, size_t size, ACE_CDR::Long offset)
@@ -288,17 +290,15 @@ TAO_InputCDR::TAO_InputCDR(const TAO_InputCDR &rhs, size_t size, ACE_CDR::Long o
       error_(TAO::CDR_Error::None),
       error_minor_(0),
       orb_core_(rhs.orb_core_) {
-  char_translator(rhs.char_translator());
-  wchar_translator(rhs.wchar_translator());
+  codesets(rhs.char_tr_, rhs.wchar_tr_);
   if (!sub_stream_fits(rhs, size, offset)) error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
 }
 
 TAO_InputCDR::~TAO_InputCDR() = default;
 
-void TAO_InputCDR::codesets(ACE_Char_Codeset_Translator *char_tr,
-                            ACE_WChar_Codeset_Translator *wchar_tr) {
-  char_translator(char_tr);
-  wchar_translator(wchar_tr ? wchar_tr : default_wchar_translator());
+void TAO_InputCDR::codesets(TAO_Char_Translator *char_tr, TAO_WChar_Translator *wchar_tr) {
+  char_tr_ = char_tr;
+  wchar_tr_ = wchar_tr ? wchar_tr : default_wchar_translator();
 }
 
 void TAO_InputCDR::rebind(const char *buf, size_t size, int byte_order, ACE_CDR::Octet major,
@@ -332,11 +332,11 @@ void TAO_InputCDR::error(TAO::CDR_Error e, CORBA::ULong minor) {
 
 ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {
   x = nullptr;
-  if (char_translator_ != nullptr) {
+  if (char_tr_ != nullptr) {
     bool refilled = false;
     if (source_ != nullptr && !ensure_counted(1, refilled)) return false;
     ACE_CDR::Char *s = nullptr;
-    const bool ok = char_translator_->read_string(*this, s);
+    const bool ok = char_tr_->read_string(*this, s);
     if (refilled) settle();
     if (!ok) {
       CORBA::string_free(s);
@@ -395,18 +395,20 @@ ACE_CDR::Boolean TAO_InputCDR::read_wchar_array(ACE_CDR::WChar *x, ACE_CDR::ULon
     error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
     return false;
   }
-  if (source_ != nullptr) {
-    // Each character through the translator, so that each may refill.
-    for (ACE_CDR::ULong i = 0; i < length; ++i)
-      if (!read_wchar(x[i])) return false;
-    return true;
-  }
-  if (wchar_translator_ == nullptr) return ACE_InputCDR::read_wchar_array(x, length);
-  return wchar_translator_->read_wchar_array(*this, x, length);
+  // Each character through the translator, so that each may refill.
+  for (ACE_CDR::ULong i = 0; i < length; ++i)
+    if (!read_wchar(x[i])) return false;
+  return true;
 }
 
 ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
-  if (source_ == nullptr || wchar_translator_ == nullptr) return ACE_InputCDR::read_wstring(x);
+  // The usual translator is called without the virtual call.
+  static TAO_WChar_Translator *const utf16 = TAO_UTF16_WChar_Translator::instance();
+  if (source_ == nullptr) {
+    good_bit_ = wchar_tr_ == utf16 ? TAO_UTF16_WChar_Translator::decode_wstring(*this, x)
+                                   : wchar_tr_->read_wstring(*this, x);
+    return good_bit_;
+  }
   // GIOP 1.2 counts octets, earlier versions two-byte units.
   const bool counts_units = major_version_ == 1 && minor_version_ <= 1;
   bool refilled = false;
@@ -414,11 +416,8 @@ ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
     x = nullptr;
     return false;
   }
-  // As ACE's read_wstring does with a translator, without its extra call
-  // (and, for the usual translator, without the virtual one).
-  static ACE_WChar_Codeset_Translator *const utf16 = TAO_UTF16_WChar_Translator::instance();
-  if (wchar_translator_ != utf16) {
-    good_bit_ = wchar_translator_->read_wstring(*this, x);
+  if (wchar_tr_ != utf16) {
+    good_bit_ = wchar_tr_->read_wstring(*this, x);
   } else if (!refilled && !counts_units) {
     // The usual case: a GIOP 1.2 string that lay whole in the window,
     // decoded where it is.
@@ -434,37 +433,47 @@ ACE_CDR::Boolean TAO_InputCDR::read_wstring(ACE_CDR::WChar *&x) {
   return ok;
 }
 
+ACE_CDR::Boolean TAO_InputCDR::read_wstring(std::wstring &x) {
+  ACE_CDR::WChar *s = nullptr;
+  if (!read_wstring(s)) return false;
+  CORBA::WString_var owner(s);
+  x.assign(s);
+  return true;
+}
+
 ACE_CDR::Boolean TAO_InputCDR::read_wchar(ACE_CDR::WChar &x) {
-  if (source_ == nullptr || wchar_translator_ == nullptr) return ACE_InputCDR::read_wchar(x);
-  if (major_version_ == 1 && minor_version_ >= 2) {
-    // An octet count, then the character's bytes.
-    if (!ensure(1)) return truncated();
-    const size_t n = static_cast<unsigned char>(*rd_ptr());
-    if (!ensure(1 + n)) return truncated();
-  } else {
-    if (align_read_ptr(2) != 0 || !ensure(2)) return truncated();
+  if (source_ != nullptr) {
+    if (major_version_ == 1 && minor_version_ >= 2) {
+      // An octet count, then the character's bytes.
+      if (!ensure(1)) return truncated();
+      const size_t n = static_cast<unsigned char>(*rd_ptr());
+      if (!ensure(1 + n)) return truncated();
+    } else {
+      if (align_read_ptr(2) != 0 || !ensure(2)) return truncated();
+    }
   }
-  const bool ok = ACE_InputCDR::read_wchar(x);
+  good_bit_ = wchar_tr_->read_wchar(*this, x);
+  const bool ok = good_bit_;
   settle();
   return ok;
 }
 
 ACE_CDR::Boolean TAO_InputCDR::read_char(ACE_CDR::Char &x) {
-  if (char_translator_ == nullptr) return get<1>(&x);
+  if (char_tr_ == nullptr) return get<1>(&x);
   if (source_ != nullptr && !ensure(1)) return truncated();
-  const bool ok = ACE_InputCDR::read_char(x);
+  const bool ok = char_tr_->read_char(*this, x);
   settle();
   return ok;
 }
 
 ACE_CDR::Boolean TAO_InputCDR::read_char_array(ACE_CDR::Char *x, ACE_CDR::ULong n) {
-  if (char_translator_ == nullptr) return get_array(x, 1, 1, n);
+  if (char_tr_ == nullptr) return get_array(x, 1, 1, n);
   if (n > available()) {
     error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
     return false;
   }
   if (source_ != nullptr && !ensure(n)) return truncated();
-  const bool ok = ACE_InputCDR::read_char_array(x, n);
+  const bool ok = char_tr_->read_char_array(*this, x, n);
   settle();
   return ok;
 }

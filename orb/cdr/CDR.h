@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace TAO {
 enum class CDR_Error : unsigned char {
@@ -37,6 +38,8 @@ enum class CDR_Error : unsigned char {
 }  // namespace TAO
 
 class TAO_InputCDR;
+class TAO_Char_Translator;
+class TAO_WChar_Translator;
 
 // Where a stream that decodes a message as it arrives gets its next bytes
 // (a GIOP channel reading a reply). The stream's readable bytes are a
@@ -78,7 +81,9 @@ class SM_ORB_EXPORT TAO_OutputCDR : public ACE_OutputCDR {
 
   // Installs the negotiated translators. A null char translator passes
   // chars through; a null wchar translator means UTF-16.
-  void codesets(ACE_Char_Codeset_Translator *char_tr, ACE_WChar_Codeset_Translator *wchar_tr);
+  void codesets(TAO_Char_Translator *char_tr, TAO_WChar_Translator *wchar_tr);
+  TAO_Char_Translator *char_translator() const { return char_tr_; }
+  TAO_WChar_Translator *wchar_translator() const { return wchar_tr_; }
 
   // Why the stream failed: the first recorded reason; Marshal when the
   // stream is bad but no reason was recorded; None while it is good.
@@ -166,6 +171,8 @@ class SM_ORB_EXPORT TAO_OutputCDR : public ACE_OutputCDR {
   size_t fragment_bytes_ = 0;
   unsigned residue_ = 0;
   bool cut_between_writes_ = false;
+  TAO_Char_Translator *char_tr_ = nullptr;
+  TAO_WChar_Translator *wchar_tr_ = nullptr;
 };
 
 template <typename Fill>
@@ -192,8 +199,20 @@ ACE_CDR::Boolean TAO_OutputCDR::write_chunked(size_t n, size_t align, Fill &&fil
   return cut_after_write();
 }
 
-class SM_ORB_EXPORT TAO_InputCDR : public ACE_InputCDR {
+// The input stream holds ACE's stream privately: every read goes through
+// the functions below, which refill the window from the source when a value
+// runs past it, so no reader (operator, translator, decoder) can read only
+// the window of a message that continues in later fragments.
+class SM_ORB_EXPORT TAO_InputCDR : private ACE_InputCDR {
  public:
+  // The helper types of the single-byte and bounded-string extractions.
+  using ACE_InputCDR::to_boolean;
+  using ACE_InputCDR::to_char;
+  using ACE_InputCDR::to_octet;
+  using ACE_InputCDR::to_string;
+  using ACE_InputCDR::to_wchar;
+  using ACE_InputCDR::to_wstring;
+
   // Reads buf in place: the caller keeps it alive; it must be 8-aligned,
   // since alignment is computed from its first byte.
   TAO_InputCDR(const char *buf, size_t size, int byte_order = ACE_CDR::BYTE_ORDER_NATIVE,
@@ -212,7 +231,11 @@ class SM_ORB_EXPORT TAO_InputCDR : public ACE_InputCDR {
 
   TAO_InputCDR &operator=(const TAO_InputCDR &) = delete;
 
-  void codesets(ACE_Char_Codeset_Translator *char_tr, ACE_WChar_Codeset_Translator *wchar_tr);
+  // Installs the negotiated translators. A null char translator passes
+  // chars through; a null wchar translator means UTF-16.
+  void codesets(TAO_Char_Translator *char_tr, TAO_WChar_Translator *wchar_tr);
+  TAO_Char_Translator *char_translator() const { return char_tr_; }
+  TAO_WChar_Translator *wchar_translator() const { return wchar_tr_; }
 
   // Points a stream made over a caller's buffer at another such buffer
   // (8-aligned, kept alive by the caller), read from its start with a clean
@@ -220,6 +243,19 @@ class SM_ORB_EXPORT TAO_InputCDR : public ACE_InputCDR {
   // stream kept by its owner serves message after message.
   void rebind(const char *buf, size_t size, int byte_order, ACE_CDR::Octet major,
               ACE_CDR::Octet minor);
+
+  // The state and the window, which read nothing. length(), rd_ptr() and
+  // wr_ptr() describe the window only: bytes read in place (after
+  // ensure(n)) are addressed through them; a length from the wire is
+  // checked against available().
+  using ACE_InputCDR::byte_order;
+  using ACE_InputCDR::do_byte_swap;
+  using ACE_InputCDR::get_version;
+  using ACE_InputCDR::good_bit;
+  using ACE_InputCDR::length;
+  using ACE_InputCDR::reset_byte_order;
+  char *rd_ptr() { return start_.rd_ptr(); }
+  char *wr_ptr() { return start_.wr_ptr(); }
 
   TAO::CDR_Error error() const;
   CORBA::ULong error_minor() const;
@@ -294,13 +330,13 @@ class SM_ORB_EXPORT TAO_InputCDR : public ACE_InputCDR {
   ACE_CDR::Boolean skip_bytes(size_t n);
   int align_read_ptr(size_t alignment);
 
-  using ACE_InputCDR::read_wstring;
+  // Wide strings through the translator; on failure x is null.
   ACE_CDR::Boolean read_wstring(ACE_CDR::WChar *&x);
+  ACE_CDR::Boolean read_wstring(std::wstring &x);
 
   // Strings as CDR has them: length (including the NUL) > 0, within the
   // bytes left, last byte NUL. The result is allocated with
   // CORBA::string_alloc; on failure x is null.
-  using ACE_InputCDR::read_string;
   ACE_CDR::Boolean read_string(ACE_CDR::Char *&x);
 
   // Wide-char arrays through the translator; the bound check counts two
@@ -383,6 +419,8 @@ class SM_ORB_EXPORT TAO_InputCDR : public ACE_InputCDR {
   TAO_ORB_Core *orb_core_;
   TAO_CDR_Source *source_ = nullptr;
   size_t beyond_ = 0;
+  TAO_Char_Translator *char_tr_ = nullptr;
+  TAO_WChar_Translator *wchar_tr_ = nullptr;
 };
 
 namespace TAO {
@@ -416,18 +454,17 @@ inline CORBA::Boolean operator<<(TAO_OutputCDR &cdr, CORBA::Double x) { return c
 [[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::ULongLong &x) { return cdr.read_ulonglong(x); }
 [[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Float &x) { return cdr.read_float(x); }
 [[gnu::always_inline]] inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, CORBA::Double &x) { return cdr.read_double(x); }
-// The single-byte forms read through the runtime's stream too (ACE's
-// operators would read the window only).
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_boolean x) {
+// The single-byte forms.
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO_InputCDR::to_boolean x) {
   return cdr.read_boolean(x.ref_);
 }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_octet x) {
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO_InputCDR::to_octet x) {
   return cdr.read_octet(x.ref_);
 }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_char x) {
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO_InputCDR::to_char x) {
   return cdr.read_char(x.ref_);
 }
-inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, ACE_InputCDR::to_wchar x) {
+inline CORBA::Boolean operator>>(TAO_InputCDR &cdr, TAO_InputCDR::to_wchar x) {
   return cdr.read_wchar(x.ref_);
 }
 

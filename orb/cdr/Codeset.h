@@ -14,6 +14,9 @@
 #include <cstddef>
 #include <vector>
 
+class TAO_Char_Translator;
+class TAO_WChar_Translator;
+
 // Code set ids of the OSF code set registry.
 constexpr CORBA::ULong TAO_CODESET_ID_ISO8859_1 = 0x00010001u;
 constexpr CORBA::ULong TAO_CODESET_ID_UCS2 = 0x00010100u;   // UCS-2 level 1
@@ -54,8 +57,8 @@ struct SM_ORB_EXPORT TAO_Codeset_Component {
 struct SM_ORB_EXPORT TAO_Negotiated_Codesets {
   CORBA::ULong tcs_c = TAO_CODESET_ID_ISO8859_1;
   CORBA::ULong tcs_w = TAO_CODESET_ID_NONE;  // NONE: wide data is refused
-  ACE_Char_Codeset_Translator *char_translator = nullptr;
-  ACE_WChar_Codeset_Translator *wchar_translator = nullptr;
+  TAO_Char_Translator *char_translator = nullptr;
+  TAO_WChar_Translator *wchar_translator = nullptr;
 };
 
 namespace TAO {

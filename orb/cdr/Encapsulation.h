@@ -45,8 +45,6 @@ class Reader {
   explicit Reader(const std::vector<CORBA::Octet> &body);
   bool ok() const { return cdr_ != nullptr; }
   TAO_InputCDR &cdr() { return *cdr_; }
-  // True when every byte was consumed.
-  bool at_end() const { return cdr_ && cdr_->length() == 0; }
 
  private:
   std::unique_ptr<CORBA::ULongLong[]> copy_;  // only if `body` is misaligned

@@ -5,9 +5,8 @@
 #include "orb/core/Minor_Codes.h"
 
 namespace {
-bool refuse(ACE_InputCDR &in) {
-  if (auto *t = dynamic_cast<TAO_InputCDR *>(&in))
-    t->error(TAO::CDR_Error::CodesetIncompatible, TAO::Minor::NO_WCHAR_CODESET);
+bool refuse(TAO_InputCDR &in) {
+  in.error(TAO::CDR_Error::CodesetIncompatible, TAO::Minor::NO_WCHAR_CODESET);
   return false;
 }
 
@@ -24,22 +23,13 @@ TAO_Incompatible_WChar_Translator *TAO_Incompatible_WChar_Translator::instance()
   return &the_translator;
 }
 
-ACE_CDR::Boolean TAO_Incompatible_WChar_Translator::read_wchar(ACE_InputCDR &in, ACE_CDR::WChar &) {
+ACE_CDR::Boolean TAO_Incompatible_WChar_Translator::read_wchar(TAO_InputCDR &in, ACE_CDR::WChar &) {
   return refuse(in);
 }
 
-ACE_CDR::Boolean TAO_Incompatible_WChar_Translator::read_wstring(ACE_InputCDR &in, ACE_CDR::WChar *&x) {
+ACE_CDR::Boolean TAO_Incompatible_WChar_Translator::read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
   x = nullptr;
   return refuse(in);
-}
-
-ACE_CDR::Boolean TAO_Incompatible_WChar_Translator::read_wstring(ACE_InputCDR &in, std::wstring &) {
-  return refuse(in);
-}
-
-ACE_CDR::Boolean TAO_Incompatible_WChar_Translator::read_wchar_array(ACE_InputCDR &in, ACE_CDR::WChar *,
-                                                                     ACE_CDR::ULong length) {
-  return length == 0 || refuse(in);
 }
 
 ACE_CDR::Boolean TAO_Incompatible_WChar_Translator::write_wchar(ACE_OutputCDR &out, ACE_CDR::WChar) {

@@ -5,21 +5,15 @@
 #ifndef SM_ORB_CDR_INCOMPATIBLE_WCHAR_TRANSLATOR_H
 #define SM_ORB_CDR_INCOMPATIBLE_WCHAR_TRANSLATOR_H
 
+#include "orb/cdr/Codeset_Translator.h"
 #include "orb/core/Basic_Types.h"
 
-#include <ace/CDR_Stream.h>
-
-#include <string>
-
-class TAO_Incompatible_WChar_Translator : public ACE_WChar_Codeset_Translator {
+class TAO_Incompatible_WChar_Translator : public TAO_WChar_Translator {
  public:
   static TAO_Incompatible_WChar_Translator *instance();
 
-  ACE_CDR::Boolean read_wchar(ACE_InputCDR &in, ACE_CDR::WChar &x) override;
-  ACE_CDR::Boolean read_wstring(ACE_InputCDR &in, ACE_CDR::WChar *&x) override;
-  ACE_CDR::Boolean read_wstring(ACE_InputCDR &in, std::wstring &x) override;
-  ACE_CDR::Boolean read_wchar_array(ACE_InputCDR &in, ACE_CDR::WChar *x,
-                                    ACE_CDR::ULong length) override;
+  ACE_CDR::Boolean read_wchar(TAO_InputCDR &in, ACE_CDR::WChar &x) override;
+  ACE_CDR::Boolean read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) override;
   ACE_CDR::Boolean write_wchar(ACE_OutputCDR &out, ACE_CDR::WChar x) override;
   ACE_CDR::Boolean write_wstring(ACE_OutputCDR &out, ACE_CDR::ULong length,
                                  const ACE_CDR::WChar *x) override;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,8 +20,8 @@ namespace {
 typedef ACE_CDR::ULong ULong;
 typedef ACE_CDR::WChar WChar;
 
-bool fail(ACE_InputCDR &in, TAO::CDR_Error e, ULong minor) {
-  if (auto *t = dynamic_cast<TAO_InputCDR *>(&in)) t->error(e, minor);
+bool fail(TAO_InputCDR &in, TAO::CDR_Error e, ULong minor) {
+  in.error(e, minor);
   return false;
 }
 
@@ -51,6 +50,15 @@ bool any_lane(const I32x8 &m) {
 bool any_lane(I32x4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
 
 bool giop12(ACE_CDR::Octet major, ACE_CDR::Octet minor) { return major > 1 || (major == 1 && minor >= 2); }
+
+// GIOP 1.0 has no wide characters: no wide code set can be agreed, and
+// servers refuse them (with a MARSHAL that names nothing). A stream of that
+// version refuses to write them, naming the way out.
+bool refuses_wide(ACE_OutputCDR &out) {
+  ACE_CDR::Octet major = 1, minor = 2;
+  out.get_version(major, minor);
+  return major == 1 && minor == 0;
+}
 
 bool is_surrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 bool is_high(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -317,18 +325,14 @@ bool decode_units(const unsigned char *u, size_t n, bool swap, WChar *out, ULong
   return true;
 }
 
-// The stream's own reading functions, so that a stream which fetches its
-// data as it is read (a TAO_InputCDR reading a reply as it arrives) does.
-size_t available(ACE_InputCDR &in) { return in.length(); }
 size_t available(TAO_InputCDR &in) { return TAO::details::bytes_available(in); }
 
 // Units that continue in the next fragments: read in pieces into a small
 // buffer and decoded from there (see decode_units; 1.0/1.1: the last unit,
 // the terminator, goes to `last` undecoded). False with the reason recorded.
 // Kept apart, so that the usual path does without the buffer's stack frame.
-template <typename In>
-[[gnu::noinline]] bool decode_in_pieces(In &in, ULong units, bool v12, bool swap, WChar *out, ULong &count,
-                                        std::uint32_t &high, std::uint16_t &last) {
+[[gnu::noinline]] bool decode_in_pieces(TAO_InputCDR &in, ULong units, bool v12, bool swap, WChar *out,
+                                        ULong &count, std::uint32_t &high, std::uint16_t &last) {
   constexpr size_t PIECE = 2048;  // units per read
   std::uint16_t piece[PIECE];
   TAO::CDR_Error err = TAO::CDR_Error::None;
@@ -354,7 +358,7 @@ template <typename In>
 // GIOP 1.2: a string whose len bytes (mark and units, the count already
 // read) lie in the stream's buffer, decoded where they are in one pass:
 // the usual case. Null on failure, the reason recorded.
-template <typename In> WChar *read_wstring_12_here(In &in, ULong len, ULong &count) {
+WChar *read_wstring_12_here(TAO_InputCDR &in, ULong len, ULong &count) {
   if (len & 1u) {
     fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
     return nullptr;
@@ -390,12 +394,88 @@ template <typename In> WChar *read_wstring_12_here(In &in, ULong len, ULong &cou
   return out;
 }
 
+// What precedes a wide string's text, as read from the wire.
+struct Wstring_Head {
+  ULong units = 0;          // units still to read (1.0/1.1: the terminator included)
+  bool swap = false;        // the units' byte order differs from the host's
+  std::uint16_t first = 0;  // 1.2: a first unit that was not a mark (in the host's order)
+  bool have_first = false;
+};
+
+// GIOP 1.2, after the octet count `len` that did not lie in the window:
+// checks it and reads the optional byte-order mark (without one, the units
+// are big-endian and the first unit is text). False, the reason recorded.
+bool read_head_12(TAO_InputCDR &in, ULong len, Wstring_Head &h) {
+  if (len & 1u) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
+  if (len > available(in)) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+  h.units = len / 2;
+  Order order = Order::Big;
+  if (h.units > 0) {
+    ACE_CDR::Octet m[2];
+    if (!in.read_octet_array(m, 2)) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
+    --h.units;
+    if ((m[0] == 0xFE && m[1] == 0xFF) || (m[0] == 0xFF && m[1] == 0xFE)) {
+      order = m[0] == 0xFE ? Order::Big : Order::Little;
+    } else {
+      h.first = static_cast<std::uint16_t>(unit_at(m, Order::Big));
+      h.have_first = true;
+    }
+  }
+  h.swap = (order == Order::Big) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN);
+  return true;
+}
+
+// GIOP 1.0/1.1, after the unit count `len` (the terminating 0 included):
+// checks it and aligns to the units, which are in the stream's byte order.
+bool read_head_11(TAO_InputCDR &in, ULong len, Wstring_Head &h) {
+  if (len == 0) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
+  if (in.align_read_ptr(2) != 0 || std::uint64_t(len) * 2 > available(in))
+    return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+  h.units = len;  // the terminator is read with the text and checked last
+  h.swap = in.do_byte_swap();
+  return true;
+}
+
+// The text after the head, decoded into out[count...]: where it lies in the
+// stream's buffer, or in pieces when it continues in later fragments; then
+// the terminator (1.0/1.1) and the last pair checked. False, the reason
+// recorded.
+bool decode_text(TAO_InputCDR &in, const Wstring_Head &h, bool v12, WChar *out, ULong &count) {
+  std::uint32_t high = 0;
+  TAO::CDR_Error err = TAO::CDR_Error::None;
+  ULong err_minor = 0;
+  // `first` holds its value already (in the host's order).
+  if (h.have_first && !decode_units(reinterpret_cast<const unsigned char *>(&h.first), 1, false, out, count,
+                                    high, err, err_minor))
+    return fail(in, err, err_minor);
+
+  std::uint16_t last = 0;
+  if (h.units > 0 && 2 * std::uint64_t(h.units) <= in.length()) {
+    // The units lie together in the stream's buffer (the usual case of
+    // GIOP 1.0/1.1; in 1.2, once reading the mark brought the next
+    // fragment) and are decoded where they are.
+    const unsigned char *const u = reinterpret_cast<const unsigned char *>(in.rd_ptr());
+    size_t text = h.units;
+    if (!v12) {
+      last = static_cast<std::uint16_t>(unit_of(u, h.units - 1, false));
+      --text;  // the terminator
+    }
+    if (!decode_units(u, text, h.swap, out, count, high, err, err_minor)) return fail(in, err, err_minor);
+    in.skip_bytes(2 * size_t(h.units));
+  } else if (!decode_in_pieces(in, h.units, v12, h.swap, out, count, high, last)) {
+    return false;
+  }
+  if (!v12 && last != 0) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);
+  if (high != 0) return fail(in, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);
+  return true;
+}
+
 // Decodes a wide string (see the header) into one new buffer of *count
 // characters: the code units are converted where they lie in the stream's
 // buffer, or, when they continue in later fragments, read in pieces into a
 // small buffer and converted from there. Null on failure, the reason
 // recorded.
-template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
+WChar *read_wstring_from(TAO_InputCDR &in, ULong &count) {
   ACE_CDR::Octet major = 1, minor = 2;
   in.get_version(major, minor);
   const bool v12 = giop12(major, minor);
@@ -405,97 +485,14 @@ template <typename In> WChar *read_wstring_from(In &in, ULong &count) {
     fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
     return nullptr;
   }
-
   if (v12 && len <= in.length()) return read_wstring_12_here(in, len, count);
 
-  ULong units = 0;  // units of text, without mark or terminator
-  Order order = Order::Big;
-  std::uint16_t first = 0;  // 1.2: a first unit that was not a mark
-  bool have_first = false;
-  if (v12) {
-    // octet count, optional byte-order mark, units; no terminator
-    if (len & 1u) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_ODD_LENGTH);
-      return nullptr;
-    }
-    if (len > available(in)) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
-      return nullptr;
-    }
-    units = len / 2;
-    if (units > 0) {
-      ACE_CDR::Octet m[2];
-      if (!in.read_octet_array(m, 2)) {
-        fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
-        return nullptr;
-      }
-      --units;
-      if ((m[0] == 0xFE && m[1] == 0xFF) || (m[0] == 0xFF && m[1] == 0xFE)) {
-        order = m[0] == 0xFE ? Order::Big : Order::Little;
-      } else {
-        first = static_cast<std::uint16_t>(unit_at(m, Order::Big));
-        have_first = true;
-      }
-    }
-  } else {
-    // unit count including the terminating 0, in the stream's byte order
-    if (len == 0) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::STRING_ZERO_LENGTH);
-      return nullptr;
-    }
-    if (in.align_read_ptr(2) != 0 || std::uint64_t(len) * 2 > available(in)) {
-      fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
-      return nullptr;
-    }
-    units = len;  // the terminator is read with the text and checked last
-  }
-
-  const ULong room = units + (have_first ? 1 : 0);
-  std::unique_ptr<WChar[], void (*)(WChar *)> out(CORBA::wstring_alloc(room), &CORBA::wstring_free);
+  Wstring_Head h;
+  if (!(v12 ? read_head_12(in, len, h) : read_head_11(in, len, h))) return nullptr;
+  std::unique_ptr<WChar[], void (*)(WChar *)> out(CORBA::wstring_alloc(h.units + (h.have_first ? 1 : 0)),
+                                                  &CORBA::wstring_free);
   count = 0;
-  std::uint32_t high = 0;
-  TAO::CDR_Error err = TAO::CDR_Error::None;
-  ULong err_minor = 0;
-  if (have_first) {
-    // `first` holds its value already (in the host's order).
-    if (!decode_units(reinterpret_cast<const unsigned char *>(&first), 1, false, out.get(), count, high,
-                      err, err_minor)) {
-      fail(in, err, err_minor);
-      return nullptr;
-    }
-  }
-
-  // The units' byte order against the host's: 1.2 as the mark says (else
-  // big-endian), 1.0/1.1 the stream's.
-  const bool swap = v12 ? (order == Order::Big) != (ACE_CDR_BYTE_ORDER == ACE_CDR::BYTE_ORDER_BIG_ENDIAN)
-                        : in.do_byte_swap();
-  std::uint16_t last = 0;
-  if (units > 0 && 2 * std::uint64_t(units) <= in.length()) {
-    // The units lie together in the stream's buffer (the usual case of
-    // GIOP 1.0/1.1; in 1.2, once reading the mark brought the next
-    // fragment) and are decoded where they are.
-    const unsigned char *const u = reinterpret_cast<const unsigned char *>(in.rd_ptr());
-    size_t text = units;
-    if (!v12) {
-      last = static_cast<std::uint16_t>(unit_of(u, units - 1, false));
-      --text;  // the terminator
-    }
-    if (!decode_units(u, text, swap, out.get(), count, high, err, err_minor)) {
-      fail(in, err, err_minor);
-      return nullptr;
-    }
-    in.skip_bytes(2 * size_t(units));
-  } else if (!decode_in_pieces(in, units, v12, swap, out.get(), count, high, last)) {
-    return nullptr;
-  }
-  if (!v12 && last != 0) {
-    fail(in, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NOT_TERMINATED);
-    return nullptr;
-  }
-  if (high != 0) {
-    fail(in, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);
-    return nullptr;
-  }
+  if (!decode_text(in, h, v12, out.get(), count)) return nullptr;
   out[count] = 0;
   return out.release();
 }
@@ -511,17 +508,8 @@ ACE_CDR::ULong TAO_UTF16_WChar_Translator::ncs() { return TAO_CODESET_ID_UTF16; 
 
 ACE_CDR::ULong TAO_UTF16_WChar_Translator::tcs() { return TAO_CODESET_ID_UTF16; }
 
-ACE_CDR::WChar *TAO_UTF16_WChar_Translator::read_wstring_i(ACE_InputCDR &in, ACE_CDR::ULong &count) {
-  // The runtime's streams are TAO_InputCDR; typeid is the cheap test.
-  if (typeid(in) == typeid(TAO_InputCDR)) return read_wstring_from(static_cast<TAO_InputCDR &>(in), count);
-  if (auto *t = dynamic_cast<TAO_InputCDR *>(&in)) return read_wstring_from(*t, count);
-  return read_wstring_from(in, count);
-}
-
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, ACE_CDR::WChar *&x) {
-  ULong count = 0;
-  x = read_wstring_i(in, count);
-  return x != nullptr;
+ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
+  return decode_wstring(in, x);
 }
 
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::decode_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) {
@@ -535,21 +523,7 @@ ACE_CDR::WChar *TAO_UTF16_WChar_Translator::read_wstring_12(TAO_InputCDR &in, AC
   return read_wstring_12_here(in, len, count);
 }
 
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wstring(ACE_InputCDR &in, std::wstring &x) {
-  ULong count = 0;
-  WChar *s = read_wstring_i(in, count);
-  if (s == nullptr) return false;
-  try {
-    x.assign(s, count);
-  } catch (...) {
-    CORBA::wstring_free(s);
-    throw;
-  }
-  CORBA::wstring_free(s);
-  return true;
-}
-
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar(ACE_InputCDR &in, ACE_CDR::WChar &x) {
+ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar(TAO_InputCDR &in, ACE_CDR::WChar &x) {
   ACE_CDR::Octet major = 1, minor = 2;
   in.get_version(major, minor);
   std::uint32_t u = 0;
@@ -579,16 +553,10 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar(ACE_InputCDR &in, ACE_CD
   return true;
 }
 
-ACE_CDR::Boolean TAO_UTF16_WChar_Translator::read_wchar_array(ACE_InputCDR &in, ACE_CDR::WChar *x,
-                                                              ACE_CDR::ULong length) {
-  for (ULong i = 0; i < length; ++i)
-    if (!read_wchar(in, x[i])) return false;
-  return true;
-}
-
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, ACE_CDR::ULong length,
                                                            const ACE_CDR::WChar *x) {
   if (x == nullptr && length != 0) return fail(out, TAO::CDR_Error::BadParam, TAO::Minor::NULL_STRING);
+  if (refuses_wide(out)) return fail(out, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NEEDS_GIOP_1_1);
 
   std::uint64_t units = 0;
   TAO::CDR_Error e = TAO::CDR_Error::None;
@@ -628,6 +596,7 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, A
 }
 
 ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wchar(ACE_OutputCDR &out, ACE_CDR::WChar x) {
+  if (refuses_wide(out)) return fail(out, TAO::CDR_Error::Marshal, TAO::Minor::WSTRING_NEEDS_GIOP_1_1);
   const std::uint32_t c = static_cast<std::uint32_t>(x);
   if (c > 0xFFFF) return fail(out, TAO::CDR_Error::DataConversion, TAO::Minor::WCHAR_OUT_OF_RANGE);
   if (is_surrogate(c)) return fail(out, TAO::CDR_Error::DataConversion, TAO::Minor::LONE_SURROGATE);

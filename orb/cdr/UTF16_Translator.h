@@ -15,29 +15,20 @@
 // bytes left before anything is allocated.
 //
 // The translator is stateless; instance() is shared by every stream. It is
-// meant for TAO_InputCDR / TAO_OutputCDR streams (it records failure reasons
-// in them).
+// meant for TAO_OutputCDR streams (it records failure reasons in them).
 #ifndef SM_ORB_CDR_UTF16_TRANSLATOR_H
 #define SM_ORB_CDR_UTF16_TRANSLATOR_H
 
+#include "orb/cdr/Codeset_Translator.h"
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Export.h"
 
-#include <ace/CDR_Stream.h>
-
-#include <string>
-
-class TAO_InputCDR;
-
-class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Translator {
+class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public TAO_WChar_Translator {
  public:
   static TAO_UTF16_WChar_Translator *instance();
 
-  ACE_CDR::Boolean read_wchar(ACE_InputCDR &in, ACE_CDR::WChar &x) override;
-  ACE_CDR::Boolean read_wstring(ACE_InputCDR &in, ACE_CDR::WChar *&x) override;
-  ACE_CDR::Boolean read_wstring(ACE_InputCDR &in, std::wstring &x) override;
-  ACE_CDR::Boolean read_wchar_array(ACE_InputCDR &in, ACE_CDR::WChar *x,
-                                    ACE_CDR::ULong length) override;
+  ACE_CDR::Boolean read_wchar(TAO_InputCDR &in, ACE_CDR::WChar &x) override;
+  ACE_CDR::Boolean read_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x) override;
   ACE_CDR::Boolean write_wchar(ACE_OutputCDR &out, ACE_CDR::WChar x) override;
   ACE_CDR::Boolean write_wstring(ACE_OutputCDR &out, ACE_CDR::ULong length,
                                  const ACE_CDR::WChar *x) override;
@@ -47,19 +38,13 @@ class SM_ORB_EXPORT TAO_UTF16_WChar_Translator : public ACE_WChar_Codeset_Transl
   ACE_CDR::ULong ncs() override;
   ACE_CDR::ULong tcs() override;
 
-  // read_wstring for the runtime's own streams, without the virtual call
-  // and the test of the stream's type: TAO_InputCDR calls it directly when
-  // this translator is its own.
+  // read_wstring without the virtual call: TAO_InputCDR calls it directly
+  // when this translator is its own.
   static ACE_CDR::Boolean decode_wstring(TAO_InputCDR &in, ACE_CDR::WChar *&x);
   // GIOP 1.2: the string whose count `len` was just read, its len bytes all
   // in the stream's window from the read position. Null on failure (the
   // reason recorded).
   static ACE_CDR::WChar *read_wstring_12(TAO_InputCDR &in, ACE_CDR::ULong len);
-
- private:
-  // Decodes a wide string into a new buffer (wstring_alloc) of *count
-  // characters; null on failure (reason recorded in the stream).
-  ACE_CDR::WChar *read_wstring_i(ACE_InputCDR &in, ACE_CDR::ULong &count);
 };
 
 #endif

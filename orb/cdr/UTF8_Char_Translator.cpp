@@ -11,8 +11,8 @@ namespace {
 
 typedef ACE_CDR::ULong ULong;
 
-bool fail(ACE_InputCDR &in, TAO::CDR_Error e, ULong minor) {
-  if (auto *t = dynamic_cast<TAO_InputCDR *>(&in)) t->error(e, minor);
+bool fail(TAO_InputCDR &in, TAO::CDR_Error e, ULong minor) {
+  in.error(e, minor);
   return false;
 }
 
@@ -84,7 +84,7 @@ ACE_CDR::ULong TAO_UTF8_Char_Translator::ncs() { return TAO_CODESET_ID_ISO8859_1
 
 ACE_CDR::ULong TAO_UTF8_Char_Translator::tcs() { return TAO_CODESET_ID_UTF8; }
 
-ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_string(ACE_InputCDR &in, ACE_CDR::Char *&x) {
+ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_string(TAO_InputCDR &in, ACE_CDR::Char *&x) {
   x = nullptr;
   ULong len = 0;
   if (!in.read_ulong(len)) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
@@ -105,20 +105,7 @@ ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_string(ACE_InputCDR &in, ACE_CDR
   return true;
 }
 
-ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_string(ACE_InputCDR &in, std::string &x) {
-  ACE_CDR::Char *s = nullptr;
-  if (!read_string(in, s)) return false;
-  try {
-    x.assign(s);
-  } catch (...) {
-    CORBA::string_free(s);
-    throw;
-  }
-  CORBA::string_free(s);
-  return true;
-}
-
-ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_char(ACE_InputCDR &in, ACE_CDR::Char &x) {
+ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_char(TAO_InputCDR &in, ACE_CDR::Char &x) {
   ACE_CDR::Octet o = 0;
   if (!in.read_octet(o)) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_TRUNCATED);
   if (o >= 0x80) return fail(in, TAO::CDR_Error::DataConversion, TAO::Minor::CHAR_NOT_LATIN1);
@@ -126,7 +113,7 @@ ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_char(ACE_InputCDR &in, ACE_CDR::
   return true;
 }
 
-ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_char_array(ACE_InputCDR &in, ACE_CDR::Char *x,
+ACE_CDR::Boolean TAO_UTF8_Char_Translator::read_char_array(TAO_InputCDR &in, ACE_CDR::Char *x,
                                                            ACE_CDR::ULong length) {
   if (length > in.length()) return fail(in, TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
   if (!in.read_octet_array(reinterpret_cast<ACE_CDR::Octet *>(x), length))

@@ -8,20 +8,16 @@
 #ifndef SM_ORB_CDR_UTF8_CHAR_TRANSLATOR_H
 #define SM_ORB_CDR_UTF8_CHAR_TRANSLATOR_H
 
+#include "orb/cdr/Codeset_Translator.h"
 #include "orb/core/Basic_Types.h"
 
-#include <ace/CDR_Stream.h>
-
-#include <string>
-
-class TAO_UTF8_Char_Translator : public ACE_Char_Codeset_Translator {
+class TAO_UTF8_Char_Translator : public TAO_Char_Translator {
  public:
   static TAO_UTF8_Char_Translator *instance();
 
-  ACE_CDR::Boolean read_char(ACE_InputCDR &in, ACE_CDR::Char &x) override;
-  ACE_CDR::Boolean read_string(ACE_InputCDR &in, ACE_CDR::Char *&x) override;
-  ACE_CDR::Boolean read_string(ACE_InputCDR &in, std::string &x) override;
-  ACE_CDR::Boolean read_char_array(ACE_InputCDR &in, ACE_CDR::Char *x,
+  ACE_CDR::Boolean read_char(TAO_InputCDR &in, ACE_CDR::Char &x) override;
+  ACE_CDR::Boolean read_string(TAO_InputCDR &in, ACE_CDR::Char *&x) override;
+  ACE_CDR::Boolean read_char_array(TAO_InputCDR &in, ACE_CDR::Char *x,
                                    ACE_CDR::ULong length) override;
   ACE_CDR::Boolean write_char(ACE_OutputCDR &out, ACE_CDR::Char x) override;
   ACE_CDR::Boolean write_string(ACE_OutputCDR &out, ACE_CDR::ULong length,

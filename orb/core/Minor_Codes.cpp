@@ -55,6 +55,7 @@ constexpr Minor_Text ours[] = {
     {Minor::WSTRING_NOT_TERMINATED, "wide string without its terminating 0"},
     {Minor::BAD_WCHAR_LENGTH, "wide character of an unexpected size"},
     {Minor::BAD_CODESET_COMPONENT, "malformed code set component in the IOR"},
+    {Minor::WSTRING_NEEDS_GIOP_1_1, "wide strings need GIOP 1.1 or later: use corbaloc:iiop:1.2@host:port"},
     {Minor::BAD_URL_SCHEME, "object URL of an unknown scheme"},
     {Minor::BAD_CORBALOC_ADDRESS, "malformed corbaloc address"},
     {Minor::UNREADABLE_IOR_FILE, "the IOR file cannot be read"},
@@ -90,6 +91,7 @@ constexpr Minor_Text ours[] = {
     {Minor::TLS_BAD_CONFIG, "TLS: a CA, certificate or key file cannot be used (check the -ORBSSL options)"},
     {Minor::TLS_KEY_FILE_EXPOSED, "TLS: the key file may be read by group or others: refused (chmod 600 it)"},
     {Minor::TLS_PLAIN_REFUSED, "TLS only (-ORBSSLOnly): the reference offers plain IIOP only"},
+    {Minor::TLS_FORWARD_PLAIN_REFUSED, "TLS: the server, reached over TLS, forwarded the call to a reference without TLS: refused (-ORBSSLAllowPlain 1 would follow it in clear)"},
 };
 
 struct Omg_Text {

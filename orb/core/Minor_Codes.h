@@ -66,6 +66,7 @@ constexpr ULong WCHAR_OUT_OF_RANGE = VMCID | 0x36;   // wide character beyond U+
 constexpr ULong WSTRING_NOT_TERMINATED = VMCID | 0x37;  // GIOP 1.0/1.1 wide string without its 0
 constexpr ULong BAD_WCHAR_LENGTH = VMCID | 0x38;     // GIOP 1.2 wchar with an octet count not 2
 constexpr ULong BAD_CODESET_COMPONENT = VMCID | 0x39;  // malformed TAG_CODE_SETS component
+constexpr ULong WSTRING_NEEDS_GIOP_1_1 = VMCID | 0x3A;  // MARSHAL: a wide string or char to send over GIOP 1.0
 
 // ---- object references and URLs (INV_OBJREF / BAD_PARAM / TRANSIENT) ----
 constexpr ULong BAD_URL_SCHEME = VMCID | 0x40;       // string_to_object: unknown scheme
@@ -105,8 +106,9 @@ constexpr ULong NAME_NOT_CONTEXT = VMCID | 0x71;     // a component names an obj
 constexpr ULong NAME_NOT_OBJECT = VMCID | 0x72;      // the binding is not of the expected type
 constexpr ULong NAME_CANNOT_PROCEED = VMCID | 0x73;  // the naming service gave up on the name
 
-// ---- TLS (TRANSIENT, nothing sent; NO_PERMISSION for TLS_REQUIRED and
-// TLS_PLAIN_REFUSED, raised before connecting; INITIALIZE / BAD_PARAM for the settings) ----
+// ---- TLS (TRANSIENT, nothing sent; NO_PERMISSION for TLS_REQUIRED,
+// TLS_PLAIN_REFUSED and TLS_FORWARD_PLAIN_REFUSED, raised before connecting;
+// INITIALIZE / BAD_PARAM for the settings) ----
 constexpr ULong TLS_UNKNOWN_CA = VMCID | 0x90;        // server certificate not signed by a trusted CA
 constexpr ULong TLS_CERT_EXPIRED = VMCID | 0x91;      // server certificate expired
 constexpr ULong TLS_CERT_NOT_YET_VALID = VMCID | 0x92;  // server certificate not valid yet
@@ -120,6 +122,7 @@ constexpr ULong TLS_REQUIRED = VMCID | 0x99;          // target requires TLS, no
 constexpr ULong TLS_BAD_CONFIG = VMCID | 0x9A;        // CA, certificate or key file unusable
 constexpr ULong TLS_KEY_FILE_EXPOSED = VMCID | 0x9B;  // key file readable by group or others
 constexpr ULong TLS_PLAIN_REFUSED = VMCID | 0x9C;     // TLS only, and the reference offers plain IIOP only
+constexpr ULong TLS_FORWARD_PLAIN_REFUSED = VMCID | 0x9D;  // a target reached over TLS forwarded to one without TLS
 
 }  // namespace Minor
 

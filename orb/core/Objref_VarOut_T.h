@@ -69,7 +69,6 @@ template <typename T> class TAO_Objref_Var_T {
 
   static T *tao_duplicate(T *p) { return traits::duplicate(p); }
   static void tao_release(T *p) { traits::release(p); }
-  static T *tao_nil() { return traits::nil(); }
 
  private:
   T *ptr_;

@@ -22,8 +22,12 @@ TAO_Connector &tcp_connector() {
 }  // namespace
 
 TAO_Channel_Cache::TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls,
-                                     TAO_Transport::Clock::duration spin_budget)
-    : connector_(connector ? connector : &tcp_connector()), tls_(tls), spin_budget_(spin_budget) {}
+                                     TAO_Transport::Clock::duration spin_budget,
+                                     const TAO_Clock *clock)
+    : connector_(connector ? connector : &tcp_connector()),
+      tls_(tls),
+      spin_budget_(spin_budget),
+      clock_(clock) {}
 
 TAO_Channel_Cache::~TAO_Channel_Cache() { close_all(); }
 

@@ -32,9 +32,12 @@ class TAO_Channel_Cache {
   // Connects with `connector` (null: TCP) for plain channels and with `tls`
   // (null: none, TLS channels cannot be made) for TLS ones; both must
   // outlive the cache. The transports it makes spin for `spin_budget`
-  // before they sleep for a reply (orb/transport/Spin_Wait.h).
+  // before they sleep for a reply (orb/transport/Spin_Wait.h). `clock`
+  // (null: the steady clock; it must outlive the cache) is the one the
+  // calls over this cache take their deadlines from.
   TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls,
-                    TAO_Transport::Clock::duration spin_budget);
+                    TAO_Transport::Clock::duration spin_budget,
+                    const TAO_Clock *clock = nullptr);
   ~TAO_Channel_Cache();  // closes every idle channel
 
   TAO_Channel_Cache(const TAO_Channel_Cache &) = delete;
@@ -59,6 +62,7 @@ class TAO_Channel_Cache {
                       const TAO_Transport::Clock::time_point *deadline,
                       CORBA::ULong &failure_minor, Security security = Security::PLAIN);
   bool has_tls() const { return tls_ != nullptr; }
+  const TAO_Clock *clock() const { return clock_; }
 
   // Puts a channel that finished a call back for reuse (closed instead
   // after close_all, or when enough are idle for its endpoint and class).
@@ -98,6 +102,7 @@ class TAO_Channel_Cache {
   TAO_Connector *const connector_;
   TAO_Connector *const tls_;
   const TAO_Transport::Clock::duration spin_budget_;
+  const TAO_Clock *const clock_;
   TAO_Connect_Abort connects_;
   mutable std::mutex lock_;
   std::vector<std::unique_ptr<Entry>> entries_;

@@ -427,6 +427,12 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
   rh.operation_len = r.operation_len;
   rh.service_contexts = codeset_context_sent_ ? nullptr : &codeset_context_;
   codeset_context_in_request_ = rh.service_contexts != nullptr;
+  TAO::GIOP::Service_Context_List joined;
+  if (r.contexts != nullptr && !r.contexts->empty()) {
+    if (rh.service_contexts) joined = *rh.service_contexts;
+    joined.insert(joined.end(), r.contexts->begin(), r.contexts->end());
+    rh.service_contexts = &joined;
+  }
 
   // Message header (size patched when sent), then the request header.
   TAO::GIOP::Message_Header mh;
@@ -590,6 +596,11 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_s
   using namespace TAO::GIOP;
   using CORBA::COMPLETED_MAYBE;
   const CORBA::Octet minor = class_.giop_minor;
+  // The contexts' destination is for this reply alone.
+  struct Forget_Contexts {
+    TAO::GIOP::Reply_Header &h;
+    ~Forget_Contexts() { h.contexts = nullptr; }
+  } forget{reply_header_};
   reader_->deadline(deadline);
   body_->close();
 
@@ -666,7 +677,7 @@ bool TAO_GIOP_Channel::end_reply() {
 
 void TAO_GIOP_Channel::idle() {
   reused_ = true;
-  idle_since_ = Clock::now();
+  idle_since_ = transport_->now();
   // A reply not read to its end leaves the conversation out of step.
   if (!body_->complete()) broken_ = true;
   body_->close();
@@ -678,6 +689,6 @@ void TAO_GIOP_Channel::idle() {
 
 bool TAO_GIOP_Channel::usable_after_idle(bool always_check) {
   if (broken_ || !transport_->is_open() || !reader_->empty()) return false;
-  unchecked_ = !always_check && Clock::now() - idle_since_ < LIVENESS_CHECK_AFTER;
+  unchecked_ = !always_check && transport_->now() - idle_since_ < LIVENESS_CHECK_AFTER;
   return unchecked_ || transport_->idle_alive();
 }

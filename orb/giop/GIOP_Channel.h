@@ -73,6 +73,8 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
     const char *operation = nullptr;
     size_t operation_len = 0;
     bool response_expected = true;
+    // Service contexts to send besides the runtime's own; null: none.
+    const TAO::GIOP::Service_Context_List *contexts = nullptr;
   };
 
   enum class Send_Status {
@@ -122,6 +124,8 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   // is a body).
   bool begin_body();
   CORBA::ULong request_id() const { return request_id_; }
+  // The id the next begin_request will give.
+  CORBA::ULong next_request_id() const { return next_request_id_; }
 
   // Sends the request written (its last fragment). `max_message_size` 0
   // means no limit.
@@ -146,6 +150,10 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   Reply_Kind read_next_reply(size_t max_message_size, const Clock::time_point *deadline,
                              TAO_ORB_Core *core);
   const TAO::GIOP::Reply_Header &reply_header() const { return reply_header_; }
+  // The next reply's service contexts go to `contexts` (null: skipped).
+  void keep_reply_contexts(TAO::GIOP::Service_Context_List *contexts) {
+    reply_header_.contexts = contexts;
+  }
   // Decodes the body as it arrives: reads continue across the reply's
   // fragments, and a failure of the connection or the size limit met on
   // the way shows as the stream's error() (CommFailure, Timeout, TooLarge).

@@ -2,11 +2,13 @@
 //   1.0, 1.1  service contexts, request id, reply status
 //   1.2       request id, reply status, service contexts; a non-empty body
 //             then starts on an 8-byte boundary
-// Service contexts of replies are skipped.
+// Service contexts of replies are skipped, unless the header asks for them.
 #ifndef SM_ORB_GIOP_GIOP_REPLY_HEADER_H
 #define SM_ORB_GIOP_GIOP_REPLY_HEADER_H
 
 #include "orb/core/Basic_Types.h"
+
+#include <vector>
 
 namespace TAO {
 namespace GIOP {
@@ -20,9 +22,13 @@ enum Reply_Status : CORBA::ULong {
   NEEDS_ADDRESSING_MODE = 5    // GIOP 1.2
 };
 
+struct Service_Context;
+
 struct Reply_Header {
   CORBA::ULong request_id = 0;
   CORBA::ULong reply_status = NO_EXCEPTION;
+  // Where the reply's service contexts go; null: skipped.
+  std::vector<Service_Context> *contexts = nullptr;
 };
 
 enum class Reply_Header_Check {

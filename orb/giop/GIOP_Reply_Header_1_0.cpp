@@ -9,7 +9,7 @@ namespace TAO {
 namespace GIOP {
 
 Reply_Header_Check read_reply_header_1_0(TAO_InputCDR &cdr, Reply_Header &h) {
-  if (!skip_service_contexts(cdr) || !cdr.read_ulong(h.request_id) ||
+  if (!(h.contexts ? read_service_contexts(cdr, *h.contexts) : skip_service_contexts(cdr)) || !cdr.read_ulong(h.request_id) ||
       !cdr.read_ulong(h.reply_status))
     return Reply_Header_Check::MALFORMED;
   if (h.reply_status > LOCATION_FORWARD) return Reply_Header_Check::BAD_STATUS;

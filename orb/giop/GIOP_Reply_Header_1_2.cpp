@@ -14,7 +14,7 @@ namespace GIOP {
 
 Reply_Header_Check read_reply_header_1_2(TAO_InputCDR &cdr, Reply_Header &h) {
   if (!cdr.read_ulong(h.request_id) || !cdr.read_ulong(h.reply_status) ||
-      !skip_service_contexts(cdr))
+      !(h.contexts ? read_service_contexts(cdr, *h.contexts) : skip_service_contexts(cdr)))
     return Reply_Header_Check::MALFORMED;
   if (h.reply_status > NEEDS_ADDRESSING_MODE) return Reply_Header_Check::BAD_STATUS;
   if (cdr.available() != 0) {

@@ -19,6 +19,28 @@ bool write_service_contexts(TAO_OutputCDR &cdr, const Service_Context_List *list
   return cdr.good_bit();
 }
 
+bool read_service_contexts(TAO_InputCDR &cdr, Service_Context_List &list) {
+  list.clear();
+  CORBA::ULong n = 0;
+  if (!cdr.read_ulong(n)) return false;
+  if (n > cdr.available() / 8) {
+    cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    return false;
+  }
+  list.resize(n);
+  for (Service_Context &sc : list) {
+    CORBA::ULong len = 0;
+    if (!cdr.read_ulong(sc.context_id) || !cdr.read_ulong(len)) return false;
+    if (len > cdr.available()) {
+      cdr.error(TAO::CDR_Error::Marshal, TAO::Minor::CDR_LENGTH_TOO_LARGE);
+      return false;
+    }
+    sc.context_data.resize(len);
+    if (len != 0 && !cdr.read_octet_array(sc.context_data.data(), len)) return false;
+  }
+  return true;
+}
+
 bool skip_service_contexts(TAO_InputCDR &cdr) {
   CORBA::ULong n = 0;
   if (!cdr.read_ulong(n)) return false;

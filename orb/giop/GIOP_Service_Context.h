@@ -24,6 +24,9 @@ typedef std::vector<Service_Context> Service_Context_List;
 // Writes the list (null: an empty list). False if the stream fails.
 bool write_service_contexts(TAO_OutputCDR &cdr, const Service_Context_List *list);
 
+// Reads a list into `list` (replacing what it held), with the same checks.
+bool read_service_contexts(TAO_InputCDR &cdr, Service_Context_List &list);
+
 // Reads past a list without keeping it. False, with the stream marked bad,
 // if a count or a length runs beyond the bytes left.
 bool skip_service_contexts(TAO_InputCDR &cdr);

@@ -22,6 +22,7 @@
 
 #include "orb/interceptor/PortableInterceptor.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,6 +71,13 @@ class SM_ORB_EXPORT Client_Request : public virtual PortableInterceptor::ClientR
   CORBA::Object_ptr forward_target() const { return forward_.in(); }
   std::size_t started = 0;  // interceptors whose start completed
 
+  // The call's span, for the runtime's trace-context interceptor.
+  struct Span {
+    std::string trace_id, span_id, parent_id;
+    std::chrono::steady_clock::time_point started;
+  };
+  Span &span() { return span_; }
+
  private:
   CORBA::Object_ptr target_;          // not owned: the caller's
   CORBA::Object_var effective_target_;  // null: the target
@@ -82,6 +90,7 @@ class SM_ORB_EXPORT Client_Request : public virtual PortableInterceptor::ClientR
   CORBA::Object_var forward_;
   std::vector<IOP::ServiceContext> request_contexts_;
   std::vector<IOP::ServiceContext> reply_contexts_;
+  Span span_;
 };
 
 // What the invocation does after an interception point.

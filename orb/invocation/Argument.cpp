@@ -8,6 +8,6 @@ CORBA::Boolean Argument::marshal(TAO_OutputCDR &) { return true; }
 
 CORBA::Boolean Argument::demarshal(TAO_InputCDR &) { return true; }
 
-void Argument::interceptor_value(CORBA::Any *) const {}
+void Argument::hand_over() {}
 
 }  // namespace TAO

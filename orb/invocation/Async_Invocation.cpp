@@ -48,6 +48,7 @@
 #include "orb/object/ORB_Core_Access.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
+#include "orb/transport/Clock.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -169,7 +170,8 @@ struct Caller_Fault {
 
 class Async_Loop final : public Event_Loop {
  public:
-  explicit Async_Loop(TAO_ORB_Core *core) : core_(core) {
+  explicit Async_Loop(TAO_ORB_Core *core)
+      : core_(core), clock_(orb_core_channel_cache(core).clock()) {
     wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   }
   ~Async_Loop() override {
@@ -177,6 +179,9 @@ class Async_Loop final : public Event_Loop {
   }
 
   static Event_Loop *make(TAO_ORB_Core *core) { return new Async_Loop(core); }
+
+  // The ORB's clock, which every deadline here is read on.
+  Clock::time_point now() const { return TAO_Clock::read(clock_); }
 
   // ---- starting a call ----
 
@@ -214,7 +219,7 @@ class Async_Loop final : public Event_Loop {
       std::lock_guard<std::mutex> g(lock_);
       if (shut_down_) return false;
       if (!ready_.empty()) return true;
-      if (!timers_.empty() && timers_.begin()->first <= Clock::now()) return true;
+      if (!timers_.empty() && timers_.begin()->first <= now()) return true;
       if (leader_) return false;  // the leader is at it
       leader_ = true;             // the channels are looked at by one thread only
       muxes = muxes_;
@@ -320,9 +325,9 @@ class Async_Loop final : public Event_Loop {
   // Under lock_: calls whose deadline passed leave their tables and queue
   // with TIMEOUT.
   void expire_locked(std::unique_lock<std::mutex> &g) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point at = now();
     std::vector<std::pair<Mux_Ptr, CORBA::ULong>> due;
-    while (!timers_.empty() && timers_.begin()->first <= now) {
+    while (!timers_.empty() && timers_.begin()->first <= at) {
       Pending *p = timers_.begin()->second;
       timers_.erase(timers_.begin());
       p->timer_armed = false;
@@ -357,7 +362,7 @@ class Async_Loop final : public Event_Loop {
         return Round::WORKED;
       }
       if (done != nullptr && (*done)()) return Round::IDLE;
-      if (deadline != nullptr && Clock::now() >= *deadline) return Round::TIMED_OUT;
+      if (deadline != nullptr && now() >= *deadline) return Round::TIMED_OUT;
       if (!leader_) break;
       if (!follow) return Round::BUSY;
       const auto wait_end =
@@ -406,7 +411,7 @@ class Async_Loop final : public Event_Loop {
     int timeout = -1;
     if (until != Clock::time_point::max()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - Clock::now() + std::chrono::microseconds(999));
+          until - now() + std::chrono::microseconds(999));
       timeout = left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
     }
     const int n = ::poll(fds.data(), fds.size(), timeout);
@@ -471,7 +476,7 @@ class Async_Loop final : public Event_Loop {
     Pending *p = static_cast<Pending *>(d);
     bool in_step = false;
     try {
-      in_step = decode(p, ch);
+      in_step = decode(p, ch, m->tls);
     } catch (const CORBA::SystemException &ex) {
       // What a decoder raised instead of failing its stream.
       p->fail(ex);
@@ -486,7 +491,7 @@ class Async_Loop final : public Event_Loop {
 
   // Decodes the reply of `p` from the channel and sets its end. False when
   // the channel is out of step with the server afterwards.
-  bool decode(Pending *p, TAO_GIOP_Channel &ch) {
+  bool decode(Pending *p, TAO_GIOP_Channel &ch, bool over_tls) {
     TAO_InputCDR &in = ch.reply_body();
     const CORBA::ULong status = ch.reply_header().reply_status;
     switch (status) {
@@ -501,6 +506,9 @@ class Async_Loop final : public Event_Loop {
           fail_cdr(p, in, COMPLETED_YES);
           return false;
         }
+        // The whole reply decoded: only now do the values reach the call's
+        // own storage, which the handler or future reads.
+        for (int i = 1; i < n; ++i) args[i]->hand_over();
         p->end = End::REPLY;
         return true;
       }
@@ -558,7 +566,11 @@ class Async_Loop final : public Event_Loop {
           return false;
         }
         const bool in_step = ch.end_reply();
-        if (!p->retry.forwarded()) {
+        // No downgrade: a forward received over TLS to a target without TLS
+        // is refused and not kept, unless -ORBSSLAllowPlain.
+        if (over_tls && !orb_core_params(core_).ssl_allow_plain && !TAO_offers_tls(target)) {
+          p->fail(CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO));
+        } else if (!p->retry.forwarded()) {
           p->fail(CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO));
         } else {
           try {
@@ -699,7 +711,7 @@ class Async_Loop final : public Event_Loop {
 
   const Clock::time_point *connect_deadline(const Pending *p, Clock::time_point &storage) {
     if (!p->has_connect_timeout) return p->has_deadline ? &p->deadline : nullptr;
-    storage = Clock::now() + p->connect_timeout;
+    storage = now() + p->connect_timeout;
     if (p->has_deadline && p->deadline < storage) return &p->deadline;
     return &storage;
   }
@@ -728,7 +740,7 @@ class Async_Loop final : public Event_Loop {
   // False: try again (a forward dropped, a stale connection).
   bool send(Pending *p, bool first) {
     const TAO_ORB_Parameters &params = orb_core_params(core_);
-    const bool expired_now = p->has_deadline && Clock::now() >= p->deadline;
+    const bool expired_now = p->has_deadline && now() >= p->deadline;
     if (expired_now) throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
     if (orb_core_is_destroyed(core_))
       throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
@@ -764,7 +776,7 @@ class Async_Loop final : public Event_Loop {
         Clock::time_point storage;
         m = mux_for(ep, pr->giop_minor(), agreed, s, connect_deadline(p, storage), failure, fresh);
         if (m) profile = pr;
-        if (!m && p->has_deadline && Clock::now() >= p->deadline)
+        if (!m && p->has_deadline && now() >= p->deadline)
           throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
         return static_cast<bool>(m);
       };
@@ -885,6 +897,7 @@ class Async_Loop final : public Event_Loop {
   }
 
   TAO_ORB_Core *const core_;
+  const TAO_Clock *const clock_;
   int wake_fd_ = -1;
   std::mutex lock_;
   std::condition_variable cv_;
@@ -920,10 +933,10 @@ void async_invoke(CORBA::Object_ptr target, const Async_Operation &op,
   TimeBase::TimeT expiry = 0;
   if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
     p->has_deadline = true;
-    p->deadline = Clock::now() + timeout_duration(expiry);
+    p->deadline = TAO_Clock::read(orb_core_channel_cache(core).clock()) + timeout_duration(expiry);
   } else if (params.request_timeout != ACE_Time_Value::zero) {
     p->has_deadline = true;
-    p->deadline = Clock::now() + to_duration(params.request_timeout);
+    p->deadline = TAO_Clock::read(orb_core_channel_cache(core).clock()) + to_duration(params.request_timeout);
   }
   if (effective_timeout(*stub, CONNECTION_TIMEOUT_POLICY_TYPE, expiry)) {
     p->has_connect_timeout = true;
@@ -944,6 +957,10 @@ bool async_wait(TAO_ORB_Core *core, const std::function<bool()> &done,
                 const Async_Clock::time_point *deadline) {
   if (core == nullptr) return done();
   return loop_of(core)->wait_until(done, deadline);
+}
+
+Async_Clock::time_point async_now(TAO_ORB_Core *core) {
+  return TAO_Clock::read(core != nullptr ? orb_core_channel_cache(core).clock() : nullptr);
 }
 
 void async_wake(TAO_ORB_Core *core) {

@@ -7,7 +7,8 @@
 //   REQUEST   write the GIOP Request into the channel's stream (headers,
 //             then the in and inout arguments) and send it;
 //   DISPATCH  read the reply through the channel and, by its status:
-//             decode the results and return, or raise an exception, or
+//             decode the results (handed to the caller only once all
+//             decoded) and return, or raise an exception, or
 //             follow a forward and start the next attempt.
 // Which failures start another attempt is Retry_Policy's to say.
 //
@@ -39,14 +40,16 @@
 #include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
+#include "orb/invocation/Call_Observer.h"
 #include "orb/invocation/Event_Loop.h"
+#include "orb/invocation/ORB_Parameters.h"
 #include "orb/invocation/Retry_Policy.h"
 #include "orb/invocation/Timeout_Policies.h"
+#include "orb/object/IIOP_Profile.h"
 #include "orb/object/IOR.h"
+#include "orb/object/ORB_Core_Access.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
-#include "orb/invocation/ORB_Parameters.h"
-#include "orb/object/ORB_Core_Access.h"
 
 #include <cstring>
 #include <memory>
@@ -108,7 +111,7 @@ struct Call {
 // The deadline of one connection attempt: the call's, or sooner.
 const Clock::time_point *connect_deadline(const Call &c, Clock::time_point &storage) {
   if (c.connect_timeout == nullptr) return c.deadline;
-  storage = Clock::now() + *c.connect_timeout;
+  storage = TAO_Clock::read(c.cache.clock()) + *c.connect_timeout;
   if (c.deadline != nullptr && *c.deadline < storage) return c.deadline;
   return &storage;
 }
@@ -118,9 +121,11 @@ Clock::duration to_duration(const ACE_Time_Value &t) {
                                                      std::chrono::microseconds(t.usec()));
 }
 
-bool call_expired(const Call &c) { return c.deadline != nullptr && Clock::now() >= *c.deadline; }
+bool call_expired(const Call &c) {
+  return c.deadline != nullptr && TAO_Clock::read(c.cache.clock()) >= *c.deadline;
+}
 
-enum class Outcome { DONE, RETRY };
+enum class Outcome { DONE, RETRY, FORWARDED };
 
 bool sends_argument(const Argument *a) {
   const Argument::Direction d = a->direction();
@@ -230,8 +235,9 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
 // written), within the call's deadline. RETRY: the send failed in a way the
 // policy retries on a new channel.
 Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
-                     const TAO_IIOP_Profile &profile) {
+                     const TAO_IIOP_Profile &profile, const GIOP::Service_Context_List *contexts) {
   TAO_GIOP_Channel::Request r;
+  r.contexts = contexts;
   r.object_key = profile.object_key.data();
   r.object_key_len = profile.object_key.size();
   r.operation = c.operation;
@@ -297,6 +303,12 @@ void decode_results(const Call &c, Call_Channel &channel) {
   channel.release();  // the message was complete; the channel is in step
 }
 
+// After the whole reply decoded: the inout and out values to the caller.
+void hand_over(const Call &c) {
+  for (int i = 1; i < c.arg_number; ++i)
+    if (receives_argument(c.args[i])) c.args[i]->hand_over();
+}
+
 // USER_EXCEPTION: the declared exception whose id the reply names.
 [[noreturn]] void raise_user_exception(const Call &c, Call_Channel &channel) {
   TAO_InputCDR &in = channel->reply_body();
@@ -351,10 +363,12 @@ void decode_results(const Call &c, Call_Channel &channel) {
   throw CORBA::UNKNOWN(CORBA::OMGVMCID | 1, COMPLETED_MAYBE);  // not reached
 }
 
-// LOCATION_FORWARD(_PERM): the stub is pointed at the new target.
-void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent) {
+// LOCATION_FORWARD(_PERM): the stub is pointed at the new target. A forward
+// received over TLS to a target without TLS is refused and not kept (no
+// downgrade), unless -ORBSSLAllowPlain.
+void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool permanent,
+                    bool over_tls, IOP::IOR &target) {
   TAO_InputCDR &in = channel->reply_body();
-  IOP::IOR target;
   const bool ok = static_cast<bool>(in >> target);
   const CDR_Error e = in.error();
   const CORBA::ULong m = in.error_minor();
@@ -364,11 +378,14 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
     TAO::raise_cdr_error(e, m, COMPLETED_NO);
   }
   channel.release();
+  if (over_tls && !c.params.ssl_allow_plain && !TAO_offers_tls(target))
+    throw CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO);
   if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
   c.stub->set_forward(target, permanent);
 }
 
-Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel) {
+Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel, bool over_tls,
+                       IOP::IOR &forward) {
   // While asynchronous calls are outstanding, this thread may read for them
   // until its own reply is in.
   if (Event_Loop *const loop = orb_core_event_loop(c.core)) loop->wait_for_reply(*channel.get(), c.deadline);
@@ -392,8 +409,9 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
     case GIOP::SYSTEM_EXCEPTION: raise_system_exception(channel);
     case GIOP::LOCATION_FORWARD:
     case GIOP::LOCATION_FORWARD_PERM:
-      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM);
-      return Outcome::RETRY;
+      follow_forward(c, retry, channel, status == GIOP::LOCATION_FORWARD_PERM, over_tls,
+                     forward);
+      return Outcome::FORWARDED;
     case GIOP::NEEDS_ADDRESSING_MODE:
       channel.release();
       throw CORBA::NO_IMPLEMENT(Minor::ADDRESSING_MODE_UNSUPPORTED, COMPLETED_NO);
@@ -402,18 +420,107 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
   }
 }
 
+// The exception a call ends with: a transport failure that the ORB's
+// destruction caused is BAD_INV_ORDER.
+bool destroyed_failure(const Call &c, const CORBA::Exception &e, CORBA::BAD_INV_ORDER &out) {
+  if (!TAO::orb_core_is_destroyed(c.core)) return false;
+  const auto *s = dynamic_cast<const CORBA::SystemException *>(&e);
+  if (!s || (!dynamic_cast<const CORBA::COMM_FAILURE *>(s) && !dynamic_cast<const CORBA::TRANSIENT *>(s)))
+    return false;
+  out = CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, s->completed());
+  return true;
+}
+
+// After an interception point: raise what the interceptors left, or point
+// the stub at their forward target (RETRY), or go on (DONE).
+Outcome after(const Call &c, Retry_Policy &retry, const Call_Observer &observer,
+              Interception i, bool over_tls) {
+  switch (i.kind) {
+    case Interception::proceed: return Outcome::DONE;
+    case Interception::raise: observer.raise();
+    case Interception::forward: break;
+  }
+  IOP::IOR target;
+  if (!observer.forward_ior(target)) throw CORBA::BAD_PARAM(0, COMPLETED_NO);  // a nil forward
+  if (over_tls && !c.params.ssl_allow_plain && !TAO_offers_tls(target))
+    throw CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO);
+  if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
+  c.stub->set_forward(target, false);
+  return Outcome::RETRY;
+}
+
+// One attempt as the plain loop makes it, told to the interceptors and the
+// trace: each point of the attempt is reported, and their answer decides
+// what follows. DONE: the call is over.
+Outcome observed_attempt(const Call &c, Retry_Policy &retry, Call_Observer &observer) {
+  Call_Channel channel(c.cache);
+  std::shared_ptr<const TAO_IIOP_Profile> profile;
+  IOP::IOR forward;
+  bool over_tls = false;
+  // How the attempt ended, once it did; the interceptors' answer to it is
+  // not an end of the attempt again.
+  enum class End { none, reply, forward, retry } end = End::none;
+  try {
+    if (!open_channel(c, retry, channel, profile)) return Outcome::RETRY;
+    over_tls = c.cache.has_tls() && profile->has_ssl;
+    end = End::retry;  // what an interceptor's start decides is its own ending
+    if (after(c, retry, observer, observer.start(*channel.operator->()), over_tls) ==
+        Outcome::RETRY) {
+      channel.release();
+      return Outcome::RETRY;
+    }
+    end = End::none;
+    if (send_request(c, retry, channel, *profile, observer.request_contexts()) == Outcome::RETRY) {
+      end = End::retry;
+    } else if (!c.twoway) {
+      channel.release();
+      end = End::reply;
+    } else {
+      channel->keep_reply_contexts(observer.reply_contexts());
+      switch (dispatch_reply(c, retry, channel, over_tls, forward)) {
+        case Outcome::DONE: end = End::reply; break;
+        case Outcome::FORWARDED: end = End::forward; break;
+        case Outcome::RETRY: end = End::retry; break;
+      }
+    }
+  } catch (const CORBA::Exception &e) {
+    if (end != End::none) throw;  // raised by the interceptors' answer
+    CORBA::BAD_INV_ORDER destroyed;
+    const bool by_destroy = destroyed_failure(c, e, destroyed);
+    if (after(c, retry, observer, observer.exception(by_destroy ? destroyed : e), over_tls) ==
+        Outcome::RETRY)
+      return Outcome::RETRY;
+    if (by_destroy) throw destroyed;
+    throw;
+  }
+  switch (end) {
+    case End::reply:
+      // Out values reach the caller only when the call ends with them.
+      if (after(c, retry, observer, observer.reply(), over_tls) == Outcome::RETRY)
+        return Outcome::RETRY;
+      hand_over(c);
+      return Outcome::DONE;
+    case End::forward:
+      after(c, retry, observer, observer.other(PortableInterceptor::LOCATION_FORWARD, &forward),
+            over_tls);
+      return Outcome::RETRY;
+    default:
+      after(c, retry, observer, observer.other(PortableInterceptor::TRANSPORT_RETRY, nullptr),
+            over_tls);
+      return Outcome::RETRY;
+  }
+}
+
 }  // namespace
 
 Invocation_Adapter::Invocation_Adapter(CORBA::Object_ptr target, Argument **args, int arg_number,
-                                       const char *operation, size_t op_len, int,
-                                       Invocation_Type type, Invocation_Mode mode)
+                                       const char *operation, size_t op_len, Invocation_Type type)
     : target_(target),
       args_(args),
       arg_number_(arg_number),
       operation_(operation),
       op_len_(op_len),
-      type_(type),
-      mode_(mode) {}
+      type_(type) {}
 
 Invocation_Adapter::~Invocation_Adapter() {}
 
@@ -421,23 +528,23 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
   if (target_ == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   if (args_ == nullptr || arg_number_ < 1 || operation_ == nullptr)
     throw CORBA::BAD_PARAM(0, COMPLETED_NO);
-  if (mode_ != TAO_SYNCHRONOUS_INVOCATION) throw CORBA::NO_IMPLEMENT(0, COMPLETED_NO);
-  if (!target_->is_evaluated()) CORBA::Object::tao_object_initialize(target_);
-  TAO_Stub *const stub = target_->_stubobj();
+  TAO_Stub *const stub = target_->_stubobj();  // evaluates an IOR on first use
   if (stub == nullptr) throw CORBA::INV_OBJREF(Minor::NIL_OBJECT, COMPLETED_NO);
   TAO_ORB_Core *const core = stub->orb_core();
   if (core == nullptr || TAO::orb_core_is_destroyed(core))
     throw CORBA::OBJECT_NOT_EXIST(Minor::ORB_DESTROYED, COMPLETED_NO);
 
-  // The time-outs, fixed for the whole call.
+  // The time-outs, fixed for the whole call, on the ORB's clock.
+  TAO_Channel_Cache &cache = TAO::orb_core_channel_cache(core);
   TimeBase::TimeT expiry = 0;
   Clock::time_point deadline_storage;
   const Clock::time_point *deadline = nullptr;
   if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
-    deadline_storage = Clock::now() + timeout_duration(expiry);
+    deadline_storage = TAO_Clock::read(cache.clock()) + timeout_duration(expiry);
     deadline = &deadline_storage;
   } else if (TAO::orb_core_params(core).request_timeout != ACE_Time_Value::zero) {
-    deadline_storage = Clock::now() + to_duration(TAO::orb_core_params(core).request_timeout);
+    deadline_storage =
+        TAO_Clock::read(cache.clock()) + to_duration(TAO::orb_core_params(core).request_timeout);
     deadline = &deadline_storage;
   }
   Clock::duration connect_storage;
@@ -450,24 +557,35 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     connect_timeout = &connect_storage;
   }
 
-  const Call c{stub,     core,    TAO::orb_core_params(core), TAO::orb_core_channel_cache(core),
+  const Call c{stub,     core,    TAO::orb_core_params(core), cache,
                args_,    arg_number_, operation_, op_len_,
                type_ == TAO_TWOWAY_INVOCATION, ex_data, ex_count,
                deadline, connect_timeout};
+  Call_Observer observer(target_, operation_, c.twoway, core);
   try {
     Retry_Policy retry(c.params.max_forwards);
     for (;;) {
       if (TAO::orb_core_is_destroyed(core))
         throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
+      if (observer.active()) {
+        if (observed_attempt(c, retry, observer) == Outcome::DONE) return;
+        continue;
+      }
       Call_Channel channel(c.cache);
       std::shared_ptr<const TAO_IIOP_Profile> profile;
       if (!open_channel(c, retry, channel, profile)) continue;
-      if (send_request(c, retry, channel, *profile) == Outcome::RETRY) continue;
+      if (send_request(c, retry, channel, *profile, nullptr) == Outcome::RETRY) continue;
       if (!c.twoway) {
         channel.release();
         return;
       }
-      if (dispatch_reply(c, retry, channel) == Outcome::DONE) return;
+      // The profile went over TLS by route_for's first rule.
+      const bool over_tls = c.cache.has_tls() && profile->has_ssl;
+      IOP::IOR forward;
+      if (dispatch_reply(c, retry, channel, over_tls, forward) == Outcome::DONE) {
+        hand_over(c);
+        return;
+      }
     }
   } catch (const CORBA::COMM_FAILURE &e) {
     // The ORB's destruction cut the call short: say so.

@@ -19,31 +19,23 @@ enum Invocation_Type {
   TAO_TWOWAY_INVOCATION
 };
 
-enum Invocation_Mode {
-  TAO_SYNCHRONOUS_INVOCATION,
-  TAO_ASYNCHRONOUS_CALLBACK_INVOCATION,
-  TAO_ASYNCHRONOUS_POLLER_INVOCATION,
-  TAO_DII_INVOCATION,
-  TAO_DII_DEFERRED_INVOCATION
-};
-
 class SM_ORB_EXPORT Invocation_Adapter {
  public:
   // args[0] is the result, args[1 .. arg_number-1] the parameters in order.
-  // Only synchronous invocations are supported; the collocation opportunity
-  // is ignored (every call goes over the wire).
+  // The call is synchronous and always goes over the wire.
   Invocation_Adapter(CORBA::Object_ptr target, Argument **args, int arg_number,
                      const char *operation, size_t op_len,
-                     int collocation_opportunity,
-                     Invocation_Type type = TAO_TWOWAY_INVOCATION,
-                     Invocation_Mode mode = TAO_SYNCHRONOUS_INVOCATION);
+                     Invocation_Type type = TAO_TWOWAY_INVOCATION);
   virtual ~Invocation_Adapter();
 
   Invocation_Adapter(const Invocation_Adapter &) = delete;
   Invocation_Adapter &operator=(const Invocation_Adapter &) = delete;
 
-  // Performs the call; raises the declared user exception found in ex_data
-  // (ex_count rows, may be null when 0) or a CORBA system exception.
+  // Performs the call, evaluating the target's IOR on its first call; raises
+  // the declared user exception found in ex_data (ex_count rows, may be null
+  // when 0) or a CORBA system exception. The reply's inout and out values
+  // reach the caller's variables (Argument::hand_over) only once all of them
+  // decoded.
   virtual void invoke(const TAO::Exception_Data *ex_data, unsigned long ex_count);
 
  private:
@@ -53,7 +45,6 @@ class SM_ORB_EXPORT Invocation_Adapter {
   const char *operation_;
   size_t op_len_;
   Invocation_Type type_;
-  Invocation_Mode mode_;
 };
 
 }  // namespace TAO

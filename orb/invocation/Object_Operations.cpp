@@ -5,7 +5,6 @@
 
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
-#include "orb/invocation/Any_Insert_Policy_T.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Invocation_Adapter.h"
 #include "orb/invocation/ORB_Parameters.h"
@@ -19,13 +18,10 @@
 namespace {
 const char object_id[] = "IDL:omg.org/CORBA/Object:1.0";
 
-typedef TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, ACE_InputCDR::to_boolean,
-                                          ACE_OutputCDR::from_boolean,
-                                          TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                          ACE_OutputCDR::from_boolean>
     Ret_Boolean;
-typedef TAO::In_UB_String_Argument_T<TAO::String_var<char>,
-                                     TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
-    In_String;
+typedef TAO::In_UB_String_Argument_T<TAO::String_var<char>> In_String;
 
 }  // namespace
 
@@ -34,11 +30,17 @@ namespace CORBA {
 Boolean Object::_is_a(const char *logical_type_id) {
   if (!logical_type_id) throw BAD_PARAM(TAO::Minor::NULL_STRING, COMPLETED_NO);
   if (std::strcmp(logical_type_id, object_id) == 0) return true;
+  // The reference names the type itself: no need to ask (a corbaloc:
+  // reference names none, its empty id says nothing, and it is asked).
+  TAO_Stub *const stub = _stubobj();
+  if (stub != nullptr && *stub->type_id() != '\0' &&
+      std::strcmp(logical_type_id, stub->type_id()) == 0)
+    return true;
 
   Ret_Boolean result;
   In_String id(logical_type_id);
   TAO::Argument *args[] = {&result, &id};
-  TAO::Invocation_Adapter call(this, args, 2, "_is_a", 5, 0);
+  TAO::Invocation_Adapter call(this, args, 2, "_is_a", 5);
   call.invoke(nullptr, 0);
   return result.retn();
 }
@@ -47,7 +49,7 @@ Boolean Object::_non_existent() {
   try {
     Ret_Boolean result;
     TAO::Argument *args[] = {&result};
-    TAO::Invocation_Adapter call(this, args, 1, "_non_existent", 13, 0);
+    TAO::Invocation_Adapter call(this, args, 1, "_non_existent", 13);
     call.invoke(nullptr, 0);
     return result.retn();
   } catch (const OBJECT_NOT_EXIST &e) {

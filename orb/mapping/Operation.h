@@ -1,95 +1,235 @@
-// The pieces an operation body of a proxy is written with.
+// The description of an interface's operation, and the one call that
+// performs it.
 //
-// Argument objects: one short name per kind of result and parameter that
-// occurs in the module, each an alias of the runtime's argument class with
-// the Any policy that kind uses; nothing is wrapped or added.
+// Each operation of a module is described once, by a constant:
 //
-// Out_Reset: the runtime hands each out value of a string, record or
-// sequence to the caller's holder as soon as that value decoded. If a later
-// value of the same reply then fails to decode, the call raises MARSHAL
-// with the earlier values already in the caller's holders, where a caller
-// who sees the exception would not look for them. An operation with such
-// outs keeps an Out_Reset over them, so a call that raises leaves every one
-// of its holders null and nothing allocated.
+//   SM_FRAME_OPERATION(login,                                          // name
+//                      SecurityToken(In<UserName>, In<PasswordString>,  // result(parameters)
+//                                    In<String>),
+//                      SM_LOGIN_FAILURE);                              // raises, in order
+//
+// declares `inline constexpr sm_frame::Operation<...> login{"login"}`. Its
+// type carries the IDL result type (void for none), each parameter as
+// In<T>, Inout<T> or Out<T> of its IDL type (String and WString stand for
+// string and wstring), and the exceptions of the raises clause; the object
+// carries the wire name. The proxy method is then one statement,
+// `return login(this, user, password, info);`. From the same description
+// follow the C++ types of the parameters and the result, the argument
+// objects and the exception table, so that other forms of the operation
+// can be written on it, one statement each.
 #ifndef SM_ORB_MAPPING_OPERATION_H
 #define SM_ORB_MAPPING_OPERATION_H
 
 #include "orb/core/String.h"
-#include "orb/invocation/Any_Insert_Policy_T.h"
 #include "orb/invocation/Argument.h"
+#include "orb/invocation/Exception_Data.h"
+#include "orb/invocation/Invocation_Adapter.h"
+#include "orb/mapping/User_Exception.h"
 
-#include <exception>
+#include <cstddef>
 #include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace CORBA {
+class Object;
+}
 
 namespace sm_frame {
 
-// ---- results
-using Ret_Void = TAO::RetArgument;
-template <class T>  // short, long, unsigned long
-using Ret_Basic = TAO::Ret_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using Ret_Boolean =
-    TAO::Ret_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                      TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-template <class E>
-using Ret_Enum = TAO::Ret_Basic_Argument_T<E, TAO::Any_Insert_Policy_Stream>;
-template <class T>  // record or sequence: the caller gets the new value
-using Ret_Var_Size = TAO::Ret_Var_Size_Argument_T<T, TAO::Any_Insert_Policy_Stream>;
+// IDL string and wstring, as the type of a parameter or result.
+struct String {};
+struct WString {};
 
-// ---- in parameters
-template <class T>  // short, long, unsigned long, long long
-using In_Basic = TAO::In_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using In_Boolean =
-    TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                     TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using In_String =
-    TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using In_WString = TAO::In_UB_String_Argument_T<TAO::String_var<CORBA::WChar>,
-                                                TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-template <class T>  // record or sequence, the caller's value by reference
-using In_Var_Size = TAO::In_Var_Size_Argument_T<T, TAO::Any_Insert_Policy_Stream>;
+// How a value of IDL type T travels, per direction: the C++ type of the
+// parameter or result in the mapping's signatures, and the argument object
+// that marshals it. Specialised by family below.
+template <class T, class Enable = void>
+struct Value_Traits;
 
-// ---- inout and out parameters
 template <class T>
-using Inout_Basic = TAO::Inout_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-template <class T>  // short, long, long long
-using Out_Basic = TAO::Out_Basic_Argument_T<T, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using Out_Boolean =
-    TAO::Out_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                      TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-using Out_String = TAO::Out_UB_String_Argument_T<TAO::String_var<char>,
-                                                 TAO::Any_Insert_Policy_AnyTypeCode_Adapter>;
-template <class T>  // record (TAO_Out_T) or sequence (TAO_Seq_Out_T)
-using Out_Var_Size = TAO::Out_Var_Size_Argument_T<T, TAO::Any_Insert_Policy_Stream>;
+constexpr bool is_basic_v =
+    std::is_enum<T>::value || std::is_same<T, CORBA::Short>::value ||
+    std::is_same<T, CORBA::UShort>::value || std::is_same<T, CORBA::Long>::value ||
+    std::is_same<T, CORBA::ULong>::value || std::is_same<T, CORBA::LongLong>::value ||
+    std::is_same<T, CORBA::ULongLong>::value || std::is_same<T, CORBA::Float>::value ||
+    std::is_same<T, CORBA::Double>::value;
 
-// Frees the value an out argument handed over and nulls the caller's pointer.
+// Integers, floating point and enumerations: by value, out and inout by
+// reference.
 template <class T>
-void reset_out(Out_Var_Size<T> &out) {
-  delete out.arg();
-  out.arg() = nullptr;
-}
-inline void reset_out(Out_String &out) {
-  CORBA::string_free(out.arg());
-  out.arg() = nullptr;
-}
+struct Value_Traits<T, std::enable_if_t<is_basic_v<T>>> {
+  using in_type = T;
+  using inout_type = T &;
+  using out_type = T &;
+  using ret_type = T;
+  using In_Arg = TAO::In_Basic_Argument_T<T>;
+  using Inout_Arg = TAO::Inout_Basic_Argument_T<T>;
+  using Out_Arg = TAO::Out_Basic_Argument_T<T>;
+  using Ret_Arg = TAO::Ret_Basic_Argument_T<T>;
+};
 
-// Declared after the out arguments it names, so that it runs first while an
-// exception leaves the operation; on normal return it does nothing.
-template <class... Outs>
-class Out_Reset {
- public:
-  explicit Out_Reset(Outs &...outs) : outs_(outs...), uncaught_(std::uncaught_exceptions()) {}
-  ~Out_Reset() {
-    if (std::uncaught_exceptions() > uncaught_)
-      std::apply([](Outs &...o) { (reset_out(o), ...); }, outs_);
+template <>
+struct Value_Traits<CORBA::Boolean> {
+  using in_type = CORBA::Boolean;
+  using inout_type = CORBA::Boolean &;
+  using out_type = CORBA::Boolean &;
+  using ret_type = CORBA::Boolean;
+  using In_Arg = TAO::In_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                  ACE_OutputCDR::from_boolean>;
+  using Inout_Arg = TAO::Inout_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                        ACE_OutputCDR::from_boolean>;
+  using Out_Arg = TAO::Out_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                    ACE_OutputCDR::from_boolean>;
+  using Ret_Arg = TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                    ACE_OutputCDR::from_boolean>;
+};
+
+template <class CharT>
+struct String_Value_Traits {
+  using in_type = const CharT *;
+  using inout_type = CharT *&;
+  using out_type = TAO::String_out<CharT>;
+  using ret_type = CharT *;
+  using In_Arg = TAO::In_UB_String_Argument_T<TAO::String_var<CharT>>;
+  using Inout_Arg = TAO::Inout_UB_String_Argument_T<TAO::String_var<CharT>>;
+  using Out_Arg = TAO::Out_UB_String_Argument_T<TAO::String_var<CharT>>;
+  using Ret_Arg = TAO::Ret_UB_String_Argument_T<TAO::String_var<CharT>>;
+};
+template <>
+struct Value_Traits<String> : String_Value_Traits<char> {};
+template <>
+struct Value_Traits<WString> : String_Value_Traits<CORBA::WChar> {};
+
+// Records, sequences and Any of variable size: in and inout by reference,
+// out through the type's out holder, the result as a new value the caller
+// owns.
+template <class T>
+struct Value_Traits<T, std::enable_if_t<!std::is_reference<typename T::_out_type>::value>> {
+  using in_type = const T &;
+  using inout_type = T &;
+  using out_type = typename T::_out_type;
+  using ret_type = T *;
+  using In_Arg = TAO::In_Var_Size_Argument_T<T>;
+  using Inout_Arg = TAO::Inout_Var_Size_Argument_T<T>;
+  using Out_Arg = TAO::Out_Var_Size_Argument_T<T>;
+  using Ret_Arg = TAO::Ret_Var_Size_Argument_T<T>;
+};
+
+// Records of fixed size (their out holder is a reference): by reference,
+// the result by value.
+template <class T>
+struct Value_Traits<T, std::enable_if_t<std::is_reference<typename T::_out_type>::value>> {
+  using in_type = const T &;
+  using inout_type = T &;
+  using out_type = T &;
+  using ret_type = T;
+  using In_Arg = TAO::In_Fixed_Size_Argument_T<T>;
+  using Inout_Arg = TAO::Inout_Fixed_Size_Argument_T<T>;
+  using Out_Arg = TAO::Out_Fixed_Size_Argument_T<T>;
+  using Ret_Arg = TAO::Ret_Fixed_Size_Argument_T<T>;
+};
+
+// ---- the parameters of an operation, by direction
+
+template <class T>
+struct In {
+  using value_type = T;
+  using param_type = typename Value_Traits<T>::in_type;
+  using argument = typename Value_Traits<T>::In_Arg;
+  static constexpr TAO::Argument::Direction direction = TAO::Argument::DIR_IN;
+};
+
+template <class T>
+struct Inout {
+  using value_type = T;
+  using param_type = typename Value_Traits<T>::inout_type;
+  using argument = typename Value_Traits<T>::Inout_Arg;
+  static constexpr TAO::Argument::Direction direction = TAO::Argument::DIR_INOUT;
+};
+
+template <class T>
+struct Out {
+  using value_type = T;
+  using param_type = typename Value_Traits<T>::out_type;
+  using argument = typename Value_Traits<T>::Out_Arg;
+  static constexpr TAO::Argument::Direction direction = TAO::Argument::DIR_OUT;
+};
+
+// The result of an operation: what the call returns and the argument object
+// that decodes it.
+template <class R>
+struct Result {
+  using type = typename Value_Traits<R>::ret_type;
+  using argument = typename Value_Traits<R>::Ret_Arg;
+};
+template <>
+struct Result<void> {
+  using type = void;
+  using argument = TAO::RetArgument;
+};
+
+// The exception table of a raises clause: one row per class, in the order
+// given, built from the class's own id, allocator and TypeCode on the first
+// call (a function-local constant, so concurrent first calls are safe and a
+// call from another library's static initialisation finds it complete). One
+// table serves every operation with the same clause. Null for none.
+template <class... X>
+const TAO::Exception_Data *exception_table() {
+  if constexpr (sizeof...(X) == 0) {
+    return nullptr;
+  } else {
+    static const TAO::Exception_Data rows[] = {exception_data<X>()...};
+    return rows;
   }
-  Out_Reset(const Out_Reset &) = delete;
-  Out_Reset &operator=(const Out_Reset &) = delete;
+}
+
+template <class Signature, class... Raises>
+class Operation;
+
+template <class R, class... P, class... Raises>
+class Operation<R(P...), Raises...> {
+ public:
+  using result_type = R;                   // IDL type; void for none
+  using parameters = std::tuple<P...>;     // In<T>, Inout<T>, Out<T> in order
+  using return_type = typename Result<R>::type;
+  static constexpr unsigned long raises_count = sizeof...(Raises);
+
+  template <std::size_t L>
+  constexpr explicit Operation(const char (&name)[L]) noexcept : name_(name), name_length_(L - 1) {}
+
+  constexpr const char *name() const noexcept { return name_; }
+  constexpr std::size_t name_length() const noexcept { return name_length_; }
+  static const TAO::Exception_Data *raises() { return exception_table<Raises...>(); }
+
+  // The synchronous two-way call on `target`, which evaluates the target's
+  // IOR on its first call.
+  return_type operator()(CORBA::Object *target, typename P::param_type... args) const {
+    return call(target, std::index_sequence_for<P...>(), args...);
+  }
 
  private:
-  std::tuple<Outs &...> outs_;
-  int uncaught_;
+  template <std::size_t... I>
+  return_type call(CORBA::Object *target, std::index_sequence<I...>,
+                   typename P::param_type... args) const {
+    typename Result<R>::argument result;
+    std::tuple<typename P::argument...> arguments{args...};
+    TAO::Argument *array[] = {&result, &std::get<I>(arguments)...};
+    TAO::Invocation_Adapter adapter(target, array, static_cast<int>(sizeof...(P) + 1), name_,
+                                    name_length_);
+    adapter.invoke(raises(), raises_count);
+    return result.retn();
+  }
+
+  const char *name_;
+  std::size_t name_length_;
 };
 
 }  // namespace sm_frame
+
+// In the namespace of an interface's operations: the constant NAME that
+// describes operation NAME (the wire name is the constant's name), of the
+// signature and the raises clause that follow.
+#define SM_FRAME_OPERATION(NAME, ...) inline constexpr ::sm_frame::Operation<__VA_ARGS__> NAME{#NAME}
 
 #endif

@@ -1,8 +1,8 @@
 // What every interface proxy of the module shares: reference counting,
-// narrowing, the local part of _is_a, the reference operators and the one
-// call of an operation. A proxy class I keeps the shape of the mapping
-// (derives virtually from CORBA::Object and from nothing else) and forwards
-// its members here in one line each.
+// narrowing, the local part of _is_a and the reference operators (the call
+// of an operation is Operation.h's). A proxy class I keeps the shape of the
+// mapping (derives virtually from CORBA::Object and from nothing else) and
+// forwards its members here in one line each.
 //
 // Header-only: the sibling libraries use it too.
 #ifndef SM_ORB_MAPPING_PROXY_H
@@ -14,9 +14,6 @@
 #include "orb/any/TypeCode_Objref.h"
 #include "orb/cdr/CDR.h"
 #include "orb/core/Export.h"
-#include "orb/invocation/Argument.h"
-#include "orb/invocation/Exception_Data.h"
-#include "orb/invocation/Invocation_Adapter.h"
 #include "orb/object/Narrow_Utils.h"
 #include "orb/object/Object.h"
 
@@ -55,31 +52,6 @@ bool read_reference(TAO_InputCDR &cdr, I *&target) {
   target = I::_unchecked_narrow(obj);
   CORBA::release(obj);
   return true;
-}
-
-// The one synchronous two-way request of an operation. The argument count and
-// the wire name's length follow from the arrays, so they are never retyped.
-template <std::size_t N, std::size_t L>
-void invoke(CORBA::Object *target, TAO::Argument *(&args)[N], const char (&operation)[L],
-            const TAO::Exception_Data *exceptions, unsigned long exception_count) {
-  TAO::Invocation_Adapter call(target, args, static_cast<int>(N), operation, L - 1, 1,
-                               TAO::TAO_TWOWAY_INVOCATION, TAO::TAO_SYNCHRONOUS_INVOCATION);
-  call.invoke(exceptions, exception_count);
-}
-template <std::size_t N, std::size_t L, std::size_t E>
-void invoke(CORBA::Object *target, TAO::Argument *(&args)[N], const char (&operation)[L],
-            const TAO::Exception_Data (&exceptions)[E]) {
-  invoke(target, args, operation, exceptions, E);
-}
-template <std::size_t N, std::size_t L>
-void invoke(CORBA::Object *target, TAO::Argument *(&args)[N], const char (&operation)[L]) {
-  invoke(target, args, operation, nullptr, 0);
-}
-
-// First step of every operation: a proxy made from an unevaluated IOR gets
-// its stub now.
-inline void ensure_evaluated(CORBA::Object *self) {
-  if (!self->is_evaluated()) CORBA::Object::tao_object_initialize(self);
 }
 
 }  // namespace sm_frame

@@ -1,7 +1,6 @@
 #include "orb/naming/Naming_Client.h"
 
 #include "orb/core/SystemException.h"
-#include "orb/invocation/Any_Insert_Policy_T.h"
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Exception_Data.h"
 #include "orb/invocation/Invocation_Adapter.h"
@@ -24,7 +23,7 @@ namespace {
 // ---- argument objects of the three calls
 
 // The Name parameter, by reference to the caller's value.
-using In_Name = TAO::In_Var_Size_Argument_T<Name, TAO::Any_Insert_Policy_Noop>;
+using In_Name = TAO::In_Var_Size_Argument_T<Name>;
 
 // An object reference parameter (nil travels as the nil IOR).
 class In_Object : public TAO::InArgument {
@@ -67,7 +66,7 @@ const TAO::Exception_Data binding_exceptions[] = {
 template <size_t N, size_t L, size_t E>
 void call(CORBA::Object_ptr target, TAO::Argument *(&args)[N], const char (&op)[L],
           const TAO::Exception_Data (&ex)[E]) {
-  TAO::Invocation_Adapter adapter(target, args, static_cast<int>(N), op, L - 1, 0);
+  TAO::Invocation_Adapter adapter(target, args, static_cast<int>(N), op, L - 1);
   adapter.invoke(ex, E);
 }
 

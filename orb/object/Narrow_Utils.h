@@ -17,8 +17,9 @@ namespace TAO {
 template <typename T>
 class Narrow_Utils {
  public:
-  // Nil for nil (nothing is called). Otherwise asks obj->_is_a(repo_id),
-  // whose exceptions pass to the caller; nil if the answer is no.
+  // Nil for nil (nothing is called). Otherwise asks obj->_is_a(repo_id)
+  // (answered without a call when the reference names that type), whose
+  // exceptions pass to the caller; nil if the answer is no.
   static T *narrow(CORBA::Object_ptr obj, const char *repo_id) {
     if (CORBA::is_nil(obj)) return nullptr;
     if (!obj->_is_a(repo_id)) return nullptr;

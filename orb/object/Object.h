@@ -38,8 +38,9 @@ class SM_ORB_EXPORT Object {
   // Releases an Object_ptr held by an Any.
   static void _tao_any_destructor(void *p);
 
-  // "IDL:omg.org/CORBA/Object:1.0" is answered here; any other id is asked of
-  // the server ("_is_a"). A null id raises BAD_PARAM.
+  // "IDL:omg.org/CORBA/Object:1.0" and the type id the reference carries
+  // are answered here; any other id is asked of the server ("_is_a"). A null
+  // id raises BAD_PARAM.
   virtual Boolean _is_a(const char *logical_type_id);
   virtual const char *_interface_repository_id() const;
 

@@ -4,11 +4,14 @@
 #include "orb/core/SystemException.h"
 #include "orb/core/Trace.h"
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/interceptor/Trace_Context.h"
 #include "orb/object/Object_URL.h"
 #include "orb/any/Any.h"
+#include "orb/invocation/Async_Invocation.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/Timeout_Policies.h"
 #include "orb/orb/ORB_Core.h"
+#include "orb/orb/ORB_Network.h"
 #include "orb/orb/Policy_Manager.h"
 #include "orb/orb/ORB_Table.h"
 #include "orb/transport/SSL_Transport.h"
@@ -89,6 +92,7 @@ struct Options {
   unsigned trace_categories = 0;
   TAO::Trace::Format trace_format = TAO::Trace::Format::text;
   const char *log_file = nullptr;
+  bool trace_context = false;  // -ORBTraceContext 1
 };
 
 // The trace's settings from -ORBDebugLevel, -ORBTrace, -ORBTraceFormat and
@@ -182,6 +186,8 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBLogFile") == 0) {
       o.log_file = non_empty(value());
       o.trace_given = true;
+    } else if (strcasecmp(a, "-ORBTraceContext") == 0) {
+      o.trace_context = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBId") == 0) {
       o.orb_id = value();
     } else {
@@ -227,19 +233,49 @@ void run_initializers(TAO_ORB_Core *core) {
 }
 }  // namespace
 
+namespace {
+// The network TAO_ORB_Network::init hands to the ORB_init it calls on the
+// same thread; null: TCP and the steady clock.
+thread_local const TAO_ORB_Network *network_of_next_orb = nullptr;
+}  // namespace
+
+CORBA::ORB_ptr TAO_ORB_Network::init(int &argc, char *argv[], const char *orb_identifier) const {
+  network_of_next_orb = this;
+  try {
+    CORBA::ORB_ptr orb = CORBA::ORB_init(argc, argv, orb_identifier);
+    network_of_next_orb = nullptr;
+    return orb;
+  } catch (...) {
+    network_of_next_orb = nullptr;
+    throw;
+  }
+}
+
 namespace CORBA {
 
 ORB_ptr ORB_init(int &argc, char *argv[], const char *orb_identifier) {
+  const TAO_ORB_Network *const network = network_of_next_orb;
+  network_of_next_orb = nullptr;
   Options o = take_options(argc, argv);
   const std::string id = orb_identifier && *orb_identifier ? orb_identifier : o.orb_id;
   TAO_ORB_Table &table = TAO_ORB_Table::instance();
   std::lock_guard<std::mutex> g(table.lock());
-  if (ORB_ptr orb = table.find(id)) return ORB::_duplicate(orb);
+  if (ORB_ptr orb = table.find(id)) {
+    // That ORB keeps the network it was made with.
+    if (network != nullptr) throw BAD_PARAM(TAO::Minor::BAD_ORB_OPTION, COMPLETED_NO);
+    return ORB::_duplicate(orb);
+  }
   make_ssl_context(o.params);
   apply_trace(o);
-  ORB_ptr orb = new ORB(new TAO_ORB_Core(id, o.params));
+  TAO_ORB_Core *const core = new TAO_ORB_Core(id, o.params);
+  if (network != nullptr) TAO_ORB_Network::attach(*network, *core);
+  ORB_ptr orb = new ORB(core);
   try {
     run_initializers(orb->core_);
+    if (o.trace_context) {
+      PortableInterceptor::ClientRequestInterceptor_var i = TAO::Trace_Context::interceptor();
+      orb->core_->client_interceptors().add(i.in());
+    }
   } catch (...) {
     orb->core_->client_interceptors().destroy();
     orb->core_->shutdown();
@@ -340,18 +376,21 @@ Policy_ptr ORB::create_policy(PolicyType type, const Any &value) {
 namespace {
 typedef std::chrono::steady_clock Loop_Clock;
 
-// A time-out of the ORB's loop calls as a deadline (null: none).
-const Loop_Clock::time_point *loop_deadline(const ACE_Time_Value *tv, Loop_Clock::time_point &d) {
+// A time-out of the ORB's loop calls as a deadline (null: none), on the
+// ORB's clock as the loop reads it.
+const Loop_Clock::time_point *loop_deadline(TAO_ORB_Core *core, const ACE_Time_Value *tv,
+                                            Loop_Clock::time_point &d) {
   if (tv == nullptr) return nullptr;
-  d = Loop_Clock::now() + std::chrono::seconds(tv->sec()) + std::chrono::microseconds(tv->usec());
+  d = TAO::async_now(core) + std::chrono::seconds(tv->sec()) + std::chrono::microseconds(tv->usec());
   return &d;
 }
 
 // What is left of a time-out when a loop call returns (the ORB's calls
 // count it down).
-void count_down(ACE_Time_Value *tv, const Loop_Clock::time_point *deadline) {
+void count_down(TAO_ORB_Core *core, ACE_Time_Value *tv, const Loop_Clock::time_point *deadline) {
   if (tv == nullptr || deadline == nullptr) return;
-  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(*deadline - Loop_Clock::now());
+  const auto left =
+      std::chrono::duration_cast<std::chrono::microseconds>(*deadline - TAO::async_now(core));
   if (left.count() <= 0)
     *tv = ACE_Time_Value::zero;
   else
@@ -364,12 +403,12 @@ void ORB::run(ACE_Time_Value &tv) { run(&tv); }
 void ORB::run(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
-  const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
+  const Loop_Clock::time_point *deadline = loop_deadline(core_, tv, storage);
   if (TAO::Event_Loop *loop = core_->event_loop())
     loop->run(deadline);
   else
     core_->wait_for_shutdown(deadline);
-  count_down(tv, deadline);
+  count_down(core_, tv, deadline);
 }
 
 void ORB::perform_work() { perform_work(static_cast<ACE_Time_Value *>(nullptr)); }
@@ -377,9 +416,9 @@ void ORB::perform_work(ACE_Time_Value &tv) { perform_work(&tv); }
 void ORB::perform_work(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
-  const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
+  const Loop_Clock::time_point *deadline = loop_deadline(core_, tv, storage);
   if (TAO::Event_Loop *loop = core_->event_loop()) loop->perform_work(deadline);
-  count_down(tv, deadline);
+  count_down(core_, tv, deadline);
 }
 
 Boolean ORB::work_pending() {

@@ -17,6 +17,8 @@
 //   -ORBTrace list             (categories: connection,tls,invocation,retry,timeout,
 //                               giop,span, or all)
 //   -ORBTraceFormat text|json  -ORBLogFile file (appended, owner-only; default stderr)
+//   -ORBTraceContext 1|0       (send a W3C traceparent with every request and report
+//                               each call's span: orb/interceptor/Trace_Context.h)
 // TLS (any of these configures it; files are read at ORB_init, a bad one
 // raises INITIALIZE with a TLS_* minor code):
 //   -ORBSSLCAFile file   -ORBSSLCADir dir   (trusted CAs; default: the system's store)

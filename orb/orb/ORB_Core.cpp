@@ -3,6 +3,7 @@
 #include "orb/core/SystemException.h"
 #include "orb/object/Object_URL.h"
 #include "orb/orb/ORB.h"
+#include "orb/orb/ORB_Network.h"
 #include "orb/giop/Channel_Cache.h"
 #include "orb/interceptor/Client_Interceptors.h"
 #include "orb/invocation/Event_Loop.h"
@@ -158,4 +159,9 @@ CORBA::Object_ptr TAO_ORB_Core::resolve_initial_references(const char *id) {
     return TAO::Object_URL::string_to_object(url.c_str(), this);
   }
   throw CORBA::ORB::InvalidName();
+}
+
+void TAO_ORB_Network::attach(const TAO_ORB_Network &network, TAO_ORB_Core &core) {
+  core.cache_.reset(new TAO_Channel_Cache(network.connector, core.tls_connector_.get(),
+                                          core.params_.spin_wait, network.clock));
 }

@@ -90,6 +90,7 @@ class SM_ORB_EXPORT TAO_ORB_Core {
 
  private:
   friend class CORBA::ORB;
+  friend struct TAO_ORB_Network;  // orb/orb/ORB_Network.h: internal
   ~TAO_ORB_Core();
   void orb(CORBA::ORB_ptr orb);
 

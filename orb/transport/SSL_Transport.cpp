@@ -260,6 +260,18 @@ int poll_timeout(const Clock::time_point *deadline) {
   return left.count() <= 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
 }
 
+// Waits until `fd` is ready for what OpenSSL asked for.
+IO_Status wait_for(int fd, int ssl_error, const Clock::time_point *deadline) {
+  const short events = ssl_error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN;
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int r = ::poll(&p, 1, poll_timeout(deadline));
+    if (r > 0) return IO_Status::OK;  // ready, or an error OpenSSL will see
+    if (r == 0) return IO_Status::TIMED_OUT;
+    if (errno != EINTR) return IO_Status::FAILED;
+  }
+}
+
 // The host as the certificate check wants it: IPv6 literals without brackets.
 std::string bare_host(const std::string &host) {
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
@@ -279,6 +291,112 @@ void put_field(std::string &key, const std::string &value) {
   key += ':';
   key += value;
   key += ';';
+}
+
+// ---- the steps of a handshake ----
+
+// A TLS connection over `fd` (made non-blocking, Nagle off) through the
+// socket BIO; null with `fail` set.
+SSL *new_connection(SSL_CTX *ctx, int fd, TAO_SSL_Failure &fail) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+    fail = failure(Minor::CONNECT_FAILED, std::string("cannot set up the socket: ") + std::strerror(errno));
+    return nullptr;
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+  ERR_clear_error();
+  SSL *ssl = SSL_new(ctx);
+  BIO *bio = ssl && socket_method() ? BIO_new(socket_method()) : nullptr;
+  if (!bio) {
+    SSL_free(ssl);
+    fail = failure(Minor::TLS_BAD_CONFIG,
+                   "OpenSSL cannot make a TLS connection: " + openssl_reason(ERR_get_error()));
+    return nullptr;
+  }
+  BIO_set_data(bio, reinterpret_cast<void *>(static_cast<intptr_t>(fd)));
+  BIO_set_init(bio, 1);
+  SSL_set_bio(ssl, bio, bio);
+  return ssl;
+}
+
+// Names the server: SNI for a DNS name and, when the certificate is
+// checked, the name or address it must carry. False (fail set) when the
+// host cannot be checked.
+bool expect_host(SSL *ssl, const TAO_SSL_Config &config, const std::string &host, TAO_SSL_Failure &fail) {
+  const bool ip = is_ip_literal(host);
+  if (!ip && !host.empty()) SSL_set_tlsext_host_name(ssl, host.c_str());  // SNI: names only
+  if (!config.verify_peer || !config.check_host) return true;
+  X509_VERIFY_PARAM *param = SSL_get0_param(ssl);
+  X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+  const int set = ip ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str())
+                     : X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+  if (set == 1) return true;
+  fail = failure(Minor::TLS_HOST_MISMATCH, "the host '" + host + "' cannot be checked against a certificate");
+  return false;
+}
+
+// What the steps after the connection need to run and to name a failure.
+struct Handshake_Run {
+  SSL *ssl;
+  int fd;
+  const Handshake_State &state;
+  bool have_cert;
+  const std::string &host;
+  const Clock::time_point *deadline;
+};
+
+// The client's side of the handshake, to its end within the deadline.
+// False (fail set) when it failed.
+bool run_connect(const Handshake_Run &h, TAO_SSL_Failure &fail) {
+  for (;;) {
+    ERR_clear_error();
+    errno = 0;
+    const int r = SSL_connect(h.ssl);
+    if (r == 1) return true;
+    const int e = SSL_get_error(h.ssl, r);
+    if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
+      fail = handshake_failure(h.ssl, e, h.state, h.have_cert, h.host);
+      return false;
+    }
+    const IO_Status w = wait_for(h.fd, e, h.deadline);
+    if (w == IO_Status::TIMED_OUT) {
+      fail = failure(Minor::TLS_HANDSHAKE_TIMEOUT,
+                     "the TLS handshake did not finish within the connect time-out");
+      return false;
+    }
+    if (w != IO_Status::OK) {
+      fail = failure(Minor::TLS_HANDSHAKE_REFUSED,
+                     std::string("the connection failed during the TLS handshake: ") + std::strerror(errno));
+      return false;
+    }
+  }
+}
+
+// TLS 1.3: a server that asked for a certificate refuses only after the
+// handshake. Waits for its session ticket or its first data (it accepted
+// us) for client_cert_verdict_wait at most, within the deadline. False
+// (fail set) when it refused.
+bool await_cert_verdict(const Handshake_Run &h, TAO_SSL_Failure &fail) {
+  const Clock::time_point limit = Clock::now() + client_cert_verdict_wait;
+  const Clock::time_point until = h.deadline && *h.deadline < limit ? *h.deadline : limit;
+  while (!h.state.ticket_seen) {
+    ERR_clear_error();
+    errno = 0;
+    char c;
+    size_t got = 0;
+    const int r = SSL_peek_ex(h.ssl, &c, 1, &got);
+    if (r == 1) break;  // the server spoke first: it accepted us
+    const int e = SSL_get_error(h.ssl, r);
+    if (e == SSL_ERROR_WANT_READ) {
+      if (h.state.ticket_seen || wait_for(h.fd, e, &until) != IO_Status::OK) break;
+      continue;
+    }
+    fail = handshake_failure(h.ssl, e, h.state, h.have_cert, h.host);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -394,106 +512,32 @@ std::unique_ptr<TAO_SSL_Transport> TAO_SSL_Transport::handshake(
     const Clock::time_point *deadline, TAO_SSL_Failure &fail) {
   fail = TAO_SSL_Failure();
   const std::string host = bare_host(host_in);
-  auto give_up = [&](TAO_SSL_Failure f) {
-    fail = std::move(f);
+  SSL *ssl = nullptr;
+  if (!context || fd < 0)
+    fail = failure(Minor::TLS_BAD_CONFIG, "no TLS context or socket");
+  else
+    ssl = new_connection(context->native(), fd, fail);
+  if (!ssl) {
     if (fd >= 0) ::close(fd);
     return nullptr;
-  };
-  if (!context || fd < 0) return give_up(failure(Minor::TLS_BAD_CONFIG, "no TLS context or socket"));
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
-    return give_up(failure(Minor::CONNECT_FAILED, std::string("cannot set up the socket: ") +
-                                                      std::strerror(errno)));
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-
-  ERR_clear_error();
-  SSL *ssl = SSL_new(context->native());
-  BIO *bio = ssl && socket_method() ? BIO_new(socket_method()) : nullptr;
-  if (!bio) {
-    SSL_free(ssl);
-    return give_up(failure(Minor::TLS_BAD_CONFIG, "OpenSSL cannot make a TLS connection: " +
-                                                      openssl_reason(ERR_get_error())));
   }
-  BIO_set_data(bio, reinterpret_cast<void *>(static_cast<intptr_t>(fd)));
-  BIO_set_init(bio, 1);
-  SSL_set_bio(ssl, bio, bio);
-  std::unique_ptr<TAO_SSL_Transport> t(new TAO_SSL_Transport(std::move(context), ssl, fd));
-  fd = -1;  // the transport owns it now
-  auto fail_with = [&](TAO_SSL_Failure f) {
-    fail = std::move(f);
-    t.reset();
-    return nullptr;
-  };
+  std::unique_ptr<TAO_SSL_Transport> t(new TAO_SSL_Transport(std::move(context), ssl, fd));  // owns fd
 
   Handshake_State state;
   SSL_set_ex_data(ssl, state_index(), &state);
   const TAO_SSL_Config &config = t->context_->config();
-  const bool ip = is_ip_literal(host);
-  if (!ip && !host.empty()) SSL_set_tlsext_host_name(ssl, host.c_str());  // SNI: names only
-  if (config.verify_peer && config.check_host) {
-    X509_VERIFY_PARAM *param = SSL_get0_param(ssl);
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    const int set = ip ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str())
-                       : X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
-    if (set != 1)
-      return fail_with(failure(Minor::TLS_HOST_MISMATCH,
-                               "the host '" + host + "' cannot be checked against a certificate"));
-  }
-
-  const bool have_cert = !config.cert_file.empty();
-  for (;;) {
-    ERR_clear_error();
-    errno = 0;
-    const int r = SSL_connect(ssl);
-    if (r == 1) break;
-    const int e = SSL_get_error(ssl, r);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
-      const IO_Status w = t->wait(e, deadline);
-      if (w == IO_Status::TIMED_OUT)
-        return fail_with(failure(Minor::TLS_HANDSHAKE_TIMEOUT,
-                                 "the TLS handshake did not finish within the connect time-out"));
-      if (w != IO_Status::OK)
-        return fail_with(failure(Minor::TLS_HANDSHAKE_REFUSED,
-                                 std::string("the connection failed during the TLS handshake: ") +
-                                     std::strerror(errno)));
-      continue;
-    }
-    return fail_with(handshake_failure(ssl, e, state, have_cert, host));
-  }
-
-  // TLS 1.3: a server that asked for a certificate refuses only now.
-  if (state.cert_requested && SSL_version(ssl) >= TLS1_3_VERSION) {
-    const Clock::time_point limit = Clock::now() + client_cert_verdict_wait;
-    const Clock::time_point until = deadline && *deadline < limit ? *deadline : limit;
-    while (!state.ticket_seen) {
-      ERR_clear_error();
-      errno = 0;
-      char c;
-      size_t got = 0;
-      const int r = SSL_peek_ex(ssl, &c, 1, &got);
-      if (r == 1) break;  // the server spoke first: it accepted us
-      const int e = SSL_get_error(ssl, r);
-      if (e == SSL_ERROR_WANT_READ) {
-        if (state.ticket_seen || t->wait(e, &until) != IO_Status::OK) break;
-        continue;
-      }
-      return fail_with(handshake_failure(ssl, e, state, have_cert, host));
-    }
+  const Handshake_Run run{ssl, t->fd_, state, !config.cert_file.empty(), host, deadline};
+  if (!expect_host(ssl, config, host, fail) || !run_connect(run, fail) ||
+      (state.cert_requested && SSL_version(ssl) >= TLS1_3_VERSION && !await_cert_verdict(run, fail))) {
+    t.reset();  // while `state` lives: the callbacks may still look at it
+    return nullptr;
   }
   SSL_set_ex_data(ssl, state_index(), nullptr);  // `state` ends here
   return t;
 }
 
 TAO_SSL_Transport::IO_Status TAO_SSL_Transport::wait(int ssl_error, const Clock::time_point *deadline) {
-  const short events = ssl_error == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN;
-  for (;;) {
-    pollfd p{fd_, events, 0};
-    const int r = ::poll(&p, 1, poll_timeout(deadline));
-    if (r > 0) return IO_Status::OK;  // ready, or an error OpenSSL will see
-    if (r == 0) return IO_Status::TIMED_OUT;
-    if (errno != EINTR) return IO_Status::FAILED;
-  }
+  return wait_for(fd_, ssl_error, deadline);
 }
 
 namespace {

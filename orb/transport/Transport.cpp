@@ -80,12 +80,25 @@ void TAO_Connect_Abort::leave(ACE_HANDLE h) {
   handles_.erase(std::remove(handles_.begin(), handles_.end(), h), handles_.end());
 }
 
+bool TAO_Connect_Abort::enter(Waiter *w) {
+  std::lock_guard<std::mutex> g(lock_);
+  if (aborted_) return false;
+  waiters_.push_back(w);
+  return true;
+}
+
+void TAO_Connect_Abort::leave(Waiter *w) {
+  std::lock_guard<std::mutex> g(lock_);
+  waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), w), waiters_.end());
+}
+
 void TAO_Connect_Abort::abort_all() {
   std::lock_guard<std::mutex> g(lock_);
   aborted_ = true;
   // Shutting down a socket that is still connecting ends the connect and
   // wakes its poll; the owner closes the socket after leave().
   for (ACE_HANDLE h : handles_) ::shutdown(h, SHUT_RDWR);
+  for (Waiter *w : waiters_) w->wake();
 }
 
 bool TAO_Connect_Abort::aborted() const {
@@ -95,5 +108,5 @@ bool TAO_Connect_Abort::aborted() const {
 
 size_t TAO_Connect_Abort::count() const {
   std::lock_guard<std::mutex> g(lock_);
-  return handles_.size();
+  return handles_.size() + waiters_.size();
 }

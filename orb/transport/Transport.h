@@ -9,6 +9,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Endpoint.h"
+#include "orb/transport/Clock.h"
 #include "orb/transport/Spin_Wait.h"
 
 #include <ace/Time_Value.h>
@@ -91,10 +92,16 @@ class TAO_Transport {
   // Spin_Wait.h); zero, the default, never.
   void spin_budget(Clock::duration budget) { spin_.budget(budget); }
 
+  // The time on the clock this transport waits by: its deadline waits end
+  // by it, and its channel measures idle time on it (Clock.h).
+  Clock::time_point now() const { return TAO_Clock::read(clock_); }
+
  protected:
   TAO_Spin_Wait &spin_wait() { return spin_; }
 
-  explicit TAO_Transport(const TAO_IIOP_Endpoint &endpoint) : endpoint_(endpoint) {}
+  // `clock` (null: the steady clock) must outlive the transport.
+  explicit TAO_Transport(const TAO_IIOP_Endpoint &endpoint, const TAO_Clock *clock = nullptr)
+      : endpoint_(endpoint), clock_(clock) {}
 
   // request_unread() for a socket; `last_error` is the errno a receive
   // failed with (0: none), since reading the reset clears it from the socket.
@@ -104,6 +111,7 @@ class TAO_Transport {
 
  private:
   TAO_IIOP_Endpoint endpoint_;
+  const TAO_Clock *clock_;
   TAO_Spin_Wait spin_;
 };
 
@@ -144,9 +152,23 @@ class TAO_Connector {
 // connect registered here fails too. Thread-safe.
 class TAO_Connect_Abort {
  public:
+  // What a connect that waits on something other than a socket (the tests'
+  // in-memory network) registers instead. abort_all calls wake() with the
+  // registry's lock held: wake() may take locks of its own, so the connect
+  // must not hold them while it enters or leaves.
+  class Waiter {
+   public:
+    virtual void wake() = 0;
+
+   protected:
+    ~Waiter() = default;
+  };
+
   // False (and nothing registered) once aborted.
   bool enter(ACE_HANDLE h);
   void leave(ACE_HANDLE h);
+  bool enter(Waiter *w);
+  void leave(Waiter *w);
   void abort_all();
   bool aborted() const;
   size_t count() const;  // connects in progress
@@ -154,6 +176,7 @@ class TAO_Connect_Abort {
  private:
   mutable std::mutex lock_;
   std::vector<ACE_HANDLE> handles_;
+  std::vector<Waiter *> waiters_;
   bool aborted_ = false;
 };
 

@@ -2,11 +2,8 @@
 // handler's methods.
 #include "sm_stub/ami/AMI_AccessManagerHandler.h"
 
-#include "orb/mapping/Operation.h"
 #include "orb/messaging/Async_Operation.h"
-#include "sm_stub/exceptions/Logins.h"
-#include "sm_stub/exceptions/Rights.h"
-#include "sm_stub/exceptions/Users.h"
+#include "sm_stub/interfaces/AccessManager_Operations.h"
 
 SM_AMI_HANDLER_DEFINE(Norvsm, AMI_AccessManagerHandler, "IDL:Norvsm/AMI_AccessManagerHandler:1.0")
 
@@ -14,29 +11,10 @@ namespace Norvsm {
 
 namespace {
 
-using namespace sm_frame;
+namespace ops = AccessManager_Operations;
 typedef AMI_AccessManagerHandler H;
 typedef POA_Norvsm::AMI_AccessManagerHandler S;
 typedef PortableServer::Servant_Guard<S> Servant;
-
-const TAO::Exception_Data token_or_locked[] = {exception_data<SM_INVALID_TOKEN>(),
-                                               exception_data<SM_USER_LOCKED>()};
-const TAO::Exception_Data token_or_right[] = {exception_data<SM_INVALID_TOKEN>(),
-                                              exception_data<SM_EXCEED_RIGHT>()};
-const TAO::Exception_Data unknown_user[] = {exception_data<SM_UNKNOWN_USER>()};
-
-const TAO::Async_Operation check_access = TAO::AMI::operation("checkAccess", token_or_locked);
-const TAO::Async_Operation check_combined_access =
-    TAO::AMI::operation("checkCombinedAccess", token_or_locked);
-const TAO::Async_Operation enable_static_filter =
-    TAO::AMI::operation("enableStaticFilter", token_or_right);
-const TAO::Async_Operation disable_static_filter =
-    TAO::AMI::operation("disableStaticFilter", token_or_right);
-const TAO::Async_Operation check_user_access = TAO::AMI::operation("checkUserAccess", unknown_user);
-const TAO::Async_Operation check_sub_res_access =
-    TAO::AMI::operation("checkSubResAccess", token_or_locked);
-const TAO::Async_Operation check_access_by_user_id =
-    TAO::AMI::operation("checkAccessByUserID", unknown_user);
 
 }  // namespace
 
@@ -73,105 +51,90 @@ void H::checkAccessByUserID_excep(Messaging::ExceptionHolder *e) {
 
 void AccessManager::sendc_checkAccess(AMI_AccessManagerHandler_ptr h, const SecurityToken &token,
                                       const AccessInfoSeq &access) {
-  TAO::AMI::send<Ret_Var_Size<CheckingResults>, In_Var_Size<SecurityToken>,
-                 In_Var_Size<AccessInfoSeq>>(
-      this, check_access, TAO::AMI::to_handler(h, &H::checkAccess, &H::checkAccess_excep), token,
-      access);
+  TAO::AMI::send(this, ops::checkAccess,
+                 TAO::AMI::to_handler(h, &H::checkAccess, &H::checkAccess_excep), token, access);
 }
 
 void AccessManager::sendc_checkCombinedAccess(AMI_AccessManagerHandler_ptr h,
                                               const SecurityToken &token,
                                               const AccessInfoSeq &access) {
-  TAO::AMI::send<Ret_Boolean, In_Var_Size<SecurityToken>, In_Var_Size<AccessInfoSeq>>(
-      this, check_combined_access,
-      TAO::AMI::to_handler(h, &H::checkCombinedAccess, &H::checkCombinedAccess_excep), token,
-      access);
+  TAO::AMI::send(this, ops::checkCombinedAccess,
+                 TAO::AMI::to_handler(h, &H::checkCombinedAccess, &H::checkCombinedAccess_excep),
+                 token, access);
 }
 
 void AccessManager::sendc_enableStaticFilter(AMI_AccessManagerHandler_ptr h,
                                              const SecurityToken &token) {
-  TAO::AMI::send<Ret_Basic<CORBA::Short>, In_Var_Size<SecurityToken>>(
-      this, enable_static_filter,
-      TAO::AMI::to_handler(h, &H::enableStaticFilter, &H::enableStaticFilter_excep), token);
+  TAO::AMI::send(this, ops::enableStaticFilter,
+                 TAO::AMI::to_handler(h, &H::enableStaticFilter, &H::enableStaticFilter_excep),
+                 token);
 }
 
 void AccessManager::sendc_disableStaticFilter(AMI_AccessManagerHandler_ptr h,
                                               const SecurityToken &token) {
-  TAO::AMI::send<Ret_Basic<CORBA::Short>, In_Var_Size<SecurityToken>>(
-      this, disable_static_filter,
-      TAO::AMI::to_handler(h, &H::disableStaticFilter, &H::disableStaticFilter_excep), token);
+  TAO::AMI::send(this, ops::disableStaticFilter,
+                 TAO::AMI::to_handler(h, &H::disableStaticFilter, &H::disableStaticFilter_excep),
+                 token);
 }
 
 void AccessManager::sendc_checkUserAccess(AMI_AccessManagerHandler_ptr h,
                                           const CORBA::WChar *user_name,
                                           const AccessInfoSeq &access) {
-  TAO::AMI::send<Ret_Var_Size<CheckingResults>, In_WString, In_Var_Size<AccessInfoSeq>>(
-      this, check_user_access,
-      TAO::AMI::to_handler(h, &H::checkUserAccess, &H::checkUserAccess_excep), user_name, access);
+  TAO::AMI::send(this, ops::checkUserAccess,
+                 TAO::AMI::to_handler(h, &H::checkUserAccess, &H::checkUserAccess_excep),
+                 user_name, access);
 }
 
 void AccessManager::sendc_checkSubResAccess(AMI_AccessManagerHandler_ptr h,
                                             const SecurityToken &token, const char *so_oid,
                                             const CORBA::WChar *user_name,
                                             const SubResAccInfoSeq &access) {
-  TAO::AMI::send<Ret_Var_Size<CheckingResults>, In_Var_Size<SecurityToken>, In_String, In_WString,
-                 In_Var_Size<SubResAccInfoSeq>>(
-      this, check_sub_res_access,
-      TAO::AMI::to_handler(h, &H::checkSubResAccess, &H::checkSubResAccess_excep), token, so_oid,
-      user_name, access);
+  TAO::AMI::send(this, ops::checkSubResAccess,
+                 TAO::AMI::to_handler(h, &H::checkSubResAccess, &H::checkSubResAccess_excep),
+                 token, so_oid, user_name, access);
 }
 
 void AccessManager::sendc_checkAccessByUserID(AMI_AccessManagerHandler_ptr h, CORBA::ULong user_id,
                                               const AccessInfoSeq &access) {
-  TAO::AMI::send<Ret_Var_Size<CheckingResults>, In_Basic<CORBA::ULong>,
-                 In_Var_Size<AccessInfoSeq>>(
-      this, check_access_by_user_id,
-      TAO::AMI::to_handler(h, &H::checkAccessByUserID, &H::checkAccessByUserID_excep), user_id,
-      access);
+  TAO::AMI::send(this, ops::checkAccessByUserID,
+                 TAO::AMI::to_handler(h, &H::checkAccessByUserID, &H::checkAccessByUserID_excep),
+                 user_id, access);
 }
 
 // ---- <op>_async
 
 TAO::Future<CheckingResults> AccessManager::checkAccess_async(const SecurityToken &token,
                                                               const AccessInfoSeq &access) {
-  return TAO::AMI::call<CheckingResults, Ret_Var_Size<CheckingResults>, In_Var_Size<SecurityToken>,
-                        In_Var_Size<AccessInfoSeq>>(this, check_access, token, access);
+  return TAO::AMI::call(this, ops::checkAccess, token, access);
 }
 
 TAO::Future<CORBA::Boolean> AccessManager::checkCombinedAccess_async(const SecurityToken &token,
                                                                      const AccessInfoSeq &access) {
-  return TAO::AMI::call<CORBA::Boolean, Ret_Boolean, In_Var_Size<SecurityToken>,
-                        In_Var_Size<AccessInfoSeq>>(this, check_combined_access, token, access);
+  return TAO::AMI::call(this, ops::checkCombinedAccess, token, access);
 }
 
 TAO::Future<CORBA::Short> AccessManager::enableStaticFilter_async(const SecurityToken &token) {
-  return TAO::AMI::call<CORBA::Short, Ret_Basic<CORBA::Short>, In_Var_Size<SecurityToken>>(
-      this, enable_static_filter, token);
+  return TAO::AMI::call(this, ops::enableStaticFilter, token);
 }
 
 TAO::Future<CORBA::Short> AccessManager::disableStaticFilter_async(const SecurityToken &token) {
-  return TAO::AMI::call<CORBA::Short, Ret_Basic<CORBA::Short>, In_Var_Size<SecurityToken>>(
-      this, disable_static_filter, token);
+  return TAO::AMI::call(this, ops::disableStaticFilter, token);
 }
 
 TAO::Future<CheckingResults> AccessManager::checkUserAccess_async(const CORBA::WChar *user_name,
                                                                   const AccessInfoSeq &access) {
-  return TAO::AMI::call<CheckingResults, Ret_Var_Size<CheckingResults>, In_WString,
-                        In_Var_Size<AccessInfoSeq>>(this, check_user_access, user_name, access);
+  return TAO::AMI::call(this, ops::checkUserAccess, user_name, access);
 }
 
 TAO::Future<CheckingResults> AccessManager::checkSubResAccess_async(
     const SecurityToken &token, const char *so_oid, const CORBA::WChar *user_name,
     const SubResAccInfoSeq &access) {
-  return TAO::AMI::call<CheckingResults, Ret_Var_Size<CheckingResults>, In_Var_Size<SecurityToken>,
-                        In_String, In_WString, In_Var_Size<SubResAccInfoSeq>>(
-      this, check_sub_res_access, token, so_oid, user_name, access);
+  return TAO::AMI::call(this, ops::checkSubResAccess, token, so_oid, user_name, access);
 }
 
 TAO::Future<CheckingResults> AccessManager::checkAccessByUserID_async(CORBA::ULong user_id,
                                                                       const AccessInfoSeq &access) {
-  return TAO::AMI::call<CheckingResults, Ret_Var_Size<CheckingResults>, In_Basic<CORBA::ULong>,
-                        In_Var_Size<AccessInfoSeq>>(this, check_access_by_user_id, user_id, access);
+  return TAO::AMI::call(this, ops::checkAccessByUserID, user_id, access);
 }
 
 }  // namespace Norvsm

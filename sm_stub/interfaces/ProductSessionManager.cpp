@@ -1,8 +1,6 @@
 #include "sm_stub/interfaces/ProductSessionManager.h"
 
-#include "sm_stub/exceptions/Logins.h"
-#include "sm_stub/exceptions/Rights.h"
-#include "orb/mapping/Operation.h"
+#include "sm_stub/interfaces/ProductSessionManager_Operations.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, ProductSessionManager)
 SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductSessionManager, SessionCommon::_tao_repository_id,
@@ -10,199 +8,76 @@ SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductSessionManager, SessionCommon::_tao
 
 namespace Norvsm {
 
+namespace ops = ProductSessionManager_Operations;
+
 SecurityToken *ProductSessionManager::login(const UserName &user, const PasswordString &password,
                                             const char *info) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<SecurityToken> _tao_retval;
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_Var_Size<PasswordString> _tao_password(password);
-  sm_frame::In_String _tao_info(info);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_user, &_tao_password, &_tao_info};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::invoke(this, _tao_args, "login", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::login(this, user, password, info);
 }
 
 SecurityToken *ProductSessionManager::loginByClientType(const UserName &user,
                                                         const PasswordString &password,
                                                         const char *info,
                                                         CORBA::Short client_type) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<SecurityToken> _tao_retval;
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_Var_Size<PasswordString> _tao_password(password);
-  sm_frame::In_String _tao_info(info);
-  sm_frame::In_Basic<CORBA::Short> _tao_client_type(client_type);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_user, &_tao_password, &_tao_info,
-                                &_tao_client_type};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::invoke(this, _tao_args, "loginByClientType", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::loginByClientType(this, user, password, info, client_type);
 }
 
 LoginSessionsSeq *ProductSessionManager::getAllLoginSessions(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<LoginSessionsSeq> _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_EXCEED_RIGHT>(), sm_frame::exception_data<SM_INVALID_TOKEN>(),
-      sm_frame::exception_data<SM_USER_LOCKED>()};
-  sm_frame::invoke(this, _tao_args, "getAllLoginSessions", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::getAllLoginSessions(this, token);
 }
 
 LoginSessionsSeq *ProductSessionManager::getUserLoginSessions(const SecurityToken &token,
                                                               const UserName &user) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<LoginSessionsSeq> _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token, &_tao_user};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_EXCEED_RIGHT>(), sm_frame::exception_data<SM_INVALID_TOKEN>(),
-      sm_frame::exception_data<SM_USER_LOCKED>(),
-      sm_frame::exception_data<SM_UNKNOWN_LOGIN_USER>()};
-  sm_frame::invoke(this, _tao_args, "getUserLoginSessions", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::getUserLoginSessions(this, token, user);
 }
 
 SecuritySession *ProductSessionManager::getSession(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<SecuritySession> _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_USER_LOCKED>()};
-  sm_frame::invoke(this, _tao_args, "getSession", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::getSession(this, token);
 }
 
 SystemMode ProductSessionManager::getSystemMode(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Enum<SystemMode> _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_EXCEED_RIGHT>(),
-      sm_frame::exception_data<SM_USER_LOCKED>()};
-  sm_frame::invoke(this, _tao_args, "getSystemMode", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::getSystemMode(this, token);
 }
 
 SessionMode ProductSessionManager::getSessionMode(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Enum<SessionMode> _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_EXCEED_RIGHT>(),
-      sm_frame::exception_data<SM_USER_LOCKED>()};
-  sm_frame::invoke(this, _tao_args, "getSessionMode", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::getSessionMode(this, token);
 }
 
 LoginSessionsSeq *ProductSessionManager::getSessionByRemoteIP(const SecurityToken &token,
                                                               const char *remote_ip) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<LoginSessionsSeq> _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  sm_frame::In_String _tao_remote_ip(remote_ip);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token, &_tao_remote_ip};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>()};
-  sm_frame::invoke(this, _tao_args, "getSessionByRemoteIP", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::getSessionByRemoteIP(this, token, remote_ip);
 }
 
 void ProductSessionManager::validatePasswd(const SecurityToken &token, const UserName &user,
                                            const PasswordString &password) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Void _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_Var_Size<PasswordString> _tao_password(password);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token, &_tao_user, &_tao_password};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>(), sm_frame::exception_data<SM_EXCEED_RIGHT>(),
-      sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::invoke(this, _tao_args, "validatePasswd", _tao_exceptions);
+  ops::validatePasswd(this, token, user, password);
 }
 
 void ProductSessionManager::unlockTerminal(const SecurityToken &token, const UserName &user,
                                            const PasswordString &password) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Void _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_Var_Size<PasswordString> _tao_password(password);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token, &_tao_user, &_tao_password};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_LOGIN_FAILURE>(), sm_frame::exception_data<SM_INVALID_TOKEN>()};
-  sm_frame::invoke(this, _tao_args, "unlockTerminal", _tao_exceptions);
+  ops::unlockTerminal(this, token, user, password);
 }
 
 LoginRecSeq *ProductSessionManager::getLoginRec(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<LoginRecSeq> _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>()};
-  sm_frame::invoke(this, _tao_args, "getLoginRec", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::getLoginRec(this, token);
 }
 
 void ProductSessionManager::checkToken(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Void _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>()};
-  sm_frame::invoke(this, _tao_args, "checkToken", _tao_exceptions);
+  ops::checkToken(this, token);
 }
 
 CORBA::Short ProductSessionManager::getServiceToken(const char *first, const char *second,
                                                     const char *third, SecurityToken_out token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Basic<CORBA::Short> _tao_retval;
-  sm_frame::In_String _tao_first(first);
-  sm_frame::In_String _tao_second(second);
-  sm_frame::In_String _tao_third(third);
-  sm_frame::Out_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_first, &_tao_second, &_tao_third, &_tao_token};
-  sm_frame::Out_Reset _tao_outs(_tao_token);
-  sm_frame::invoke(this, _tao_args, "getServiceToken");
-  return _tao_retval.retn();
+  return ops::getServiceToken(this, first, second, third, token);
 }
 
 void ProductSessionManager::isServiceToken(const SecurityToken &token, CORBA::Short &result) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Void _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  sm_frame::Out_Basic<CORBA::Short> _tao_result(result);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token, &_tao_result};
-  sm_frame::invoke(this, _tao_args, "isServiceToken");
+  ops::isServiceToken(this, token, result);
 }
 
 SecurityToken *ProductSessionManager::neLogin(const UserName &user, const PasswordString &password,
                                               const char *info, UserAccount_out account) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<SecurityToken> _tao_retval;
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_Var_Size<PasswordString> _tao_password(password);
-  sm_frame::In_String _tao_info(info);
-  sm_frame::Out_Var_Size<UserAccount> _tao_account(account);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_user, &_tao_password, &_tao_info,
-                                &_tao_account};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::Out_Reset _tao_outs(_tao_account);
-  sm_frame::invoke(this, _tao_args, "neLogin", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::neLogin(this, user, password, info, account);
 }
 
 SecurityToken *ProductSessionManager::neLoginByClientType(const UserName &user,
@@ -210,74 +85,28 @@ SecurityToken *ProductSessionManager::neLoginByClientType(const UserName &user,
                                                           const char *info,
                                                           CORBA::Short client_type,
                                                           UserAccount_out account) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<SecurityToken> _tao_retval;
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_Var_Size<PasswordString> _tao_password(password);
-  sm_frame::In_String _tao_info(info);
-  sm_frame::In_Basic<CORBA::Short> _tao_client_type(client_type);
-  sm_frame::Out_Var_Size<UserAccount> _tao_account(account);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_user,        &_tao_password,
-                                &_tao_info,   &_tao_client_type, &_tao_account};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::Out_Reset _tao_outs(_tao_account);
-  sm_frame::invoke(this, _tao_args, "neLoginByClientType", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::neLoginByClientType(this, user, password, info, client_type, account);
 }
 
 void ProductSessionManager::neLogout(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Void _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_INVALID_TOKEN>()};
-  sm_frame::invoke(this, _tao_args, "neLogout", _tao_exceptions);
+  ops::neLogout(this, token);
 }
 
 SecurityToken *ProductSessionManager::assignedLogin(const UserName &user,
                                                     const PasswordString &password,
                                                     const char *info) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<SecurityToken> _tao_retval;
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_Var_Size<PasswordString> _tao_password(password);
-  sm_frame::In_String _tao_info(info);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_user, &_tao_password, &_tao_info};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::invoke(this, _tao_args, "assignedLogin", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::assignedLogin(this, user, password, info);
 }
 
 void ProductSessionManager::assignedLogout(const SecurityToken &token) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Void _tao_retval;
-  sm_frame::In_Var_Size<SecurityToken> _tao_token(token);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_token};
-  sm_frame::invoke(this, _tao_args, "assignedLogout");
+  ops::assignedLogout(this, token);
 }
 
 SecurityToken *ProductSessionManager::neLoginBySRan(const UserName &user, const char *first,
                                                     const char *second, const char *third,
                                                     UserAccount_out account,
                                                     CORBA::String_out text) {
-  sm_frame::ensure_evaluated(this);
-  sm_frame::Ret_Var_Size<SecurityToken> _tao_retval;
-  sm_frame::In_Var_Size<UserName> _tao_user(user);
-  sm_frame::In_String _tao_first(first);
-  sm_frame::In_String _tao_second(second);
-  sm_frame::In_String _tao_third(third);
-  sm_frame::Out_Var_Size<UserAccount> _tao_account(account);
-  sm_frame::Out_String _tao_text(text);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_user,    &_tao_first, &_tao_second,
-                                &_tao_third,  &_tao_account, &_tao_text};
-  static const TAO::Exception_Data _tao_exceptions[] = {
-      sm_frame::exception_data<SM_LOGIN_FAILURE>()};
-  sm_frame::Out_Reset _tao_outs(_tao_account, _tao_text);
-  sm_frame::invoke(this, _tao_args, "neLoginBySRan", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::neLoginBySRan(this, user, first, second, third, account, text);
 }
 
 }  // namespace Norvsm

@@ -199,6 +199,7 @@ Emulator::Emulator(const Temp_Dir &dir, std::string admin_password, std::vector<
     password_file_ = source == Password_Source::Environment ? env_password_file(dir)
                                                             : dir.file(random_text("admin-password-"));
     write_file(password_file_, admin_password_ + "\n");
+    ::chmod(password_file_.c_str(), 0600);
     if (source == Password_Source::File) args_.insert(args_.end(), {"--admin-password-file", password_file_});
   }
   args_.insert(args_.end(), extra.begin(), extra.end());

@@ -77,6 +77,7 @@ public:
   std::string output() const { return server_.output(); }
   pid_t pid() const { return server_.pid(); }
   std::string ior(const std::string &interface) const { return server_.ior(interface); }
+  std::string ior_file(const std::string &interface) const { return server_.ior_file(interface); }
 
   Norvsm::ProductSessionManager_ptr sessions();
   Norvsm::ProductUserManager_ptr users();

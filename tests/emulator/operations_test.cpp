@@ -16,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -49,15 +50,21 @@ public:
 
   pid_t pid() const { return pid_; }
 
+  // False once the process has ended (its exit code is then kept).
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    pid_ = -1;
+    code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+
   // The exit code, or -1 if it was still running after a generous bound
   // (then it is killed): a hang, not a slow exit.
   int wait_exit() {
     for (int i = 0; i < 6000; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
+      if (!running()) return code_;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
@@ -68,6 +75,7 @@ public:
 private:
   std::string log_;
   pid_t pid_ = -1;
+  int code_ = -1;
 };
 
 // A TCP port on 127.0.0.1 that accepts connections (the kernel completes
@@ -109,8 +117,11 @@ private:
 std::vector<std::string> base_args(const Temp_Dir &dir, const std::string &run_dir, const std::string &pw) {
   const std::string pw_file = dir.file(random_text("pw-"));
   write_file(pw_file, pw + "\n");
+  ::chmod(pw_file.c_str(), 0600);
   return {"--ior-dir", run_dir, "--pwhash-limits", "min", "--admin-password-file", pw_file};
 }
+
+int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 // "2026-01-31T12:00:00.123Z sm_emulator: ..."
 bool log_line_form(const std::string &line) {
@@ -182,7 +193,7 @@ TEST_F(Emulator_Operations, ARunDirectoryServesOneEmulatorAndIsClearedAtShutdown
   // At shutdown the files that say "running here" go.
   ::kill(first.pid(), SIGTERM);
   EXPECT_EQ(first.wait_exit(), 0) << first.output();
-  for (const char *name : {"ready", "pid", "port"}) {
+  for (const char *name : {"ready", "pid", "port", "control"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(file_exists(run + "/" + name));
   }
@@ -273,11 +284,147 @@ TEST_F(Emulator_Operations, VersionAndUnsafeLogFiles) {
   EXPECT_EQ(read_file(target), "");
 }
 
+// A password file as an operator keeps it (0600).
+std::string own_password_file(const Temp_Dir &dir, const std::string &pw) {
+  const std::string path = dir.file(random_text("pw-"));
+  write_file(path, pw + "\n");
+  ::chmod(path.c_str(), 0600);
+  return path;
+}
+
+// How a start with `args` ends: its exit code, or 0 once it served (then
+// it is stopped), and what it said.
+std::pair<int, std::string> start_outcome(const Temp_Dir &dir, const std::string &run,
+                                          const std::vector<std::string> &args) {
+  Child emu(dir, args);
+  for (int i = 0; i < 1500 && !file_exists(run + "/ready"); ++i) {
+    if (!emu.running()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (emu.running()) ::kill(emu.pid(), SIGTERM);
+  const int code = emu.wait_exit();
+  return {code, emu.output()};
+}
+
+TEST_F(Emulator_Operations, TheEmulatorsFilesAreItsOwn) {
+  const std::string db = dir_.file("state.db");
+  {
+    Emulator made(dir_, admin_pw_, {"--db", db});
+    made.start();
+  }
+  const std::string db_bytes = read_file(db);
+  auto file_mode = [&](const std::string &name, mode_t mode, const std::string &content = "x\n") {
+    const std::string p = dir_.file(name);
+    write_file(p, content);
+    ::chmod(p.c_str(), mode);
+    return p;
+  };
+  auto link_to = [&](const std::string &name, const std::string &target) {
+    const std::string p = dir_.file(name);
+    EXPECT_EQ(::symlink(target.c_str(), p.c_str()), 0);
+    return p;
+  };
+  auto dir_mode = [&](const std::string &name, mode_t mode) {
+    const std::string p = dir_.file(name);
+    ::mkdir(p.c_str(), 0700);
+    ::chmod(p.c_str(), mode);
+    return p;
+  };
+  const std::string shared_db = file_mode("shared.db", 0666, db_bytes);
+  const std::string readable_db = file_mode("readable.db", 0644, db_bytes);
+  const std::string open_pw = file_mode("open.pw", 0644, admin_pw_ + "\n");
+  const std::string shared_pw = file_mode("shared.pw", 0622, admin_pw_ + "\n");
+  const std::string own_pw = file_mode("own.pw", 0600, admin_pw_ + "\n");
+  const struct {
+    const char *label;
+    std::vector<std::string> args;  // after --ior-dir and --pwhash-limits min
+    std::string run;                // "": a fresh run directory
+    int exit;                       // 0: it serves
+    const char *says;
+  } cases[] = {
+      {"--db, a symbolic link", {"--admin-password-file", own_pw, "--db", link_to("link.db", db)}, "", 2, "symbolic link"},
+      {"--db, writable by others", {"--admin-password-file", own_pw, "--db", shared_db}, "", 2, "writable by others"},
+      {"--db, readable by others", {"--admin-password-file", own_pw, "--db", readable_db}, "", 0, "warning: --db"},
+      {"--admin-password-file, a symbolic link", {"--admin-password-file", link_to("link.pw", own_pw)}, "", 2, "symbolic link"},
+      {"--admin-password-file, writable by others", {"--admin-password-file", shared_pw}, "", 2, "writable by others"},
+      {"--admin-password-file, readable by others", {"--admin-password-file", open_pw}, "", 0,
+       "warning: --admin-password-file"},
+      {"--ior-dir, writable by everyone", {"--admin-password-file", own_pw}, dir_mode("open-run", 0777), 2,
+       "writable by others"},
+      {"--ior-dir, writable by the group", {"--admin-password-file", own_pw}, dir_mode("group-run", 0770), 2,
+       "writable by others"},
+      {"--ior-dir, a symbolic link", {"--admin-password-file", own_pw}, link_to("link-run", dir_mode("real-run", 0700)),
+       2, "symbolic link"},
+      {"--backup in a directory that is not there", {"--admin-password-file", own_pw, "--backup", dir_.file("no/b.db")},
+       "", 2, "cannot be written"},
+      {"--export, a symbolic link", {"--admin-password-file", own_pw, "--export", link_to("link.json", own_pw)}, "", 2,
+       "symbolic link"},
+      {"--export, a directory", {"--admin-password-file", own_pw, "--export", dir_.path()}, "", 2, "not a regular file"},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string run = c.run.empty() ? dir_mode("run-" + std::to_string(++n), 0700) : c.run;
+    std::vector<std::string> args = {"--ior-dir", run, "--pwhash-limits", "min"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto [code, out] = start_outcome(dir_, run, args);
+    EXPECT_EQ(code, c.exit) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+  EXPECT_EQ(read_file(db), db_bytes) << "the file behind the link was changed";
+  EXPECT_EQ(read_file(shared_db), db_bytes);
+  // Files of another user: only root can make one.
+  if (::geteuid() == 0) {
+    const std::string foreign = file_mode("foreign.db", 0600, db_bytes);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    const std::string run = dir_mode("run-foreign", 0700);
+    const auto [code, out] =
+        start_outcome(dir_, run, {"--ior-dir", run, "--pwhash-limits", "min", "--admin-password-file", own_pw,
+                                  "--db", foreign});
+    EXPECT_EQ(code, 2) << out;
+    EXPECT_NE(out.find("owned by another user"), std::string::npos) << out;
+  }
+}
+
+// The manual page, installed with the binary, beside it in the build.
+TEST_F(Emulator_Operations, TheManualPageHasTheSectionsAndEveryOption) {
+  const std::string binary = emulator_binary();
+  const std::string page_path = binary.substr(0, binary.rfind('/')) + "/sm_emulator.1";
+  std::string page = read_file(page_path);
+  ASSERT_FALSE(page.empty()) << page_path;
+  for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+  for (const char *section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES"})
+    EXPECT_NE(page.find(std::string(".SH ") + section + "\n"), std::string::npos) << section;
+  Child help(dir_, {"--help"});
+  ASSERT_EQ(help.wait_exit(), 0);
+  std::istringstream lines(help.output());
+  int options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    const std::string option = line.substr(2, line.find(' ', 2) - 2);
+    ++options;
+    EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the manual page";
+  }
+  EXPECT_GT(options, 20) << help.output();
+  for (const char *text : {"SM_EMULATOR_ADMIN_PASSWORD", "/control", "/ready", ".B 2"})
+    EXPECT_NE(page.find(text), std::string::npos) << text;
+  // groff, where it is installed, renders it without a warning.
+  if (file_exists("/usr/bin/groff")) {
+    const std::string out = dir_.file("groff.out");
+    const pid_t pid = spawn_logged({"/usr/bin/groff", "-man", "-Tutf8", "-ww", "-z", page_path}, out);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(exit_code(status), 0);
+    EXPECT_EQ(read_file(out), "");
+  }
+}
+
 // ---- a way back in ----
 
 TEST_F(Emulator_Operations, StrangersCannotLockTheAdministratorOutForEver) {
   const std::string db = dir_.file("state.db");
-  const std::vector<std::string> permanent = {"--db", db, "--lock-seconds", "0"};
+  // The built-in administrator, made lockable.
+  const std::vector<std::string> permanent = {"--db", db, "--lock-seconds", "0", "--lock-admin"};
   {
     Emulator emu(dir_, admin_pw_, permanent);
     emu.start();
@@ -379,6 +526,90 @@ TEST_F(Emulator_Operations, TheLogSaysWhenFromWhereAndWhatWasRefused) {
   EXPECT_EQ(emu.output().find("login refused"), std::string::npos) << emu.output();
 }
 
+TEST_F(Emulator_Operations, EveryChangeIsLoggedWithActorAccountAndWhat) {
+  const std::string log = dir_.file("audit.log");
+  Emulator emu(dir_, admin_pw_, {"--log-file", log});
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const std::string alice_pw = random_text("alice-"), alice_new = random_text("alice-new-"),
+                    alice_reset = random_text("alice-reset-"), alice_third = random_text("alice-3-");
+  Norvsm::ProductUserManager_ptr u = emu.users();
+  Norvsm::ProductUserGroupManager_ptr g = emu.groups();
+  CORBA::Long alice_id = 0;
+  {
+    Norvsm::UserAccount a = account("alice");
+    u->createUser(admin, a, password(alice_pw), alice_id);
+  }
+  Norvsm::SecurityToken alice;
+  Norvsm::SubResAccInfoSeq grants;
+  grants.length(1);
+  grants[0].subResOID = CORBA::string_dup("port-1");
+  grants[0].subResType = 1;
+  grants[0].accessName = CORBA::wstring_dup(L"view");
+  Norvsm::AuthInfoSeqSeq accesses;
+  accesses.length(1);
+  accesses[0].length(1);
+  accesses[0][0].so.soOID = CORBA::string_dup("ne-1");
+  accesses[0][0].accessID = 1;
+  accesses[0][0].granted = true;
+  const struct {
+    const char *label;
+    std::function<void()> change;
+    const char *logged;  // followed by ", by <actor> (peer 127.0.0.1:"
+    const char *actor;
+  } changes[] = {
+      {"createUser", [] {}, "account alice: created (id ", "admin"},
+      {"setUserDesc", [&] { u->setUserDesc(admin, user("alice"), L"night shift"); }, "account alice: description set (11 characters)", "admin"},
+      {"own password change",
+       [&] {
+         alice = emu.login("alice", alice_pw);
+         u->changePassword(alice, user("alice"), password(alice_pw), password(alice_new));
+       },
+       "account alice: own password changed", "alice"},
+      {"password change by an administrator",
+       [&] { u->modifyPassword(admin, "127.0.0.1", user("alice"), password(alice_new), password(alice_third)); },
+       "account alice: password changed", "admin"},
+      {"membership", [&] { u->allocateGroups(admin, alice_id, groups({"Operators", "Monitors"}), groups({})); },
+       "account alice: groups: added to Operators, Monitors", "admin"},
+      {"membership taken away", [&] { u->allocateGroups(admin, alice_id, groups({}), groups({"Monitors"})); },
+       "account alice: groups: removed from Monitors", "admin"},
+      {"disable", [&] { u->setAccountValidity(admin, user("alice"), false); }, "account alice: disabled", "admin"},
+      {"enable", [&] { u->setAccountValidity(admin, user("alice"), true); }, "account alice: enabled", "admin"},
+      {"login periods", [&] { u->setUserValidLoginDurations(admin, user("alice"), Norvsm::LoginDurationSeq(), false); },
+       "account alice: login periods removed", "admin"},
+      {"inactivity policy", [&] { u->setUserInactivePolicy(admin, user("alice"), true, 30); },
+       "account alice: inactivity policy on, 30 days", "admin"},
+      {"password validity", [&] { u->setPwdValidDays(admin, user("alice"), 90); },
+       "account alice: pwdMaxValidDays 0 -> 90", "admin"},
+      {"password status", [&] { u->setPwdStatus(admin, user("alice"), 2); }, "account alice: pwdStatus 0 -> 2", "admin"},
+      {"sub-resources", [&] { u->allocateUserSubResAccess(admin, user("alice"), "ne-1", grants, Norvsm::SubResAccInfoSeq()); },
+       "account alice: sub-resources of ne-1: 1 granted, 0 revoked", "admin"},
+      {"group grants", [&] { g->grantAccess(admin, groups({"Operators"}), accesses); },
+       "group Operators: grants: +ne-1/1", "admin"},
+      {"password reset",
+       [&] {
+         emu.sessions()->logout(alice);
+         u->resetPassword(admin, user("alice"), password(alice_reset), true);
+       },
+       "account alice: password reset (to be changed at next login)", "admin"},
+      {"static filter", [&] { emu.access()->enableStaticFilter(admin); }, "static filter: enabled", "admin"},
+      {"deleteUser", [&] { u->deleteUser(admin, users({"alice"})); }, "account alice: deleted", "admin"},
+  };
+  for (const auto &c : changes) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(outcome(c.change), "normal");
+    const std::string text = read_file(log);
+    const std::size_t at = text.find(c.logged);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    EXPECT_NE(line.find(std::string(", by ") + c.actor + " (peer 127.0.0.1:"), std::string::npos) << line;
+  }
+  emu.stop();
+  const std::string text = read_file(log);
+  for (const std::string &secret : {admin_pw_, alice_pw, alice_new, alice_reset, alice_third})
+    EXPECT_EQ(text.find(secret), std::string::npos) << "a password in the log";
+}
+
 // ---- names that deceive ----
 
 Norvsm::UserAccount wide_account(const std::u16string &name) {
@@ -390,7 +621,7 @@ Norvsm::UserAccount wide_account(const std::u16string &name) {
   return a;
 }
 
-TEST_F(Emulator_Operations, NamesWithInvisibleOrControlCharactersAreRefused) {
+TEST_F(Emulator_Operations, NamesThatCanPassForOthersAreRefused) {
   Emulator emu(dir_, admin_pw_);
   emu.start();
   const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
@@ -408,10 +639,27 @@ TEST_F(Emulator_Operations, NamesWithInvisibleOrControlCharactersAreRefused) {
       {"line separator", u"ad\u2028min", "U+2028"},
       {"control character", u"ad\u0007min", "U+0007"},
       {"C1 control", u"ad\u0085min", "U+0085"},
+      {"no-break space", u"admin\u00A0", "U+00A0"},
+      {"ideographic space", u"admin\u3000", "U+3000"},
+      {"Hangul filler", u"admin\u3164", "U+3164"},
+      {"combining grapheme joiner", u"adm\u034Fin", "U+034F"},
+      {"variation selector", u"admin\uFE0F", "U+FE0F"},
+      {"a Cyrillic letter among Latin ones", u"\u0430dmin", "Cyrillic and Latin"},
+      {"a Greek letter among Latin ones", u"\u03BFps", "Greek and Latin"},
+      {"digits of two number systems", u"ops1\u0661", "number systems"},
+      {"Cyrillic letters that look like an account's Latin name", u"\u0430\u0441\u0435", "looks like that of the account ace"},
+      {"letters that look like an account's", u"adrnin", "looks like that of the account admin"},
+      {"a one for an account's l", u"ca1m", "looks like that of the account calm"},
       {"accented letters", u"Zo\u00EB", ""},
       {"CJK", u"\u7528\u6237", ""},
       {"Arabic, right to left by itself", u"\u0645\u062F\u064A\u0631", ""},
+      {"Latin with Japanese", u"ops\u30C1\u30FC\u30E0", ""},
+      {"ASCII punctuation", u"ops-team_2.night@site", ""},
+      {"inner spaces", u"night shift", ""},
+      {"another case of an account's name", u"Admin", ""},
   };
+  emu.create_user(admin, "ace", random_text("pw-"));
+  emu.create_user(admin, "calm", random_text("pw-"));
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
     CORBA::Long id = 0;
@@ -425,6 +673,84 @@ TEST_F(Emulator_Operations, NamesWithInvisibleOrControlCharactersAreRefused) {
     } catch (const CORBA::Exception &e) {
       ADD_FAILURE() << e._name();
     }
+  }
+}
+
+// An export as the emulator writes it, of the given accounts (JSON
+// objects without their braces) and groups.
+std::string export_text(const std::vector<std::string> &users, std::int32_t next_id,
+                        const std::vector<std::string> &group_names) {
+  std::string out = "{\"format\":\"sm_emulator state\",\"version\":1,\"nextUserId\":" + std::to_string(next_id) +
+                    ",\"staticFilterEnabled\":false,\"users\":[";
+  for (std::size_t i = 0; i < users.size(); ++i) out += (i ? ",{" : "{") + users[i] + "}";
+  out += "],\"groups\":[";
+  for (std::size_t i = 0; i < group_names.size(); ++i)
+    out += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i + 1) + ",\"name\":\"" + group_names[i] +
+           "\",\"members\":[" + (i == 0 ? "1" : "") + "],\"grants\":[],\"subResources\":[],\"policies\":[]}";
+  return out + "],\"staticFilter\":[]}\n";
+}
+
+// One account of an export; `name` is JSON text, `extra` replaces fields.
+std::string user_json(std::int32_t id, const std::string &name, const std::map<std::string, std::string> &extra = {}) {
+  std::map<std::string, std::string> f = {
+      {"fullName", "\"\""}, {"description", "\"\""}, {"type", "0"}, {"accountValid", "true"}, {"pwdStatus", "0"},
+      {"igflag", "false"}, {"failedLogins", "0"}, {"lockedAt", "0"}, {"lastLogin", "0"}, {"terminal", "\"\""},
+      {"pwdChanged", "0"}, {"pwdMinDays", "0"}, {"pwdMaxDays", "0"}, {"inactivePolicy", "false"},
+      {"noLoginPolicy", "0"}, {"loginMaxInterval", "0"}, {"maxLoginNum", "0"}, {"inactiveDays", "0"},
+      {"created", "0"}, {"passwordHash", "\"$argon2id$v=19$m=8,t=1,p=1$DyOUW7LicW2+xRi+nPW1Zw$SMjgNX4Kle/W35tZhuMj0pJwlsFbHELpQI706ow25R8\""},
+      {"passwordHistory", "[]"}, {"loginPeriods", "[]"}, {"subResources", "[]"}};
+  for (const auto &[k, v] : extra) f[k] = v;
+  std::string out = "\"id\":" + std::to_string(id) + ",\"name\":" + name;
+  for (const auto &[k, v] : f) out += ",\"" + k + "\":" + v;
+  return out;
+}
+
+TEST_F(Emulator_Operations, AnImportMakesTheChecksCreateUserMakes) {
+  const std::vector<std::string> seeded = {"Administrators", "Operators", "Monitors"};
+  std::vector<std::string> many = {user_json(1, "\"admin\"")};
+  for (int i = 2; i <= 10002; ++i) many.push_back(user_json(i, "\"u" + std::to_string(i) + "\""));
+  const std::string bad_period =
+      "[{\"startYear\":2026,\"startMonth\":2,\"startDay\":30,\"endYear\":0,\"endMonth\":0,\"endDay\":0,"
+      "\"startHour\":0,\"startMinute\":0,\"startSecond\":0,\"endHour\":23,\"endMinute\":59,\"endSecond\":59,"
+      "\"weekDays\":\"\"}]";
+  const struct {
+    const char *label;
+    std::string json;
+    const char *says;  // "": imported
+  } cases[] = {
+      {"a valid export", export_text({user_json(1, "\"admin\""), user_json(2, "\"alice\"")}, 3, seeded), ""},
+      {"a control character in a name", export_text({user_json(1, "\"admin\""), user_json(2, "\"al\\u0007ice\"")}, 3, seeded),
+       "U+0007"},
+      {"a no-break space in a name", export_text({user_json(1, "\"admin\""), user_json(2, "\"admin\u00a0\"")}, 3, seeded),
+       "U+00A0"},
+      {"two names alike",
+       export_text({user_json(1, "\"admin\""), user_json(2, "\"ace\""), user_json(3, "\"\u0430\u0441\u0435\"")}, 4, seeded),
+       "looks like the account ace"},
+      {"a negative pwdMaxDays", export_text({user_json(1, "\"admin\"", {{"pwdMaxDays", "-5"}})}, 2, seeded),
+       "pwdMaxValidDays is negative"},
+      {"minimum days above maximum", export_text({user_json(1, "\"admin\"", {{"pwdMinDays", "9"}, {"pwdMaxDays", "3"}})}, 2, seeded),
+       "above pwdMaxValidDays"},
+      {"a negative session limit", export_text({user_json(1, "\"admin\"", {{"maxLoginNum", "-1"}})}, 2, seeded),
+       "maxLoginNum is negative"},
+      {"a date that does not exist", export_text({user_json(1, "\"admin\"", {{"loginPeriods", bad_period}})}, 2, seeded),
+       "no such date"},
+      {"10,002 accounts", export_text(many, 10003, seeded), "more than 10000 accounts"},
+      {"a group name with an invisible character",
+       export_text({user_json(1, "\"admin\"")}, 2, {"Administrators", "Oper\u200bators", "Monitors"}), "U+200B"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string json = dir_.file(random_text("import-") + ".json");
+    write_file(json, c.json);
+    Emulator emu(dir_, admin_pw_, {"--import", json}, Password_Source::None);
+    if (*c.says == '\0') {
+      EXPECT_NO_THROW(emu.start()) << emu.output();
+      continue;
+    }
+    EXPECT_THROW(emu.start(), std::runtime_error);
+    EXPECT_EQ(exit_code(emu.exit_status()), 1);
+    EXPECT_NE(emu.output().find(c.says), std::string::npos) << emu.output().substr(0, 4000);
+    EXPECT_NE(emu.output().find("nothing was changed"), std::string::npos);
   }
 }
 
@@ -514,6 +840,41 @@ TEST_F(Emulator_Operations, APasswordCheckDoesNotHoldOtherClientsUp) {
   EXPECT_EQ(slow_outcome, "SM_LOGIN_FAILURE");
 }
 
+// A field of /proc/PID/status in kB ("VmHWM": the peak resident size).
+long status_kb(pid_t pid, const std::string &field) {
+  const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find(field + ":");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + field.size() + 1));
+}
+
+TEST_F(Emulator_Operations, ParallelFailedLoginsStayWithinTheCheckMemory) {
+  // Real Argon2 costs (64 MiB a check), two checks at a time.
+  Emulator emu(dir_, admin_pw_, {"--pwhash-limits", "interactive", "--max-password-checks", "2"});
+  emu.start();
+  const long check_kb = 64 * 1024;
+  const long before = status_kb(emu.pid(), "VmHWM");
+  ASSERT_GT(before, 0);
+  Norvsm::ProductSessionManager_ptr sessions = emu.sessions();  // made once, before the threads
+  std::vector<std::thread> strangers;
+  std::atomic<int> refused{0};
+  for (int i = 0; i < 16; ++i)
+    strangers.emplace_back([&, i] {
+      if (outcome([&] {
+            Norvsm::SecurityToken_var t =
+                sessions->login(user("nobody-" + std::to_string(i)), password("guess"), "");
+          }) == "SM_LOGIN_FAILURE")
+        ++refused;
+    });
+  for (std::thread &t : strangers) t.join();
+  EXPECT_EQ(refused.load(), 16);
+  // The start made one check's worth already (the decoy hash); at most two
+  // run at once, so the peak grows by about one more, never by sixteen.
+  const long after = status_kb(emu.pid(), "VmHWM");
+  EXPECT_LT(after - before, check_kb * 5 / 2) << "peak before " << before << " kB, after " << after << " kB";
+  // The administrator still logs in.
+  EXPECT_EQ(outcome([&] { emu.sessions()->logout(emu.login("admin", admin_pw_)); }), "normal");
+}
+
 TEST_F(Emulator_Operations, DeletingAVeryLongListOfNames) {
   Emulator emu(dir_, admin_pw_);
   emu.start();
@@ -552,8 +913,6 @@ bool output_shows(const Emulator &emu, const std::string &text) {
   }
   return false;
 }
-
-int exit_code(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 TEST_F(Emulator_Operations, ARunningStateIsCopiedExportedAndImported) {
   const std::string db = dir_.file("state.db"), backup = dir_.file("backup.db"), json = dir_.file("state.json");
@@ -618,6 +977,89 @@ TEST_F(Emulator_Operations, ARunningStateIsCopiedExportedAndImported) {
     EXPECT_EQ(exit_code(emu.exit_status()), 1);
     EXPECT_NE(emu.output().find(r.says), std::string::npos) << emu.output();
   }
+}
+
+// The run directory of a started emulator.
+std::string run_dir_of(const Emulator &emu) {
+  const std::string ior = emu.ior_file("SessionCommon");
+  return ior.substr(0, ior.rfind('/'));
+}
+
+TEST_F(Emulator_Operations, ABackupAskedForIsReportedToTheAsker) {
+  const std::string gone = dir_.file("gone");
+  ::mkdir(gone.c_str(), 0700);
+  const struct {
+    const char *label;
+    std::vector<std::string> args;
+    std::function<void()> after_start;
+    int exit;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"both copies", {"--backup", dir_.file("b1.db"), "--export", dir_.file("e1.json"), "--db", dir_.file("s1.db")}, [] {},
+       0, {"state exported to " + dir_.file("e1.json"), "state copied to " + dir_.file("b1.db")}},
+      {"in memory", {"--backup", dir_.file("b2.db")}, [] {}, 0, {"state copied to " + dir_.file("b2.db")}},
+      {"a directory gone since the start", {"--export", gone + "/e.json", "--backup", dir_.file("b3.db")},
+       [&] { ::rmdir(gone.c_str()); }, 1,
+       {"export to " + gone + "/e.json failed: No such file or directory", "state copied to " + dir_.file("b3.db")}},
+      {"nothing to write", {}, [] {}, 1, {"neither --backup nor --export was given"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    Emulator emu(dir_, admin_pw_, c.args);
+    emu.start();
+    const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+    emu.create_user(admin, "alice", random_text("alice-"));
+    c.after_start();
+    Child ask(dir_, {"--backup-now", "--ior-dir", run_dir_of(emu)});
+    EXPECT_EQ(ask.wait_exit(), c.exit) << ask.output();
+    for (const std::string &line : c.says) EXPECT_NE(ask.output().find(line), std::string::npos) << ask.output();
+    // The emulator logged the same, and serves on.
+    EXPECT_NE(emu.output().find("backup asked for on the control socket"), std::string::npos) << emu.output();
+    EXPECT_NE(emu.output().find(c.says.front()), std::string::npos) << emu.output();
+    EXPECT_EQ(outcome([&] { emu.sessions()->checkToken(admin); }), "normal");
+  }
+  // A copy asked for holds the state at that moment.
+  {
+    const std::string path = dir_.file("b2.db");
+    Emulator copy(dir_, admin_pw_, {"--db", path}, Password_Source::None);
+    copy.start();
+    Norvsm::UserNameSeq_var all = copy.users()->getAllUsers(copy.login("admin", admin_pw_));
+    EXPECT_EQ(names_of(all.in()), (std::vector<std::string>{"admin", "alice"}));
+  }
+  // A run directory whose socket path would be too long: the emulator
+  // serves all the same and says that --backup-now cannot reach it.
+  const std::string deep = dir_.file(std::string(120, 'd'));
+  ::mkdir(deep.c_str(), 0700);
+  const auto [code, out] = start_outcome(dir_, deep, {"--ior-dir", deep, "--pwhash-limits", "min",
+                                                      "--admin-password-file", own_password_file(dir_, admin_pw_)});
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("no control socket"), std::string::npos) << out;
+  // Without an emulator there, the asker hears so.
+  const std::string empty = dir_.file("empty-run");
+  ::mkdir(empty.c_str(), 0700);
+  Child ask(dir_, {"--backup-now", "--ior-dir", empty});
+  EXPECT_EQ(ask.wait_exit(), 1);
+  EXPECT_NE(ask.output().find("no sm_emulator answers on " + empty + "/control"), std::string::npos) << ask.output();
+}
+
+TEST_F(Emulator_Operations, ConnectionsAreLimitedByDefault) {
+  Emulator emu(dir_, admin_pw_);
+  emu.start();
+  const Norvsm::SecurityToken admin = emu.login("admin", admin_pw_);
+  const std::optional<unsigned short> port = sm_reference::iiop_port(emu.ior("ProductSessionManager"));
+  ASSERT_TRUE(port);
+  std::vector<int> fds;
+  for (int i = 0; i < 70; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(*port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    fds.push_back(fd);
+  }
+  EXPECT_TRUE(output_shows(emu, "refused: 64 connections are open (--max-connections)")) << emu.output();
+  for (int fd : fds) ::close(fd);
 }
 
 TEST_F(Emulator_Operations, ConnectionsBeyondTheLimitAreRefused) {

@@ -185,10 +185,13 @@ TEST_F(Emulator_Sessions, RepeatedFailuresLockTheAccount) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(outcome(c.call), "normal");
   }
-  // Neither do the administrator's, when strangers lock that account.
-  for (int i = 0; i < 3; ++i) try_login(emu(), "admin", "wrong-password");
-  EXPECT_EQ(try_login(emu(), "admin", admin_pw_).reason, locked);
-  EXPECT_EQ(outcome([&] { Norvsm::UserNameSeq_var x = emu().users()->getAllUsers(admin); }), "normal");
+  // Neither do an administrator's, when strangers lock that account.
+  const std::string root_pw = random_text("root-");
+  emu().create_user(admin, "root", root_pw, Norvsm::ADMIN_USER);
+  const Norvsm::SecurityToken root = emu().login("root", root_pw);
+  for (int i = 0; i < 3; ++i) try_login(emu(), "root", "wrong-password");
+  EXPECT_EQ(try_login(emu(), "root", root_pw).reason, locked);
+  EXPECT_EQ(outcome([&] { Norvsm::UserNameSeq_var x = emu().users()->getAllUsers(root); }), "normal");
   // An administrator sees the lock.
   emu().users()->getAccountInfo(admin, user("alice"), false, online, info.out());
   EXPECT_TRUE(info->lockflag);
@@ -213,6 +216,67 @@ TEST_F(Emulator_Sessions, RepeatedFailuresLockTheAccount) {
   // The count starts from nothing again: two failures do not lock.
   for (int i = 0; i < 2; ++i) try_login(emu(), "alice", "wrong-password");
   EXPECT_EQ(try_login(emu(), "alice", reset_pw).result, "normal");
+}
+
+TEST_F(Emulator_Sessions, TheBuiltInAdministratorIsNotLockedByFailedLogins) {
+  const struct {
+    const char *label;
+    std::vector<std::string> extra;
+    const char *account;  // who fails to log in
+    bool locks;
+  } cases[] = {
+      {"the built-in administrator", {}, "admin", false},
+      {"another administrator", {}, "root", true},
+      {"the built-in administrator with --lock-admin", {"--lock-admin"}, "admin", true},
+      {"the built-in administrator of another name", {"--admin-name", "chief"}, "chief", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args = {"--max-login-failures", "3", "--lock-seconds", "0"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    start(args);
+    const std::string builtin = c.extra.size() == 2 ? c.extra[1] : "admin";
+    const Norvsm::SecurityToken admin = emu().login(builtin, admin_pw_);
+    const std::string root_pw = random_text("root-");
+    emu().create_user(admin, "root", root_pw, Norvsm::ADMIN_USER);
+    const std::string pw = std::string(c.account) == "root" ? root_pw : admin_pw_;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(try_login(emu(), c.account, "wrong-password").reason, bad_credentials);
+    EXPECT_EQ(try_login(emu(), c.account, pw).reason, c.locks ? locked : 0);
+    if (!c.locks) {
+      EXPECT_NE(emu().output().find("is not locked (--lock-admin would)"), std::string::npos) << emu().output();
+    }
+    emu_.reset();
+  }
+}
+
+// A stranger cannot tell from the answer whether a name has an account,
+// locked or not: only the right password learns of a lock.
+TEST_F(Emulator_Sessions, AnswersToStrangersDoNotTellWhetherTheAccountExists) {
+  start({"--max-login-failures", "3", "--lock-seconds", "0"});
+  const Norvsm::SecurityToken admin = emu().login("admin", admin_pw_);
+  const std::string alice_pw = random_text("alice-");
+  emu().create_user(admin, "alice", alice_pw);
+  const Login_Outcome unknown = try_login(emu(), "nobody", "wrong-password");
+  EXPECT_EQ(unknown.reason, bad_credentials);
+  const struct {
+    const char *label;
+    const char *pw;  // nullptr: alice's own
+    CORBA::Long reason;
+  } attempts[] = {
+      {"first failure", "wrong-password", bad_credentials},
+      {"second failure", "wrong-password", bad_credentials},
+      {"the failure that locks", "wrong-password", bad_credentials},
+      {"a wrong password while locked", "other-wrong-password", bad_credentials},
+      {"the right password while locked", nullptr, locked},
+  };
+  for (const auto &a : attempts) {
+    SCOPED_TRACE(a.label);
+    const Login_Outcome o = try_login(emu(), "alice", a.pw ? a.pw : alice_pw);
+    EXPECT_EQ(o.reason, a.reason);
+    if (a.reason == bad_credentials) {
+      EXPECT_EQ(o.description, unknown.description);
+    }
+  }
 }
 
 TEST_F(Emulator_Sessions, LockingCanBeSwitchedOff) {

@@ -272,21 +272,31 @@ TEST_F(Emulator_Storage, StartUpNeedsAnAdministratorPasswordOnlyWithoutAdministr
 }
 
 TEST_F(Emulator_Storage, CommandLineMistakesAreUsageErrors) {
+  // Stand-ins for a certificate, its key and the clients' CAs: the options
+  // are weighed before any of them is read as PEM.
+  const std::string cert = dir_.file("cert.pem"), key = dir_.file("key.pem"), ca = dir_.file("ca.pem");
+  for (const std::string &f : {cert, key, ca}) write_file(f, "-");
+  ::chmod(key.c_str(), 0600);
   const struct {
     const char *label;
     std::vector<std::string> args;
+    const char *says;
   } cases[] = {
-      {"an endpoint of its own", {"-ORBendPoint", "giop:tcp:0.0.0.0:0"}},
-      {"an omniORB configuration file", {"-ORBconfigFile", "/dev/null"}},
-      {"a trace level that dumps messages", {"-ORBtraceLevel", "40"}},
-      {"an unknown option", {"--no-such-option"}},
-      {"a host that is no IPv4 address", {"--host", "example"}},
-      {"unknown hashing limits", {"--pwhash-limits", "none"}},
+      {"an endpoint of its own", {"-ORBendPoint", "giop:tcp:0.0.0.0:0"}, "not accepted"},
+      {"an omniORB configuration file", {"-ORBconfigFile", "/dev/null"}, "not accepted"},
+      {"a trace level that dumps messages", {"-ORBtraceLevel", "40"}, "dumps message bytes"},
+      {"an unknown option", {"--no-such-option"}, "unknown option"},
+      {"a host that is no IPv4 address", {"--host", "example"}, "IPv4"},
+      {"unknown hashing limits", {"--pwhash-limits", "none"}, "--pwhash-limits"},
+      {"a client certificate required beside a port that asks for none",
+       {"--tls-cert", cert, "--tls-key", key, "--tls-ca", ca, "--tls-require-client-cert", "--tls-plain"},
+       "exclude each other"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.label);
     Emulator emu(dir_, admin_pw_, c.args);
-    refused_start(emu, 2);
+    const std::string out = refused_start(emu, 2);
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
   }
 }
 

@@ -205,8 +205,8 @@ class Counted_Reply final : public TAO::Async_Reply {
 
  private:
   Norvsm::SecurityToken token_;
-  TAO::Ret_Basic_Argument_T<CORBA::Short, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret_;
-  TAO::In_Var_Size_Argument_T<Norvsm::SecurityToken, TAO::Any_Insert_Policy_Stream> in_;
+  TAO::Ret_Basic_Argument_T<CORBA::Short> ret_;
+  TAO::In_Var_Size_Argument_T<Norvsm::SecurityToken> in_;
   TAO::Argument *args_[2];
   std::atomic<int> &ends_;
 };

@@ -1,5 +1,7 @@
 #include "any_judge_proxy.h"
 
+#include "orb/mapping/Operation.h"
+
 namespace {
 constexpr auto Mismatch_fields =
     std::make_tuple(SM_FIELD(SMTest::Mismatch, what, CORBA::_tc_string));
@@ -10,28 +12,19 @@ SM_FRAME_DEFINE_INTERFACE(SMTest, AnyJudge)
 SM_FRAME_DEFINE_PROXY_MEMBERS(SMTest, AnyJudge, _tao_repository_id, sm_frame::object_id)
 
 namespace SMTest {
+namespace AnyJudge_Operations {
+using sm_frame::In;
+using sm_frame::String;
+SM_FRAME_OPERATION(judge, CORBA::Any(In<String>, In<CORBA::Any>), Mismatch);
+SM_FRAME_OPERATION(give, CORBA::Any(In<String>), Mismatch);
+}  // namespace AnyJudge_Operations
+
+namespace ops = AnyJudge_Operations;
 
 CORBA::Any *AnyJudge::judge(const char *type_name, const CORBA::Any &value) {
-  sm_frame::ensure_evaluated(this);
-  TAO::Ret_Var_Size_Argument_T<CORBA::Any, TAO::Any_Insert_Policy_Stream> _tao_retval;
-  TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
-      _tao_type_name(type_name);
-  TAO::In_Var_Size_Argument_T<CORBA::Any, TAO::Any_Insert_Policy_Stream> _tao_value(value);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_type_name, &_tao_value};
-  static const TAO::Exception_Data _tao_exceptions[] = {sm_frame::exception_data<Mismatch>()};
-  sm_frame::invoke(this, _tao_args, "judge", _tao_exceptions);
-  return _tao_retval.retn();
+  return ops::judge(this, type_name, value);
 }
 
-CORBA::Any *AnyJudge::give(const char *type_name) {
-  sm_frame::ensure_evaluated(this);
-  TAO::Ret_Var_Size_Argument_T<CORBA::Any, TAO::Any_Insert_Policy_Stream> _tao_retval;
-  TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
-      _tao_type_name(type_name);
-  TAO::Argument *_tao_args[] = {&_tao_retval, &_tao_type_name};
-  static const TAO::Exception_Data _tao_exceptions[] = {sm_frame::exception_data<Mismatch>()};
-  sm_frame::invoke(this, _tao_args, "give", _tao_exceptions);
-  return _tao_retval.retn();
-}
+CORBA::Any *AnyJudge::give(const char *type_name) { return ops::give(this, type_name); }
 
 }  // namespace SMTest

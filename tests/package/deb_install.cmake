@@ -1,10 +1,14 @@
-# Builds the Debian package of the build tree (cpack -G DEB), installs it
-# with dpkg, builds and runs the outside consumer against the system's copy
+# Builds the Debian package of the build tree (cpack -G DEB) and checks what
+# it holds (the libraries under their sonames, the public headers only, the
+# CMake package, the pkg-config file, and no run path in any binary: they
+# lie in the system's own library directories). Then installs it with
+# dpkg, builds and runs the outside consumer against the system's copy
 # through find_package and through pkg-config (no prefix given: the
 # loader's, CMake's and pkg-config's own search finds it), and removes the
-# package again. Needs root (or sudo without a password) and dpkg; without
-# them, or when a package of that name is already installed (not this
-# test's to remove), it says why and is counted as skipped.
+# package again. Installing needs root (or sudo without a password); without
+# it, or when a package of that name is already installed (not this test's
+# to remove), the test says why after the checks of the package and is
+# counted as skipped.
 # Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCXX= -DPKG_CONFIG=.
 cmake_minimum_required(VERSION 3.16)
 find_program(DPKG dpkg)
@@ -21,20 +25,6 @@ endmacro()
 if(NOT DPKG OR NOT DPKG_DEB)
   skip("no dpkg on this system")
 endif()
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(sudo)
-if(NOT uid STREQUAL "0")
-  execute_process(COMMAND sudo -n true RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-  if(rc)
-    skip("not root, and sudo needs a password")
-  endif()
-  set(sudo sudo -n)
-endif()
-execute_process(COMMAND ${DPKG} -s ${package} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc)
-  skip("a package ${package} is already installed on this system")
-endif()
-
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK_DIR}
@@ -53,8 +43,37 @@ foreach(want "/libsm_stub_orb\\.so\\.0" "/libsm_stub\\.so\\.0" "/include/sm_stub
     message(FATAL_ERROR "the package lacks ${want}:\n${contents}")
   endif()
 endforeach()
-if(contents MATCHES "/orb/giop/|/orb/transport/|/ORB_Table\\.h")
+if(contents MATCHES "/orb/giop/|/orb/transport/|/ORB_(Table|Network)\\.h")
   message(FATAL_ERROR "the package holds internal headers:\n${contents}")
+endif()
+
+# Installed into /usr, nothing carries a run path.
+execute_process(COMMAND ${DPKG_DEB} -x ${deb} ${WORK_DIR}/contents RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "dpkg-deb -x ${deb} failed: ${rc}")
+endif()
+file(GLOB_RECURSE binaries ${WORK_DIR}/contents/*.so.* ${WORK_DIR}/contents/usr/bin/*)
+foreach(b ${binaries})
+  if(NOT IS_SYMLINK ${b})
+    file(READ_ELF ${b} RPATH rpath RUNPATH runpath CAPTURE_ERROR err)
+    if(rpath OR runpath)
+      message(FATAL_ERROR "${b} carries a run path in the package: '${rpath}${runpath}'")
+    endif()
+  endif()
+endforeach()
+
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(sudo)
+if(NOT uid STREQUAL "0")
+  execute_process(COMMAND sudo -n true RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(rc)
+    skip("not root, and sudo needs a password")
+  endif()
+  set(sudo sudo -n)
+endif()
+execute_process(COMMAND ${DPKG} -s ${package} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc)
+  skip("a package ${package} is already installed on this system")
 endif()
 
 execute_process(COMMAND ${sudo} ${DPKG} -i ${deb} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

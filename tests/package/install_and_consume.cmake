@@ -1,12 +1,13 @@
 # Installs the build tree into a fresh prefix, checks the installed tree (no
-# absolute path in the exported CMake files, no run path in the installed
-# binaries, none of the runtime's internal headers, no internal class among
-# the libraries' exported symbols), then configures, builds
-# and runs the outside consumer against it, through find_package and through
-# pkg-config, from the prefix and from a moved copy of it, each also in a
-# session with the emulator when one is given. The installed libraries have
-# no run path, so the consumers find them through LD_LIBRARY_PATH, as for
-# any library installed outside the loader's directories.
+# absolute path in the exported CMake files, only $ORIGIN-relative run paths
+# in the installed binaries, none of the runtime's internal headers, no
+# internal class among the libraries' exported symbols), then configures,
+# builds and runs the outside consumer against it, through find_package and
+# through pkg-config, from the prefix and from a moved copy of it, each also
+# in a session with the emulator when one is given, and runs the installed
+# smctl. Nothing runs with LD_LIBRARY_PATH: the prefix lies outside the
+# loader's directories, and the installed libraries find each other (and
+# smctl finds them) through their run paths.
 # Run with -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DCXX= -DPKG_CONFIG= -DNM= [-DEMULATOR=].
 cmake_minimum_required(VERSION 3.16)
 if(NOT CXX OR NOT PKG_CONFIG OR NOT NM)
@@ -35,14 +36,30 @@ function(check_installed_tree prefix)
       endif()
     endforeach()
   endforeach()
+  # Every installed library and tool finds what it needs relative to its
+  # own place: a run path of $ORIGIN entries only (no path of this build or
+  # of the prefix as installed).
   file(GLOB_RECURSE binaries ${prefix}/*.so ${prefix}/*.so.* ${prefix}/bin/*)
   foreach(b ${binaries})
-    if(NOT IS_SYMLINK ${b})
-      file(READ_ELF ${b} RPATH rpath RUNPATH runpath CAPTURE_ERROR err)
-      if(rpath OR runpath)
-        message(FATAL_ERROR "${b} carries a run path: '${rpath}${runpath}'")
-      endif()
+    if(IS_SYMLINK ${b})
+      continue()
     endif()
+    file(READ_ELF ${b} RPATH rpath RUNPATH runpath CAPTURE_ERROR err)
+    if(err)
+      continue()  # not an ELF file (a script)
+    endif()
+    set(paths "${rpath}:${runpath}")
+    string(REPLACE ":" ";" paths "${paths}")
+    list(REMOVE_ITEM paths "")
+    if(NOT paths AND b MATCHES "/libsm_stub[a-z_]*\\.so\\.0\\.|/bin/smctl$")
+      message(FATAL_ERROR "${b} carries no run path: moved or outside the loader's directories, "
+                          "it would not find the libraries it needs")
+    endif()
+    foreach(p ${paths})
+      if(NOT p MATCHES "^\\$ORIGIN(/|$)")
+        message(FATAL_ERROR "${b} carries a run path that is not relative to itself: '${p}'")
+      endif()
+    endforeach()
   endforeach()
   foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb)
     file(GLOB found ${prefix}/*/lib${lib}.so.0)
@@ -51,7 +68,8 @@ function(check_installed_tree prefix)
     endif()
   endforeach()
   # Only the public API is exported (symbols are hidden by default): none of
-  # the runtime's own classes (GIOP, transport, connection cache, ORB table)
+  # the runtime's own classes (GIOP, transport, connection cache, ORB table,
+  # clock, network seam)
   # may be among a library's dynamic symbols.
   foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb)
     file(GLOB found ${prefix}/*/lib${lib}.so.0)
@@ -60,7 +78,7 @@ function(check_installed_tree prefix)
     if(rc OR NOT symbols)
       message(FATAL_ERROR "${NM} -D ${found} failed: ${rc} ${err}")
     endif()
-    string(REGEX MATCHALL "[^\n]*(TAO_GIOP_|TAO_Channel_Cache|TAO_(TCP|SSL|TLS)_Transport|TAO_SSL_Context|TAO_Transport|TAO_Connector|TAO_ORB_Table|Retry_Policy)[^\n]*"
+    string(REGEX MATCHALL "[^\n]*(TAO_GIOP_|TAO_Channel_Cache|TAO_(TCP|SSL|TLS)_Transport|TAO_SSL_Context|TAO_Transport|TAO_Connector|TAO_Clock|TAO_ORB_Table|TAO_ORB_Network|Retry_Policy)[^\n]*"
            internal "${symbols}")
     if(internal)
       list(LENGTH internal n)
@@ -73,24 +91,26 @@ function(check_installed_tree prefix)
     message(FATAL_ERROR "sm_stub/sm_stub.h is not installed under ${prefix}/include/sm_stub")
   endif()
   foreach(h ${headers})
-    if(h MATCHES "^orb/(giop|transport)/|/ORB_Table\\.h$|\\.cpp$")
+    if(h MATCHES "^orb/(giop|transport)/|/ORB_(Table|Network)\\.h$|\\.cpp$")
       message(FATAL_ERROR "an internal file is installed: include/sm_stub/${h}")
     endif()
   endforeach()
 endfunction()
 check_installed_tree(${WORK_DIR}/prefix)
 
+# Programs run as from a shell that knows nothing of the prefix.
+set(clean_env ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH)
+
 # ---- the consumer through find_package ----
-# Runs a consumer built against the tree whose library directory is LIBDIR.
+# Runs a consumer built against an installed tree.
 function(run_consumer exe)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${LIBDIR}" ${exe}
+  execute_process(COMMAND ${clean_env} ${exe}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(rc OR NOT out MATCHES "consumer: ok")
     message(FATAL_ERROR "the consumer ${exe} failed: ${rc} ${out} ${err}")
   endif()
   if(EMULATOR)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${LIBDIR}"
-                    bash ${SOURCE_DIR}/with_emulator.sh ${EMULATOR} ${exe}
+    execute_process(COMMAND ${clean_env} bash ${SOURCE_DIR}/with_emulator.sh ${EMULATOR} ${exe}
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(rc OR NOT out MATCHES "consumer: ok \\(emulator session\\)")
       message(FATAL_ERROR "the consumer ${exe}'s session with the emulator failed: ${rc} ${out} ${err}")
@@ -110,15 +130,28 @@ function(consume_with_find_package prefix out_dir)
   if(rc)
     message(FATAL_ERROR "building the consumer against ${prefix} failed: ${rc}\n${out}\n${err}")
   endif()
-  file(GLOB libdir LIST_DIRECTORIES true ${prefix}/lib*)
-  set(LIBDIR ${libdir})
   run_consumer(${out_dir}/consumer)
+endfunction()
+
+# The installed smctl, which links the libraries as any client does.
+function(run_installed_smctl prefix)
+  if(NOT EXISTS ${prefix}/bin/smctl)
+    return()  # built without the tools
+  endif()
+  execute_process(COMMAND ${clean_env} ${prefix}/bin/smctl --version
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc OR NOT out MATCHES "^smctl ")
+    message(FATAL_ERROR "the installed ${prefix}/bin/smctl does not run: ${rc} ${out} ${err}")
+  endif()
 endfunction()
 
 # The same consumer without CMake: compiled and linked with nothing but what
 # `pkg-config --cflags --libs sm_stub` says, against the installed prefix and
 # against a copy of it moved elsewhere (the .pc finds the tree from its own
-# place). Needs -DCXX= (the compiler) and -DPKG_CONFIG= (the pkg-config).
+# place), with a run path to the library directory pkg-config names, as a
+# program built so for a prefix outside the loader's directories needs (the
+# libraries it does not link directly are found from there).
+# Needs -DCXX= (the compiler) and -DPKG_CONFIG= (the pkg-config).
 function(consume_with_pkg_config prefix out_dir)
   file(GLOB_RECURSE pc_files ${prefix}/*/sm_stub.pc)
   list(LENGTH pc_files n)
@@ -147,20 +180,21 @@ function(consume_with_pkg_config prefix out_dir)
   separate_arguments(flags UNIX_COMMAND "${flags}")
   file(MAKE_DIRECTORY ${out_dir})
   execute_process(COMMAND ${CXX} -std=c++17 ${SOURCE_DIR}/consumer/main.cpp -o ${out_dir}/consumer
-                  ${flags} RESULT_VARIABLE rc)
+                  ${flags} -Wl,-rpath,${libdir} RESULT_VARIABLE rc)
   if(rc)
     message(FATAL_ERROR "building the consumer with pkg-config's flags failed: ${rc}\n"
                         "flags: ${flags}")
   endif()
-  set(LIBDIR ${libdir})
   run_consumer(${out_dir}/consumer)
 endfunction()
 
 consume_with_find_package(${WORK_DIR}/prefix ${WORK_DIR}/build)
 consume_with_pkg_config(${WORK_DIR}/prefix ${WORK_DIR}/pkgconfig)
+run_installed_smctl(${WORK_DIR}/prefix)
 # The tree moved elsewhere still works, found from its new place.
 file(COPY ${WORK_DIR}/prefix/ DESTINATION ${WORK_DIR}/moved)
 file(REMOVE_RECURSE ${WORK_DIR}/prefix)
 check_installed_tree(${WORK_DIR}/moved)
 consume_with_find_package(${WORK_DIR}/moved ${WORK_DIR}/build-moved)
 consume_with_pkg_config(${WORK_DIR}/moved ${WORK_DIR}/pkgconfig-moved)
+run_installed_smctl(${WORK_DIR}/moved)

@@ -3,6 +3,7 @@
 // the data as it is (never rewritten, never able to deceive).
 #include "smctl_test.h"
 
+#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 
@@ -16,6 +17,11 @@ Client admin_client() {
   return admin;
 }
 
+std::vector<std::string> args_with(const std::string &a, const std::string &b, std::vector<std::string> rest) {
+  rest.insert(rest.begin(), {a, b});
+  return rest;
+}
+
 Outcome login_as(const Client &c, const std::string &password) {
   return c.run({"--ior", c.ior_dir(), "login", "--password-file", c.password_file(password + "\n")});
 }
@@ -25,7 +31,7 @@ TEST(Output, NothingPrintedIsRewritten) {
   // A password that is part of the name, and one that is a JSON key: the
   // output shows the data whole and stays valid JSON.
   const std::string name = unique_name("Operations-night-");
-  const Outcome created = admin.run({"user", "create", name, "--password-file", admin.password_file("Operations\n")});
+  const Outcome created = admin.run({"user", "create", name, "--password-file", admin.password_file("Operations\nOperations\n")});
   ASSERT_EQ(created.exit_code, 0) << created.err;
   EXPECT_EQ(created.out.rfind("Created user " + name + " (id ", 0), 0u) << created.out;
   const Client user(shared_emulator(), name);
@@ -36,7 +42,7 @@ TEST(Output, NothingPrintedIsRewritten) {
   EXPECT_EQ(l["user"].s, name);
 
   const std::string keyed = unique_name("key");
-  ASSERT_EQ(admin.run({"user", "create", keyed, "--password-file", admin.password_file("accountValidity\n")}).exit_code, 0);
+  ASSERT_EQ(admin.run({"user", "create", keyed, "--password-file", admin.password_file("accountValidity\naccountValidity\n")}).exit_code, 0);
   const Client k(shared_emulator(), keyed);
   ASSERT_EQ(k.run({"--ior", k.ior_dir(), "login", "--password-file", k.password_file("accountValidity\n")}).exit_code, 0);
   const Outcome shown = k.run({"--json", "user", "show", keyed});
@@ -94,11 +100,54 @@ TEST(Output, TablesEscapeDeceivingTextAndAlignByWidth) {
   EXPECT_NE(admin.run({"user", "show", a}).out.find("ad\\u200bmin"), std::string::npos);
 }
 
+TEST(Output, YamlIsTheSameValueAsJson) {
+  const Client admin = admin_client();
+  const std::string name = unique_name("ym");
+  // A quote, a backslash, a tab, a line separator, and text YAML would
+  // otherwise read as a boolean or a number.
+  const std::string full = "q\"b\\s\tt\xE2\x80\xA8u";
+  create_user(admin, name, secret("ym"), {"--full-name", full, "--description", "true"});
+  const Outcome yaml = admin.run({"-o", "yaml", "user", "show", name});
+  ASSERT_EQ(yaml.exit_code, 0) << yaml.err;
+  struct Case {
+    std::string line;
+  };
+  const Case lines[] = {
+      {"\nUserFullName: \"q\\\"b\\\\s\\tt\\u2028u\"\n"},
+      {"\nuserDesc: \"true\"\n"},
+      {"\naccountValidity: true\n"},
+      {"\nloginDurations: []\n"},
+      {"\ngroups: []\n"},
+  };
+  for (const Case &c : lines) EXPECT_NE(("\n" + yaml.out).find(c.line), std::string::npos) << c.line << yaml.out;
+  EXPECT_EQ(admin.run({"-o", "yaml", "groups"}).out, "- \"Administrators\"\n- \"Operators\"\n- \"Monitors\"\n");
+  // Errors too, on stdout, with the sentence on stderr.
+  const Client nobody(shared_emulator());
+  const Outcome error = nobody.run({"-o", "yaml", "whoami"});
+  EXPECT_EQ(error.exit_code, 1);
+  EXPECT_EQ(error.out, "error:\n  kind: \"local\"\n  message: \"not logged in (no session file " +
+                           nobody.session_file() + "): run smctl login first\"\nexitCode: 1\n");
+  EXPECT_EQ(error.err.rfind("smctl: not logged in", 0), 0u);
+  // Where a YAML reader is at hand, it reads the JSON value back.
+  if (std::system("python3 -c 'import yaml, json' >/dev/null 2>&1") == 0) {
+    Temp_Dir dir;
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"user", "show", name}, {"users"}, {"status"}, {"password-policy"}}) {
+      SCOPED_TRACE(args[0]);
+      write_file(dir.file("y"), admin.run(args_with("-o", "yaml", args)).out);
+      write_file(dir.file("j"), admin.run(args_with("-o", "json", args)).out);
+      const std::string cmd = "python3 -c 'import yaml, json, sys; sys.exit(yaml.safe_load(open(sys.argv[1])) != "
+                              "json.load(open(sys.argv[2])))' '" + dir.file("y") + "' '" + dir.file("j") + "'";
+      EXPECT_EQ(std::system(cmd.c_str()), 0) << "the YAML does not read as the JSON value";
+    }
+  }
+}
+
 TEST(Output, QuietAndNoHeaders) {
   const Client admin = admin_client();
   const std::string name = unique_name("qt");
   const Outcome quiet = admin.run({"--quiet", "user", "create", name, "--password-file",
-                                   admin.password_file(secret("qt") + "\n")});
+                                   admin.password_file(twice(secret("qt")))});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
   const Outcome groups = admin.run({"--no-headers", "groups"});
@@ -107,7 +156,7 @@ TEST(Output, QuietAndNoHeaders) {
   EXPECT_EQ(admin.run({"-q", "groups"}).out, "GROUP\nAdministrators\nOperators\nMonitors\n");
   // A login period that lets nobody in is taken, with a warning (not with -q).
   const Outcome never = admin.run({"user", "create", unique_name("nv"), "--login-period", "08:00-08:00",
-                                   "--password-file", admin.password_file(secret("nv") + "\n")});
+                                   "--password-file", admin.password_file(twice(secret("nv")))});
   EXPECT_EQ(never.exit_code, 0) << never.err;
   EXPECT_NE(never.err.find("smctl: warning: --login-period 08:00-08:00 starts and ends at the same time"),
             std::string::npos)
@@ -140,7 +189,7 @@ TEST(Accounts, EnableDisableAndResetPassword) {
   // A reset needs the account idle; then the new password works, and
   // --must-change marks it.
   Run_Setup twice;
-  twice.extra_fds[3] = pw2 + "\n";
+  twice.extra_fds[3] = pw2 + "\n" + pw2 + "\n";
   const Outcome busy = admin.run({"user", "reset-password", name, "--password-fd", "3"}, twice);
   EXPECT_EQ(busy.exit_code, 3);
   EXPECT_EQ(busy.err, "smctl: user is logged in (not idle): " + name + "\n");
@@ -150,11 +199,18 @@ TEST(Accounts, EnableDisableAndResetPassword) {
   EXPECT_EQ(reset.out, "Reset the password of " + name + "; it must be changed at the next login.\n");
   EXPECT_EQ(parse_json(admin.run({"--json", "user", "show", name}).out)["pwdStatus"].n, 1);
   EXPECT_EQ(login_as(user, pw).exit_code, 3);
-  EXPECT_EQ(login_as(user, pw2).exit_code, 0);
+  // The login and whoami say that the password must be changed.
+  const Outcome must = login_as(user, pw2);
+  EXPECT_EQ(must.exit_code, 0) << must.err;
+  EXPECT_EQ(must.err, "smctl: warning: the password of " + name + " must be changed: smctl passwd changes it\n");
+  EXPECT_NE(user.run({"whoami"}).out.find("\npassword      must be changed (smctl passwd)"), std::string::npos)
+      << user.run({"whoami"}).out;
+  EXPECT_TRUE(parse_json(user.run({"--json", "whoami"}).out)["mustChangePassword"].b);
+  EXPECT_FALSE(parse_json(admin.run({"--json", "whoami"}).out)["mustChangePassword"].b);
   // Not an administrator's: refused, naming the account.
   const Outcome refused = user.run({"user", "disable", "admin"});
   EXPECT_EQ(refused.exit_code, 3);
-  EXPECT_EQ(refused.err, "smctl: permission denied: the account " + name + " lacks the rights for this\n");
+  EXPECT_EQ(refused.err, "smctl: permission denied: the account " + name + " lacks the rights for this: it is not in Administrators, the administrators' group (its groups: none)\n");
 }
 
 TEST(Accounts, UnlockLiftsTheLockOfFailedLogins) {
@@ -254,8 +310,7 @@ TEST(Groups, MembersAddShowRemove) {
   const std::string ghost = unique_name("gh");
   const Outcome no_user = admin.run({"group", "add-member", "Operators", a, ghost});
   EXPECT_EQ(no_user.exit_code, 3);
-  EXPECT_EQ(no_user.err, "smctl: no such user: " + ghost + " (add-member Operators " + ghost + "; already done for " +
-                             a + ")\n");
+  EXPECT_EQ(no_user.err, "smctl: no such user: " + ghost + "\n");
 }
 
 TEST(Status, AnswersWithoutALogin) {

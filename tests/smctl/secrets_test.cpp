@@ -24,7 +24,7 @@ TEST(Secrets, NoPasswordOrTokenInAnyOutput) {
               0);
     const std::string account = name + (json ? "j" : "t");
     Run_Setup create;
-    create.extra_fds[5] = pw + "\n";
+    create.extra_fds[5] = pw + "\n" + pw + "\n";
     ASSERT_EQ(admin.run(args({"user", "create", account, "--password-fd", "5"}), create).exit_code, 0);
     const Client user(emu, account);
     // A refused login, a refused and a successful password change, listings.
@@ -35,10 +35,10 @@ TEST(Secrets, NoPasswordOrTokenInAnyOutput) {
                   .exit_code,
               0);
     Run_Setup bad_change;
-    bad_change.stdin_text = pw2 + "\n" + pw + "\n";
+    bad_change.stdin_text = pw2 + "\n" + pw + "\n" + pw + "\n";
     EXPECT_EQ(user.run(args({"passwd", "--password-fd", "0"}), bad_change).exit_code, 3);
     Run_Setup change;
-    change.stdin_text = pw + "\n" + pw2 + "\n";
+    change.stdin_text = pw + "\n" + pw2 + "\n" + pw2 + "\n";
     EXPECT_EQ(user.run(args({"passwd", "--password-fd", "0"}), change).exit_code, 0);
     for (const auto &cmd : std::vector<std::vector<std::string>>{
              {"whoami"}, {"sessions", account}, {"user", "show", account}, {"mode"}, {"groups", account}})

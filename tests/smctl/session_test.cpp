@@ -238,7 +238,7 @@ TEST(Session, SessionsInTableAndJson) {
   // Listing every session takes administrator rights.
   const Outcome refused = user.run({"sessions"});
   EXPECT_EQ(refused.exit_code, 3);
-  EXPECT_EQ(refused.err, "smctl: permission denied: the account " + name + " lacks the rights for this\n");
+  EXPECT_EQ(refused.err, "smctl: permission denied: the account " + name + " lacks the rights for this: it is not in Administrators, the administrators' group (its groups: none)\n");
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ Tty_Run smctl_on_tty(const std::vector<std::string> &args, const Run_Setup &setu
       const std::size_t at = r.screen.find(steps[step].prompt, searched_from);
       if (at != std::string::npos) {
         // The prompt is shown once echo is off, so what is typed now is not echoed.
-        const std::string line = steps[step].typed + "\n";
+        const std::string line = steps[step].typed + (steps[step].enter ? "\n" : "");
         if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
         searched_from = at + steps[step].prompt.size();
         ++step;
@@ -385,7 +385,7 @@ std::string Client::session_file(const std::string &name) const {
 
 void create_user(const Client &admin, const std::string &name, const std::string &password,
                  const std::vector<std::string> &options) {
-  std::vector<std::string> args = {"user", "create", name, "--password-file", admin.password_file(password + "\n")};
+  std::vector<std::string> args = {"user", "create", name, "--password-file", admin.password_file(twice(password))};
   args.insert(args.end(), options.begin(), options.end());
   const Outcome r = admin.run(args);
   ASSERT_EQ(r.exit_code, 0) << r.err;

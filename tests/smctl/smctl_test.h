@@ -41,6 +41,8 @@ private:
 };
 
 std::string read_file(const std::string &path);
+// A new password as a file or descriptor gives it: the line twice.
+inline std::string twice(const std::string &password) { return password + "\n" + password + "\n"; }
 // Written with mode 0600.
 void write_file(const std::string &path, const std::string &content);
 bool exists(const std::string &path);
@@ -72,6 +74,7 @@ Outcome smctl(const std::vector<std::string> &args, const Run_Setup &setup);
 struct Tty_Step {
   std::string prompt;
   std::string typed;
+  bool enter = true;  // Enter after what is typed
 };
 struct Tty_Run {
   int exit_code = -1;

@@ -302,30 +302,33 @@ TEST(Tls, OptionsReachTheOrbAndBadFilesAreNamed) {
   }
 }
 
-// The symptom of a runtime whose calls do not go over TLS yet: a reference
-// with a TLS address only has no usable profile (INV_OBJREF), which smctl
-// reports for an IOR file with exit 1, for a URL with exit 4.
-bool tls_not_wired(const Outcome &r) {
-  return (r.exit_code == 1 && r.err.find("holds a reference without an IIOP address") != std::string::npos) ||
-         (r.exit_code == 4 && r.err.find("CORBA::INV_OBJREF, the object reference has no IIOP profile we can use") !=
-                                  std::string::npos);
-}
-
 TEST(Tls, LoginOverTlsToTheEmulator) {
   Emulator emu({"--tls-cert", cert("server.pem"), "--tls-key", cert("server.key")});
   const Client admin(emu);
   const Outcome login = admin.run({"--ior", emu.ior_dir(), "--ca", cert("ca.pem"), "login", "--password-file",
                                    admin.password_file(emu.admin_password() + "\n")});
-  if (login.exit_code != 0 && tls_not_wired(login))
-    GTEST_SKIP() << "TLS is not yet wired into the invocation path: " << login.err;
   ASSERT_EQ(login.exit_code, 0) << login.err;
   EXPECT_EQ(login.err, "");
   const Outcome who = admin.run({"--json", "--ca", cert("ca.pem"), "whoami"});
   EXPECT_EQ(who.exit_code, 0) << who.err;
   EXPECT_EQ(parse_json(who.out)["user"].s, "admin");
-  // An untrusted CA is a failed call, never one in clear.
+  // Later commands keep the login's TLS settings.
+  const Outcome kept = admin.run({"--json", "whoami"});
+  EXPECT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_EQ(parse_json(kept.out)["user"].s, "admin");
+  // An untrusted CA is a failed call, never one in clear; the hint names
+  // smctl's option.
   const Outcome stranger = admin.run({"--ca", cert("other-ca.pem"), "whoami"});
   EXPECT_EQ(stranger.exit_code, 4) << stranger.err;
+  EXPECT_NE(stranger.err.find("(check --ca FILE|DIR)"), std::string::npos) << stranger.err;
+  EXPECT_EQ(stranger.err.find("-ORBSSL"), std::string::npos) << stranger.err;
+  // Without any TLS settings the TLS-only service is said to be one.
+  const Client bare(emu);
+  const Outcome plain = bare.run({"--ior", emu.ior_dir(), "status"});
+  EXPECT_EQ(plain.exit_code, 4) << plain.err;
+  EXPECT_EQ(plain.err, "smctl: the service takes TLS only (ProductSessionManager at --ior " + emu.ior_dir() +
+                           "), and no TLS is configured: give --ca FILE|DIR with the CA of its certificate (or --tls "
+                           "for the system's CA store)\n");
   EXPECT_EQ(admin.run({"--ca", cert("ca.pem"), "logout"}).exit_code, 0);
   // omniORB's URL form, with the CA from the environment; later commands
   // take TLS from the URL the login kept.

@@ -19,7 +19,7 @@ TEST(Users, CreateShowListDeleteInTables) {
   const Client admin = admin_client();
   const std::string name = unique_name("tab");
   const Outcome created = admin.run({"user", "create", name, "--full-name", "Zoë Tab", "--password-file",
-                                 admin.password_file(secret("tab") + "\n")});
+                                 admin.password_file(twice(secret("tab")))});
   ASSERT_EQ(created.exit_code, 0) << created.err;
   EXPECT_EQ(created.out.rfind("Created user " + name + " (id ", 0), 0u) << created.out;
 
@@ -54,7 +54,7 @@ TEST(Users, CreateShowListDeleteInJson) {
   // beyond the BMP do not survive the emulator's omniORB side.)
   const std::string description = "says \"hi\" \\ tab\there 雪 ∀x";
   const Outcome created = admin.run({"--json", "user", "create", a, "--description", description, "--password-file",
-                                 admin.password_file(secret("jsa") + "\n")});
+                                 admin.password_file(twice(secret("jsa")))});
   ASSERT_EQ(created.exit_code, 0) << created.err;
   const Json c = parse_json(created.out);
   EXPECT_EQ(c["user"].s, a);
@@ -182,14 +182,14 @@ TEST(Users, RefusalsAreSentencesWithTheirMembers) {
       {&admin, {"user", "show", ghost}, "no such user: " + ghost},
       {&admin, {"user", "delete", ghost, existing, ghost2}, "no such user: " + ghost + ", " + ghost2},
       {&admin,
-       {"user", "create", existing, "--password-file", admin.password_file(secret("dup") + "\n")},
+       {"user", "create", existing, "--password-file", admin.password_file(twice(secret("dup")))},
        "user already exists: " + existing},
       {&admin,
-       {"user", "create", unique_name("sh"), "--password-file", admin.password_file("short\n")},
-       "the password breaks the password policy: minLength"},
+       {"user", "create", unique_name("sh"), "--password-file", admin.password_file("short\nshort\n")},
+       "the password breaks the password policy: minLength 8"},
       {&admin, {"user", "delete", plain}, "user is logged in (not idle): " + plain},
-      {&user, {"users"}, "permission denied: the account " + plain + " lacks the rights for this"},
-      {&user, {"user", "show", existing}, "permission denied: the account " + plain + " lacks the rights for this"},
+      {&user, {"users"}, "permission denied: the account " + plain + " lacks the rights for this: it is not in Administrators, the administrators' group (its groups: none)"},
+      {&user, {"user", "show", existing}, "permission denied: the account " + plain + " lacks the rights for this: it is not in Administrators, the administrators' group (its groups: none)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.sentence);
@@ -213,6 +213,36 @@ TEST(Users, RefusalsAreSentencesWithTheirMembers) {
   EXPECT_EQ(json.err, "smctl: no such user: " + ghost + ", " + ghost2 + "\n");
 }
 
+TEST(Users, ANewPasswordFromAFileIsGivenTwice) {
+  const Client admin = admin_client();
+  const std::string pw = secret("tw"), other = secret("tw2");
+  struct Case {
+    std::string content;
+    int exit_code;
+    std::string err;  // the start of it, after the account's name
+  };
+  const Case cases[] = {
+      {pw + "\n", 1, " ends before the repetition of the password for the new account "},
+      {pw + "\n" + other + "\n", 1, "the two lines of the password for the new account "},
+      {pw + "\n" + pw + "\n", 0, ""},
+  };
+  for (const Case &c : cases) {
+    const std::string name = unique_name("tw");
+    const std::string file = admin.password_file(c.content);
+    SCOPED_TRACE(c.err);
+    const Outcome r = admin.run({"user", "create", name, "--password-file", file});
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (c.exit_code == 0) continue;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(admin.run({"user", "show", name}).exit_code, 3) << "created from a file that held it once";
+  }
+  const Outcome once = admin.run({"user", "create", unique_name("tw"), "--password-file", admin.password_file(pw + "\n")});
+  EXPECT_NE(once.err.find("(one password per line, 2 lines needed: a new password is given twice, on two lines, as "
+                          "the terminal asks for it)"),
+            std::string::npos)
+      << once.err;
+}
+
 TEST(Users, PasswdChangesThePassword) {
   const Client admin = admin_client();
   const std::string name = unique_name("pw");
@@ -223,13 +253,13 @@ TEST(Users, PasswdChangesThePassword) {
 
   // A wrong current password changes nothing.
   Run_Setup wrong;
-  wrong.extra_fds[3] = secret("wrong") + "\n" + new_pw + "\n";
+  wrong.extra_fds[3] = secret("wrong") + "\n" + new_pw + "\n" + new_pw + "\n";
   const Outcome refused = user.run({"passwd", "--password-fd", "3"}, wrong);
   EXPECT_EQ(refused.exit_code, 3);
   EXPECT_EQ(refused.err, "smctl: wrong password for " + name + "\n");
 
   Run_Setup right;
-  right.extra_fds[3] = old_pw + "\n" + new_pw + "\n";
+  right.extra_fds[3] = old_pw + "\n" + new_pw + "\n" + new_pw + "\n";
   const Outcome changed = user.run({"--json", "passwd", "--password-fd", "3"}, right);
   ASSERT_EQ(changed.exit_code, 0) << changed.err;
   EXPECT_TRUE(parse_json(changed.out)["passwordChanged"].b);

@@ -15,10 +15,6 @@ namespace {
 
 constexpr bool host_little_endian = ACE_CDR_BYTE_ORDER == 1;
 
-int ace_order(bool little_endian) {
-  return little_endian ? ACE_CDR::BYTE_ORDER_LITTLE_ENDIAN : ACE_CDR::BYTE_ORDER_BIG_ENDIAN;
-}
-
 bool giop_1_2_or_later(std::uint8_t major, std::uint8_t minor) {
   return major > 1 || (major == 1 && minor >= 2);
 }
@@ -218,28 +214,37 @@ Bytes Cdr_Out::bytes() const {
 // ---- Cdr_In ----
 
 Cdr_In::Cdr_In(const Bytes &data, std::size_t start, bool little_endian)
-    : size_(data.size()),
-      storage_(std::make_unique<std::max_align_t[]>(data.size() / sizeof(std::max_align_t) + 1)) {
-  if (!data.empty()) std::memcpy(storage_.get(), data.data(), data.size());
-  in_ = std::make_unique<ACE_InputCDR>(reinterpret_cast<const char *>(storage_.get()), size_,
-                                       ace_order(little_endian));
-  if (start > size_ || (start && !in_->skip_bytes(start))) good_ = false;
+    : data_(data), pos_(start), little_endian_(little_endian) {
+  if (start > data_.size()) {
+    pos_ = data_.size();
+    good_ = false;
+  }
 }
 
 Cdr_In::~Cdr_In() = default;
 Cdr_In::Cdr_In(Cdr_In &&) noexcept = default;
 Cdr_In &Cdr_In::operator=(Cdr_In &&) noexcept = default;
 
-std::size_t Cdr_In::position() const {
-  return static_cast<std::size_t>(in_->rd_ptr() - reinterpret_cast<const char *>(storage_.get()));
+std::size_t Cdr_In::position() const { return pos_; }
+
+std::size_t Cdr_In::remaining() const { return data_.size() - pos_; }
+
+bool Cdr_In::read_unsigned(std::size_t n, std::uint64_t &v) {
+  const std::size_t at = (pos_ + n - 1) / n * n;
+  if (!good_ || at > data_.size() || n > data_.size() - at) return ok(false);
+  v = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t shift = little_endian_ ? 8 * i : 8 * (n - 1 - i);
+    v |= std::uint64_t(data_[at + i]) << shift;
+  }
+  pos_ = at + n;
+  return true;
 }
 
-std::size_t Cdr_In::remaining() const { return in_->length(); }
-
 bool Cdr_In::read_octet(std::uint8_t &v) {
-  ACE_CDR::Octet x = 0;
-  const bool r = ok(good_ && in_->read_octet(x));
-  v = x;
+  std::uint64_t x = 0;
+  const bool r = read_unsigned(1, x);
+  v = static_cast<std::uint8_t>(x);
   return r;
 }
 
@@ -251,9 +256,9 @@ bool Cdr_In::read_boolean(bool &v) {
 }
 
 bool Cdr_In::read_ushort(std::uint16_t &v) {
-  ACE_CDR::UShort x = 0;
-  const bool r = ok(good_ && in_->read_ushort(x));
-  v = x;
+  std::uint64_t x = 0;
+  const bool r = read_unsigned(2, x);
+  v = static_cast<std::uint16_t>(x);
   return r;
 }
 
@@ -265,9 +270,9 @@ bool Cdr_In::read_short(std::int16_t &v) {
 }
 
 bool Cdr_In::read_ulong(std::uint32_t &v) {
-  ACE_CDR::ULong x = 0;
-  const bool r = ok(good_ && in_->read_ulong(x));
-  v = x;
+  std::uint64_t x = 0;
+  const bool r = read_unsigned(4, x);
+  v = static_cast<std::uint32_t>(x);
   return r;
 }
 
@@ -278,12 +283,7 @@ bool Cdr_In::read_long(std::int32_t &v) {
   return r;
 }
 
-bool Cdr_In::read_ulonglong(std::uint64_t &v) {
-  ACE_CDR::ULongLong x = 0;
-  const bool r = ok(good_ && in_->read_ulonglong(x));
-  v = x;
-  return r;
-}
+bool Cdr_In::read_ulonglong(std::uint64_t &v) { return read_unsigned(8, v); }
 
 bool Cdr_In::read_longlong(std::int64_t &v) {
   std::uint64_t x = 0;
@@ -294,9 +294,10 @@ bool Cdr_In::read_longlong(std::int64_t &v) {
 
 bool Cdr_In::read_octets(std::size_t n, Bytes &v) {
   if (!good_ || n > remaining()) return ok(false);
-  v.resize(n);
-  if (n == 0) return true;
-  return ok(in_->read_octet_array(v.data(), static_cast<ACE_CDR::ULong>(n)));
+  v.assign(data_.begin() + static_cast<std::ptrdiff_t>(pos_),
+           data_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
+  pos_ += n;
+  return true;
 }
 
 bool Cdr_In::read_octet_seq(Bytes &v) {
@@ -327,7 +328,8 @@ bool Cdr_In::read_string(std::string &v) {
 
 bool Cdr_In::skip(std::size_t n) {
   if (!good_ || n > remaining()) return ok(false);
-  return ok(n == 0 || in_->skip_bytes(n));
+  pos_ += n;
+  return true;
 }
 
 std::optional<Cdr_In> Cdr_In::read_encapsulation() {
@@ -649,6 +651,23 @@ std::optional<Iiop_Profile> Giop_Builder::decode_iiop_profile(const Tagged_Profi
     }
   }
   return p;
+}
+
+std::string corbaloc_url(const std::string &host, std::uint16_t port, const std::string &key,
+                         const std::string &version) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string escaped;
+  for (unsigned char ch : key) {
+    if (std::isalnum(ch) || (ch && std::strchr(";/:?@&=+$,-_.!~*'()", ch))) {
+      escaped += static_cast<char>(ch);
+    } else {
+      escaped += '%';
+      escaped += digits[ch >> 4];
+      escaped += digits[ch & 15];
+    }
+  }
+  return "corbaloc:iiop:" + (version.empty() ? std::string() : version + "@") + host + ":" +
+         std::to_string(port) + "/" + escaped;
 }
 
 }  // namespace sm_test

@@ -21,7 +21,6 @@
 #include <vector>
 
 class ACE_OutputCDR;
-class ACE_InputCDR;
 
 namespace sm_test {
 
@@ -176,14 +175,15 @@ class Cdr_In {
   /// An encapsulation: the octet sequence, read with its own byte order.
   std::optional<Cdr_In> read_encapsulation();
 
-  ACE_InputCDR &ace() { return *in_; }
-
  private:
   bool ok(bool r) { return good_ = good_ && r; }
+  // The n-byte value at the next multiple of n (from data's start), in the
+  // data's byte order.
+  bool read_unsigned(std::size_t n, std::uint64_t &v);
 
-  std::size_t size_ = 0;
-  std::unique_ptr<std::max_align_t[]> storage_;
-  std::unique_ptr<ACE_InputCDR> in_;
+  Bytes data_;
+  std::size_t pos_ = 0;
+  bool little_endian_ = false;
   bool good_ = true;
 };
 
@@ -255,6 +255,11 @@ struct Split {
 };
 
 struct Received_Request;
+
+/// "corbaloc:iiop:<version>@<host>:<port>/<key>" (no "<version>@" if empty),
+/// the key escaped.
+std::string corbaloc_url(const std::string &host, std::uint16_t port, const std::string &key,
+                         const std::string &version = "1.2");
 
 class Giop_Builder {
  public:

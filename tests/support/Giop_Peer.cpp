@@ -208,6 +208,18 @@ Handler in_order(std::vector<Handler> handlers) {
   };
 }
 
+Handler on_requests(std::function<Script(const Received_Request &)> f) {
+  return [f = std::move(f)](const Received_Request &r) { return r.is_request() ? f(r) : Script{}; };
+}
+
+Handler by_request_id(std::map<std::uint32_t, Handler> handlers) {
+  return [handlers = std::move(handlers)](const Received_Request &r) {
+    if (!r.is_request()) return Script{};
+    const auto it = handlers.find(r.request_id);
+    return it != handlers.end() && it->second ? it->second(r) : Script{};
+  };
+}
+
 Handler answer_is_a(bool result, Handler rest) {
   return [result, rest = std::move(rest)](const Received_Request &r) {
     if (r.is_request() && r.operation == "_is_a")
@@ -533,19 +545,7 @@ std::string Giop_Peer::ior(const std::string &type_id, std::uint8_t major, std::
 }
 
 std::string Giop_Peer::corbaloc(const std::string &key, const std::string &version) const {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string escaped;
-  for (unsigned char ch : key) {
-    if (std::isalnum(ch) || (ch && std::strchr(";/:?@&=+$,-_.!~*'()", ch))) {
-      escaped += static_cast<char>(ch);
-    } else {
-      escaped += '%';
-      escaped += digits[ch >> 4];
-      escaped += digits[ch & 15];
-    }
-  }
-  return "corbaloc:iiop:" + (version.empty() ? std::string() : version + "@") + "127.0.0.1:" +
-         std::to_string(port_) + "/" + escaped;
+  return corbaloc_url("127.0.0.1", port_, key, version);
 }
 
 }  // namespace sm_test

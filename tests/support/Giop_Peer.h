@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -102,6 +103,10 @@ Handler reply_with(std::function<Bytes(const Received_Request &)> make);
 Handler reply_no_exception(Body_Writer body = {});
 /// The n-th Request goes to the n-th handler; later Requests get no answer.
 Handler in_order(std::vector<Handler> handlers);
+/// Requests answered as `f` says; other messages get nothing.
+Handler on_requests(std::function<Script(const Received_Request &)> f);
+/// Each Request goes to the handler of its request id; others get nothing.
+Handler by_request_id(std::map<std::uint32_t, Handler> handlers);
 /// Answers "_is_a" with `result`; everything else goes to `rest`.
 Handler answer_is_a(bool result, Handler rest = no_reply());
 

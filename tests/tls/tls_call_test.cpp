@@ -3,7 +3,10 @@
 // server and the emulator with --tls-*. Relays in front of the servers'
 // ports show what went over the wire, and whether anything went at all.
 #include "tls/Relay.h"
+#include "tls/Tls_Front.h"
 #include "tls/tls_test.h"
+
+#include "support/Giop_Peer.h"
 
 #include "orb/core/Minor_Codes.h"
 #include "orb/object/IIOP_Profile.h"
@@ -399,6 +402,73 @@ TEST(Tls_Calls, a_target_requiring_tls_is_refused_before_any_byte_without_tls) {
   EXPECT_EQ(outcome([&] { s->checkToken(octets(sm_reference::valid_token)); }),
             no_permission(Minor::TLS_PLAIN_REFUSED));
   EXPECT_EQ(plain.connections(), 0);
+}
+
+// ---- forwards received over TLS ----
+
+const char manager_id[] = "IDL:Norvsm/StaticTypeViewManager:1.0";
+
+// A TLS-only reference as omniORB writes it (TAG_SSL_SEC_TRANS: supports
+// and requires 0x66, no plain port) to a TLS front of `peer`, and a plain one.
+std::string tls_only_ior(const sm_test::Giop_Peer &peer, const Tls_Front &front) {
+  sm_test::Iiop_Profile p = peer.profile();
+  p.port = 0;
+  // The SSL structure, big-endian: byte order, padding, supports, requires, port.
+  const unsigned short port = front.port();
+  p.extra_components.push_back(
+      {20, {0, 0, 0, 0x66, 0, 0x66, static_cast<std::uint8_t>(port >> 8),
+            static_cast<std::uint8_t>(port & 0xFF)}});
+  return sm_test::Giop_Builder::ior_string(manager_id,
+                                           {sm_test::Giop_Builder::iiop_profile(p)});
+}
+
+// A target reached over TLS that forwards the call to a reference without
+// TLS would take the call (its token, its password) out of TLS: refused
+// with nothing sent, and the forward is not kept, unless -ORBSSLAllowPlain.
+// A forward to a reference with TLS is followed over TLS.
+TEST(Tls_Calls, a_forward_received_over_tls_is_not_followed_in_clear) {
+  sm_test::Giop_Peer target(sm_test::reply_no_exception());
+  Tls_Front target_front(target.port());
+  const std::string plain_target = target.ior(manager_id);
+  const std::string tls_target = tls_only_ior(target, target_front);
+  const std::string refused = no_permission(Minor::TLS_FORWARD_PLAIN_REFUSED);
+  struct Case {
+    const char *what;
+    const std::string &to;
+    bool permanent;
+    std::vector<std::string> options;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"forward to a plain reference", plain_target, false, trusting_ca(), refused},
+      {"permanent forward to a plain reference", plain_target, true, trusting_ca(), refused},
+      {"forward to a plain reference, -ORBSSLAllowPlain 1", plain_target, false,
+       trusting_ca({"-ORBSSLAllowPlain", "1"}), "ok"},
+      {"forward to a TLS reference", tls_target, false, trusting_ca(), "ok"},
+      {"permanent forward to a TLS reference", tls_target, true, trusting_ca(), "ok"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sm_test::Giop_Peer origin(sm_test::reply_with([&](const sm_test::Received_Request &r) {
+      return sm_test::Giop_Builder::forward_reply(r, c.to, c.permanent);
+    }));
+    Tls_Front origin_front(origin.port());
+    const std::size_t target_before = target.requests().size();
+    const int handshakes_before = target_front.handshakes();
+    {
+      Client client(c.options);
+      Norvsm::StaticTypeViewManager_var m =
+          client.get<Norvsm::StaticTypeViewManager>(tls_only_ior(origin, origin_front));
+      // Twice: a refused forward leaves the reference as it was.
+      for (int call = 0; call < 2; ++call)
+        EXPECT_EQ(outcome([&] { m->refreshStaticTypeViewCache(octets("token")); }), c.expected);
+    }
+    EXPECT_EQ(origin_front.handshakes(), 1);
+    const bool followed = c.expected == "ok";
+    EXPECT_EQ(origin.requests().size(), followed ? 1u : 2u);
+    EXPECT_EQ(target.requests().size() - target_before, followed ? 2u : 0u);
+    EXPECT_EQ(target_front.handshakes() - handshakes_before, followed && &c.to == &tls_target ? 1 : 0);
+  }
 }
 
 // ---- what the wire shows ----

@@ -1,15 +1,17 @@
-// The GIOP channel over an in-memory transport: requests as they leave it,
+// The GIOP channel over an in-memory connection: requests as they leave it,
 // replies as they arrive in fragments and in pieces.
 #include "orb/any/Any.h"
 #include "orb/any/TypeCode.h"
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Sequence_CDR.h"
 #include "orb/cdr/Codeset.h"
+#include "orb/cdr/UTF8_Char_Translator.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "support/Giop_Builder.h"
 #include "support/Giop_Peer.h"
+#include "support/Memory_Network.h"
 #include "allocation_counter.h"
 
 #include <gtest/gtest.h>
@@ -23,53 +25,13 @@
 namespace sm_test {
 namespace {
 
-// What the in-memory transport is given and what it saw.
-struct Wire {
-  Bytes incoming;              // what the "server" sends
-  size_t read = 0;             // of incoming, handed out so far
-  size_t max_piece = 0;        // most bytes one receive hands out; 0: all
-  std::vector<Bytes> sent;     // one entry per send call
-  size_t receives = 0;
-};
-
-class Memory_Transport : public TAO_Transport {
- public:
-  explicit Memory_Transport(std::shared_ptr<Wire> w)
-      : TAO_Transport(TAO_IIOP_Endpoint{"memory", 1}), w_(std::move(w)) {}
-
-  IO_Status send(const TAO_Byte_Span *spans, size_t n, const Clock::time_point *,
-                 size_t &sent) override {
-    Bytes b;
-    for (size_t i = 0; i < n; ++i) b.insert(b.end(), spans[i].data, spans[i].data + spans[i].size);
-    sent = b.size();
-    w_->sent.push_back(std::move(b));
-    return IO_Status::OK;
-  }
-  IO_Status recv_some(char *buf, size_t n, const Clock::time_point *, size_t &got) override {
-    ++w_->receives;
-    const size_t left = w_->incoming.size() - w_->read;
-    if (left == 0) return IO_Status::CLOSED;
-    got = std::min(n, left);
-    if (w_->max_piece != 0) got = std::min(got, w_->max_piece);
-    std::memcpy(buf, w_->incoming.data() + w_->read, got);
-    w_->read += got;
-    return IO_Status::OK;
-  }
-  bool idle_alive() override { return w_->read == w_->incoming.size(); }
-  void shutdown() override {}
-  void close() override { open_ = false; }
-  bool is_open() const override { return open_; }
-
- private:
-  std::shared_ptr<Wire> w_;
-  bool open_ = true;
-};
-
+// A channel over a connection of the in-memory network with no server
+// behind it: the test queues the reply's bytes, and reads past them find
+// the connection closed.
 struct Channel_Fixture {
-  explicit Channel_Fixture(CORBA::Octet minor)
-      : wire(std::make_shared<Wire>()),
-        channel(std::unique_ptr<TAO_Transport>(new Memory_Transport(wire)), minor,
-                TAO::negotiate_codesets(nullptr)) {}
+  explicit Channel_Fixture(CORBA::Octet minor,
+                           const TAO_Negotiated_Codesets &codesets = TAO::negotiate_codesets(nullptr))
+      : wire(network.loose()), channel(wire.take_transport(), minor, codesets) {}
 
   // Sends a request without arguments; true if it went out.
   bool send(const char *op = "op") {
@@ -82,7 +44,8 @@ struct Channel_Fixture {
            channel.send_request(0, nullptr) == TAO_GIOP_Channel::Send_Status::OK;
   }
 
-  std::shared_ptr<Wire> wire;
+  Memory_Network network;
+  Memory_Network::Loose_Connection wire;
   TAO_GIOP_Channel channel;
 };
 
@@ -215,12 +178,12 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
     ASSERT_TRUE(f.send());
     const Laid_Out l = small_reply(c.minor, c.little, f.channel.request_id());
     if (c.sender_cut != no_cut)
-      f.wire->incoming = small_reply_sent_in_two(c.little, f.channel.request_id(), c.sender_cut);
+      f.wire.deliver(small_reply_sent_in_two(c.little, f.channel.request_id(), c.sender_cut));
     else if (c.splits.empty())
-      f.wire->incoming = l.message;
+      f.wire.deliver(l.message);
     else
-      f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(l.message, c.splits));
-    f.wire->max_piece = c.max_piece;
+      f.wire.deliver(Giop_Builder::join(Giop_Builder::fragmented(l.message, c.splits)));
+    f.wire.max_piece(c.max_piece);
     try {
       ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
       EXPECT_EQ(f.channel.reply_header().reply_status, 0u);
@@ -228,7 +191,7 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
     } catch (const CORBA::SystemException &e) {
       ADD_FAILURE() << e._info().c_str();
     }
-    EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
+    EXPECT_EQ(f.wire.received(), f.wire.delivered()) << "the whole reply is read, nothing more";
   }
 }
 
@@ -342,17 +305,75 @@ TEST(GiopChannel, ValuesThatCrossFragmentsDecodeAtEveryCut) {
     Channel_Fixture f(c.minor);
     ASSERT_TRUE(f.send());
     const Rich_Reply r = rich_reply(c.minor, c.little, f.channel.request_id());
-    f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(r.message, c.splits));
-    f.wire->max_piece = c.max_piece;
+    f.wire.deliver(Giop_Builder::join(Giop_Builder::fragmented(r.message, c.splits)));
+    f.wire.max_piece(c.max_piece);
     try {
       ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
       expect_rich_body(f.channel);
     } catch (const CORBA::SystemException &e) {
       ADD_FAILURE() << e._info().c_str();
     }
-    EXPECT_EQ(f.wire->read, f.wire->incoming.size()) << "the whole reply is read, nothing more";
+    EXPECT_EQ(f.wire.received(), f.wire.delivered()) << "the whole reply is read, nothing more";
     f.channel.idle();
     EXPECT_TRUE(f.channel.usable_after_idle());
+  }
+}
+
+// What the code set translators read: with chars sent as UTF-8, a string
+// whose two-byte characters a cut may split, a char, a char array, wide
+// chars and a wide-char array, then a value after them.
+Bytes translated_reply(bool little, std::uint32_t request_id) {
+  return Giop_Builder::reply(
+      1, 2, request_id, giop::NO_EXCEPTION,
+      [](Cdr_Out &out) {
+        out.write_string("Gr\xC3\xBC\xC3\x9F" "e aus dem Caf\xC3\xA9, na\xC3\xAFve Gr\xC3\xBC\xC3\x9F" "e");
+        out.write_char('Z');
+        out.write_octets("chars", 5);
+        out.write_wchar_1_2(u'\u00e9');
+        for (char16_t c : std::u16string_view(u"\u4e2dab\u00fc")) out.write_wchar_1_2(c);
+        out.write_wstring_1_2(std::u16string_view(wide_units));
+        out.write_ushort(us_value);
+      },
+      little);
+}
+
+TEST(GiopChannel, TranslatedValuesDecodeAtEveryCut) {
+  TAO_Negotiated_Codesets utf8 = TAO::negotiate_codesets(nullptr);
+  utf8.tcs_c = TAO_CODESET_ID_UTF8;
+  utf8.char_translator = TAO_UTF8_Char_Translator::instance();
+  for (bool little : {false, true}) {
+    const size_t size = translated_reply(little, 1).size();
+    for (size_t at = 16; at < size; at += 8) {
+      for (size_t piece : {size_t(0), size_t(3)}) {
+        SCOPED_TRACE(std::string(little ? "LE" : "BE") + " cut at " + std::to_string(at) + " pieces of " +
+                     std::to_string(piece));
+        Channel_Fixture f(2, utf8);
+        ASSERT_TRUE(f.send());
+        f.wire.deliver(Giop_Builder::join(
+            Giop_Builder::fragmented(translated_reply(little, f.channel.request_id()), {Split{at}})));
+        f.wire.max_piece(piece);
+        ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+        TAO_InputCDR &in = f.channel.reply_body();
+        CORBA::String_var s;
+        CORBA::Char c = 0;
+        CORBA::Char chars[5] = {};
+        CORBA::WChar w = 0;
+        CORBA::WChar wide[4] = {};
+        CORBA::WString_var ws;
+        CORBA::UShort us = 0;
+        const bool ok = (in >> s.out()) && in.read_char(c) && in.read_char_array(chars, 5) &&
+                        in.read_wchar(w) && in.read_wchar_array(wide, 4) && (in >> ws.out()) &&
+                        (in >> us) && f.channel.end_reply();
+        ASSERT_TRUE(ok) << int(in.error()) << " minor " << in.error_minor();
+        EXPECT_STREQ(s.in(), "Gr\xFC\xDF" "e aus dem Caf\xE9, na\xEFve Gr\xFC\xDF" "e");
+        EXPECT_EQ(c, 'Z');
+        EXPECT_EQ(std::string(chars, 5), "chars");
+        EXPECT_EQ(w, L'\u00e9');
+        EXPECT_TRUE(std::wstring(wide, 4) == L"\u4e2dab\u00fc");
+        EXPECT_TRUE(std::wstring(ws.in()) == wide_text);
+        EXPECT_EQ(us, us_value);
+      }
+    }
   }
 }
 
@@ -370,7 +391,7 @@ TEST(GiopChannel, Giop_1_1_FragmentsLaidOutInTheirOwnAlignmentDecode) {
     // second a string and a long long.
     const Bytes head = Giop_Builder::with_more_fragments(Giop_Builder::reply(
         1, 1, id, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_ulong(u_value); }, little));
-    f.wire->incoming = Giop_Builder::join(
+    f.wire.deliver(Giop_Builder::join(
         {head,
          Giop_Builder::fragment(1, 1, 0, true,
                                 [](Cdr_Out &out) {
@@ -383,7 +404,7 @@ TEST(GiopChannel, Giop_1_1_FragmentsLaidOutInTheirOwnAlignmentDecode) {
                                   out.write_string(text);
                                   out.write_longlong(ll_value);
                                 },
-                                little)});
+                                little)}));
     ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
     TAO_InputCDR &in = f.channel.reply_body();
     CORBA::ULong a = 0, b = 0;
@@ -428,7 +449,7 @@ TEST(GiopChannel, HostileLengthInALaterFragmentAllocatesNothing) {
                                             });
     std::vector<Split> splits = {Split{24}};
     if (!c.last) splits.push_back(Split{reply.size() - 4});
-    f.wire->incoming = Giop_Builder::join(Giop_Builder::fragmented(reply, splits));
+    f.wire.deliver(Giop_Builder::join(Giop_Builder::fragmented(reply, splits)));
     ASSERT_EQ(f.channel.read_reply(c.limit, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
     TAO_InputCDR &in = f.channel.reply_body();
     CORBA::ULong u = 0;
@@ -472,7 +493,7 @@ TEST(GiopChannel, FragmentedReplyThatEndsEarlyFailsAndTheChannelIsNotReused) {
         last[6] = static_cast<std::uint8_t>(last[6] & ~0x02);
         incoming = Giop_Builder::join({parts[0], last});
       }
-      f.wire->incoming = incoming;
+      f.wire.deliver(incoming);
       ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
       try {
         expect_rich_body(f.channel);
@@ -519,7 +540,7 @@ TEST(GiopChannel, EveryTruncationOfAFragmentedReplyIsAClosedConnection) {
         SCOPED_TRACE("first " + std::to_string(len) + " bytes");
         Channel_Fixture g(minor);
         ASSERT_TRUE(g.send());
-        g.wire->incoming = Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len));
+        g.wire.deliver(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len)));
         try {
           ASSERT_EQ(g.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
           expect_rich_body(g.channel);
@@ -546,8 +567,8 @@ TEST(GiopChannel, ReplyWhoseFragmentsExceedTheLimitFailsAsTheyArrive) {
     // The first message fits the limit, the first fragment does not.
     const size_t limit = parts[0].size() + 4;
     Bytes incoming = Giop_Builder::join(parts);
-    f.wire->incoming = incoming;
-    f.wire->max_piece = 1;  // no read-ahead: what is read is what was asked for
+    f.wire.deliver(incoming);
+    f.wire.max_piece(1);  // no read-ahead: what is read is what was asked for
     // The reply header is in the first message; the fragment is met while
     // the body is decoded, and refused before its body is read.
     try {
@@ -558,7 +579,7 @@ TEST(GiopChannel, ReplyWhoseFragmentsExceedTheLimitFailsAsTheyArrive) {
       EXPECT_EQ(e.minor(), TAO::Minor::MESSAGE_TOO_LARGE);
       EXPECT_EQ(e.completed(), CORBA::COMPLETED_MAYBE);
     }
-    EXPECT_LT(f.wire->read, incoming.size()) << "the oversized fragment's body is not read";
+    EXPECT_LT(f.wire.received(), incoming.size()) << "the oversized fragment's body is not read";
   }
 }
 
@@ -566,16 +587,15 @@ TEST(GiopChannel, SmallReplyTakesOneReceiveAndLeavesNothingBehind) {
   Channel_Fixture f(2);
   for (int call = 0; call < 3; ++call) {
     ASSERT_TRUE(f.send());
-    f.wire->incoming = small_reply(2, false, f.channel.request_id()).message;
-    f.wire->read = 0;
-    f.wire->receives = 0;
+    f.wire.reset_counts();
+    f.wire.deliver(small_reply(2, false, f.channel.request_id()).message);
     ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
     expect_small_body(f.channel);
-    EXPECT_EQ(f.wire->receives, 1u);
+    EXPECT_EQ(f.wire.receives(), 1u);
     f.channel.idle();
     EXPECT_TRUE(f.channel.usable_after_idle());
   }
-  EXPECT_EQ(f.wire->sent.size(), 3u) << "one send per request";
+  EXPECT_EQ(f.wire.sent().size(), 3u) << "one send per request";
 }
 
 // The fragments of one request joined as a server joins them: the first
@@ -614,12 +634,12 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
       ASSERT_TRUE(out.write_longlong(0x1112131415161718));
       // Fragments have left before the request is complete (GIOP 1.2; 1.0
       // and 1.1 requests go whole).
-      EXPECT_EQ(f.wire->sent.size() > before, minor >= 2);
+      EXPECT_EQ(f.wire.sent().size() > before, minor >= 2);
       ASSERT_EQ(f.channel.send_request(0, nullptr), TAO_GIOP_Channel::Send_Status::OK);
 
-      const std::vector<Bytes> sent(f.wire->sent.begin() + static_cast<std::ptrdiff_t>(before),
-                                    f.wire->sent.end());
-      before = f.wire->sent.size();
+      const std::vector<Bytes> all = f.wire.sent();
+      const std::vector<Bytes> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      before = all.size();
       if (minor < 2) {
         ASSERT_EQ(sent.size(), 1u);
       } else {
@@ -672,7 +692,7 @@ TEST(GiopChannel, RequestFoundBeyondTheLimitAfterFragmentsLeftIsReportedSo) {
   EXPECT_TRUE(f.channel.request_partly_sent());
   EXPECT_EQ(f.channel.fragment_failure(), TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT);
   size_t sent = 0;
-  for (const Bytes &b : f.wire->sent) sent += b.size();
+  for (const Bytes &b : f.wire.sent()) sent += b.size();
   EXPECT_LE(sent, 200u * 1024) << "nothing beyond the limit leaves";
 }
 
@@ -686,7 +706,7 @@ TEST(GiopChannel, RequestBeyondTheLimitIsNotSent) {
   ASSERT_TRUE(f.channel.begin_request(r));
   ASSERT_TRUE(f.channel.request_stream().write_ulonglong(1));
   EXPECT_EQ(f.channel.send_request(40, nullptr), TAO_GIOP_Channel::Send_Status::TOO_LARGE);
-  EXPECT_TRUE(f.wire->sent.empty());
+  EXPECT_TRUE(f.wire.sent().empty());
 }
 
 }  // namespace

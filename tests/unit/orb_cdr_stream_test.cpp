@@ -175,7 +175,7 @@ TEST(OrbCdrStream, InputFromOutputRoundTripsAlignedValues) {
   CORBA::String_var s;
   CORBA::UShort us = 0;
   CORBA::ULongLong ull = 0;
-  ASSERT_TRUE(in >> ACE_InputCDR::to_octet(o));
+  ASSERT_TRUE(in >> TAO_InputCDR::to_octet(o));
   ASSERT_TRUE(in >> d);
   ASSERT_TRUE(in >> s);
   ASSERT_TRUE(in >> us);

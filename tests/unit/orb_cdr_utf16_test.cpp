@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -116,13 +117,35 @@ TEST(OrbCdrUtf16, WritesWideStringsByteExact) {
       {"11 ascii", 1, L"AB", cat({u11('A'), u11('B'), u11(0)}), 3},
       {"11 empty", 1, L"", u11(0), 1},
       {"11 pair", 1, std::wstring(1, GRIN), cat({u11(0xD83D), u11(0xDE00), u11(0)}), 3},
-      {"10 as 11", 0, L"A", cat({u11('A'), u11(0)}), 2},
   };
   for (const Write_Case &c : cases) {
     SCOPED_TRACE(c.name);
     TAO_OutputCDR out(0, NATIVE, 1, c.minor);
     ASSERT_TRUE(out << c.value.c_str());
     EXPECT_EQ(cat({ulong_bytes(c.length_field, NATIVE), c.expected_after_length}), bytes_of(out));
+  }
+}
+
+// GIOP 1.0 has no wide characters: every form is refused, naming the fix.
+TEST(OrbCdrUtf16, Giop10StreamsRefuseWideCharacters) {
+  const CORBA::WChar two[] = {L'A', L'B'};
+  const struct {
+    const char *name;
+    std::function<bool(TAO_OutputCDR &)> write;
+  } cases[] = {
+      {"wide string", [](TAO_OutputCDR &out) { return out << L"A"; }},
+      {"empty wide string", [](TAO_OutputCDR &out) { return out << L""; }},
+      {"wide character", [](TAO_OutputCDR &out) { return out.write_wchar(L'A'); }},
+      {"wide characters", [&](TAO_OutputCDR &out) { return out.write_wchar_array(two, 2); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TAO_OutputCDR out(0, NATIVE, 1, 0);
+    EXPECT_FALSE(c.write(out));
+    EXPECT_EQ(CDR_Error::Marshal, out.error());
+    EXPECT_EQ(TAO::Minor::WSTRING_NEEDS_GIOP_1_1, out.error_minor());
+    EXPECT_EQ(0u, out.total_length());
+    EXPECT_THROW(TAO::raise_cdr_error(out, CORBA::COMPLETED_NO), CORBA::MARSHAL);
   }
 }
 
@@ -154,7 +177,7 @@ TEST(OrbCdrUtf16, RoundTripsThroughBothVersions) {
   const std::wstring values[] = {L"", L"x", L"Gr\u00fc\u00dfe \u20ac", std::wstring(3, GRIN) + L"z",
                                  std::wstring(1000, L'\uFFFD'), L"\uFEFFmark", L"\uFFFE",
                                  L"\uFEFF\uFEFF"};
-  for (CORBA::Octet v : {CORBA::Octet(0), CORBA::Octet(1), CORBA::Octet(2)}) {
+  for (CORBA::Octet v : {CORBA::Octet(1), CORBA::Octet(2)}) {
     for (const std::wstring &s : values) {
       TAO_OutputCDR out(0, NATIVE, 1, v);
       ASSERT_TRUE(out.write_octet(7));  // misalign on purpose

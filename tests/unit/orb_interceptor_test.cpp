@@ -2,7 +2,9 @@
 // ending points, each started interceptor ending exactly once whatever an
 // interceptor raises, service contexts, and initializers run by ORB_init.
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/interceptor/Trace_Context.h"
 #include "orb/orb/ORB.h"
 #include "orb/orb/ORB_Core.h"
 
@@ -207,6 +209,82 @@ TEST(OrbInterceptorInit, InitializersRunAtOrbInitAndInterceptorsAreDestroyedWith
   const std::vector<std::string> expected = {"pre_init orb_interceptor_test",
                                              "post_init orb_interceptor_test", "R.destroy"};
   EXPECT_EQ(log, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrbTraceContext, TraceparentForm) {
+  const struct {
+    const char *text;
+    bool valid;
+  } cases[] = {
+      {"00-4bf92f3577b34da6a3ce929d0e0e4736-00f067aa0ba902b7-01", true},
+      {"00-4bf92f3577b34da6a3ce929d0e0e4736-00f067aa0ba902b7-00", true},
+      {"00-00000000000000000000000000000000-00f067aa0ba902b7-01", false},  // zero trace id
+      {"00-4bf92f3577b34da6a3ce929d0e0e4736-0000000000000000-01", false},  // zero span id
+      {"00-4BF92F3577B34DA6A3CE929D0E0E4736-00f067aa0ba902b7-01", false},  // upper case
+      {"01-4bf92f3577b34da6a3ce929d0e0e4736-00f067aa0ba902b7-01", false},  // unknown version
+      {"00-4bf92f3577b34da6a3ce929d0e0e473-00f067aa0ba902b7-01", false},   // short
+      {"", false},
+  };
+  for (const auto &c : cases) EXPECT_EQ(TAO::Trace_Context::valid_traceparent(c.text), c.valid) << c.text;
+}
+
+TEST(OrbTraceContext, RequestCarriesTheCallsSpanAsChildOfTheThreadsParentAndReportsIt) {
+  const std::string parent = "00-4bf92f3577b34da6a3ce929d0e0e4736-00f067aa0ba902b7-01";
+  ASSERT_TRUE(TAO::Trace_Context::set_parent(parent, "vendor=1"));
+  std::vector<std::string> lines;
+  TAO::Trace::set_categories(TAO::Trace::span);
+  TAO::Trace::set_format(TAO::Trace::Format::json);
+  TAO::Trace::set_sink([&](const TAO::Trace::Event &e) { lines.push_back(e.line); });
+
+  Client_Interceptor_List list;
+  PortableInterceptor::ClientRequestInterceptor_var i = TAO::Trace_Context::interceptor();
+  list.add(i.in());
+  Client_Request r(nullptr, "checkToken", true);
+  r.request_id(42);
+  list.send_request(r);
+  list.receive_reply(r);
+
+  ASSERT_EQ(r.request_service_contexts().size(), 1u);
+  const IOP::ServiceContext &sc = r.request_service_contexts()[0];
+  EXPECT_EQ(sc.context_id, TAO::Trace_Context::context_id);
+  std::string sent, state;
+  ASSERT_TRUE(TAO::Trace_Context::decode(sc.context_data, sent, state));
+  EXPECT_EQ(sent.substr(0, 36), parent.substr(0, 36)) << "same trace id";
+  EXPECT_NE(sent.substr(36, 16), parent.substr(36, 16)) << "a span of its own";
+  EXPECT_EQ(state, "vendor=1");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"trace_id\":\"" + parent.substr(3, 32) + "\",\"span_id\":\"" +
+                          sent.substr(36, 16) + "\",\"parent_id\":\"" + parent.substr(36, 16) +
+                          "\",\"operation\":\"checkToken\",\"request_id\":42"),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("\"outcome\":\"reply\""), std::string::npos);
+
+  TAO::Trace_Context::set_parent("");
+  TAO::Trace::set_sink({});
+  TAO::Trace::set_categories(0);
+  TAO::Trace::set_format(TAO::Trace::Format::text);
+}
+
+TEST(OrbTraceContext, WithoutAParentEachCallStartsATrace) {
+  Client_Interceptor_List list;
+  PortableInterceptor::ClientRequestInterceptor_var i = TAO::Trace_Context::interceptor();
+  list.add(i.in());
+  std::string first, second, state;
+  for (std::string *sent : {&first, &second}) {
+    Client_Request r(nullptr, "op", true);
+    list.send_request(r);
+    list.receive_reply(r);
+    ASSERT_TRUE(TAO::Trace_Context::decode(r.request_service_contexts().at(0).context_data, *sent,
+                                           state));
+  }
+  EXPECT_NE(first.substr(3, 32), second.substr(3, 32));
+  EXPECT_FALSE(TAO::Trace_Context::set_parent("garbage"));
+  EXPECT_EQ(TAO::Trace_Context::parent(), "");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The argument objects of a call: what they put on the wire, what they hand
-// the caller, and what they own when a decode fails half-way.
-#include "orb/any/Any.h"
+// the caller and when, and what they own when a decode fails half-way.
 #include "orb/cdr/CDR.h"
 #include "orb/cdr/Sequence_CDR.h"
 #include "orb/core/VarOut_T.h"
@@ -39,35 +38,29 @@ struct Longs : TAO::unbounded_value_sequence<CORBA::Long> {};
 CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const Longs &s) { return TAO::marshal_sequence(cdr, s); }
 CORBA::Boolean operator>>(TAO_InputCDR &cdr, Longs &s) { return TAO::demarshal_sequence(cdr, s); }
 
-template <typename T> using Adapter = TAO::Any_Insert_Policy_AnyTypeCode_Adapter<T>;
-
-typedef TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean,
-                                         ACE_OutputCDR::from_boolean,
-                                         TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::In_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean,
+                                         ACE_OutputCDR::from_boolean>
     In_Bool;
-typedef TAO::Ret_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean,
-                                          ACE_OutputCDR::from_boolean,
-                                          TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::Ret_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean,
+                                          ACE_OutputCDR::from_boolean>
     Ret_Bool;
-typedef TAO::Out_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean,
-                                          ACE_OutputCDR::from_boolean,
-                                          TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::Out_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean,
+                                          ACE_OutputCDR::from_boolean>
     Out_Bool;
-typedef TAO::In_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::In_UB_String_Argument_T<TAO::String_var<char>>
     In_String;
-typedef TAO::Out_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::Out_UB_String_Argument_T<TAO::String_var<char>>
     Out_String;
-typedef TAO::Ret_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::Ret_UB_String_Argument_T<TAO::String_var<char>>
     Ret_String;
-typedef TAO::Inout_UB_String_Argument_T<TAO::String_var<char>, TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::Inout_UB_String_Argument_T<TAO::String_var<char>>
     Inout_String;
-typedef TAO::In_UB_String_Argument_T<TAO::String_var<CORBA::WChar>,
-                                     TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+typedef TAO::In_UB_String_Argument_T<TAO::String_var<CORBA::WChar>>
     In_WString;
-typedef TAO::In_Var_Size_Argument_T<Rec, TAO::Any_Insert_Policy_Noop> In_Rec;
-typedef TAO::Out_Var_Size_Argument_T<Rec, TAO::Any_Insert_Policy_Noop> Out_Rec;
-typedef TAO::Ret_Var_Size_Argument_T<Rec, TAO::Any_Insert_Policy_Noop> Ret_Rec;
-typedef TAO::Inout_Var_Size_Argument_T<Rec, TAO::Any_Insert_Policy_Noop> Inout_Rec;
+typedef TAO::In_Var_Size_Argument_T<Rec> In_Rec;
+typedef TAO::Out_Var_Size_Argument_T<Rec> Out_Rec;
+typedef TAO::Ret_Var_Size_Argument_T<Rec> Ret_Rec;
+typedef TAO::Inout_Var_Size_Argument_T<Rec> Inout_Rec;
 
 // What `args` marshal, as an input stream over a copy.
 std::unique_ptr<TAO_InputCDR> wire(std::initializer_list<TAO::Argument *> args) {
@@ -92,9 +85,9 @@ TEST(Arguments, DirectionsSelectWhatTheAdapterSendsAndReceives) {
   Rec r;
   Rec *rp = nullptr;
   TAO::RetArgument void_result;
-  TAO::In_Basic_Argument_T<CORBA::Long, Adapter> in(1);
-  TAO::Inout_Basic_Argument_T<CORBA::Long, Adapter> inout(l);
-  TAO::Out_Basic_Argument_T<CORBA::Long, Adapter> out(l);
+  TAO::In_Basic_Argument_T<CORBA::Long> in(1);
+  TAO::Inout_Basic_Argument_T<CORBA::Long> inout(l);
+  TAO::Out_Basic_Argument_T<CORBA::Long> out(l);
   Out_Rec out_rec(rp);
   In_Rec in_rec(r);
   EXPECT_EQ(TAO::Argument::DIR_RETURN, void_result.direction());
@@ -112,16 +105,17 @@ TEST(Arguments, DirectionsSelectWhatTheAdapterSendsAndReceives) {
 TEST(Arguments, ValuesRoundTripThroughTheirWireForm) {
   // basic, inout and boolean
   CORBA::Long inout_value = 11;
-  TAO::In_Basic_Argument_T<CORBA::LongLong, Adapter> ll(-5);
-  TAO::Inout_Basic_Argument_T<CORBA::Long, Adapter> io(inout_value);
+  TAO::In_Basic_Argument_T<CORBA::LongLong> ll(-5);
+  TAO::Inout_Basic_Argument_T<CORBA::Long> io(inout_value);
   In_Bool yes(true);
   auto in = wire({&ll, &io, &yes});
   EXPECT_EQ(8u + 4u + 1u, in->length());
-  TAO::Ret_Basic_Argument_T<CORBA::LongLong, Adapter> ll_back;
+  TAO::Ret_Basic_Argument_T<CORBA::LongLong> ll_back;
   CORBA::Long inout_back = 0;
-  TAO::Inout_Basic_Argument_T<CORBA::Long, Adapter> io_back(inout_back);
+  TAO::Inout_Basic_Argument_T<CORBA::Long> io_back(inout_back);
   Ret_Bool yes_back;
   ASSERT_TRUE(ll_back.demarshal(*in) && io_back.demarshal(*in) && yes_back.demarshal(*in));
+  io_back.hand_over();
   EXPECT_EQ(-5, ll_back.retn());
   EXPECT_EQ(11, inout_back);
   EXPECT_TRUE(yes_back.retn());
@@ -131,19 +125,20 @@ TEST(Arguments, ValuesRoundTripThroughTheirWireForm) {
   p.x = 3;
   p.y = -4;
   bool flag = false;
-  TAO::Inout_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                      TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
+  TAO::Inout_Special_Basic_Argument_T<bool, TAO_InputCDR::to_boolean, ACE_OutputCDR::from_boolean>
       flag_io(flag);
-  TAO::In_Fixed_Size_Argument_T<Point, TAO::Any_Insert_Policy_Noop> p_in(p);
-  TAO::Inout_Fixed_Size_Argument_T<Point, TAO::Any_Insert_Policy_Noop> p_io(p);
+  TAO::In_Fixed_Size_Argument_T<Point> p_in(p);
+  TAO::Inout_Fixed_Size_Argument_T<Point> p_io(p);
   auto in1 = wire({&flag_io, &p_in, &p_io});
   bool flag_back = true;
   Out_Bool flag_out(flag_back);
   Point p_back, p_back2;
-  TAO::Out_Fixed_Size_Argument_T<Point, TAO::Any_Insert_Policy_Noop> p_out(p_back);
-  TAO::Inout_Fixed_Size_Argument_T<Point, TAO::Any_Insert_Policy_Noop> p_io_back(p_back2);
-  TAO::Ret_Fixed_Size_Argument_T<Point, TAO::Any_Insert_Policy_Noop> p_ret;
+  TAO::Out_Fixed_Size_Argument_T<Point> p_out(p_back);
+  TAO::Inout_Fixed_Size_Argument_T<Point> p_io_back(p_back2);
+  TAO::Ret_Fixed_Size_Argument_T<Point> p_ret;
   ASSERT_TRUE(flag_out.demarshal(*in1) && p_out.demarshal(*in1) && p_io_back.demarshal(*in1));
+  for (TAO::Argument *a : std::initializer_list<TAO::Argument *>{&flag_out, &p_out, &p_io_back})
+    a->hand_over();
   EXPECT_FALSE(flag_back);
   EXPECT_EQ(-4, p_back.y);
   EXPECT_EQ(3, p_back2.x);
@@ -211,7 +206,7 @@ TEST(Arguments, OutRecordsAndSequencesGoToTheCallersPointer) {
   l[0] = 5;
   l[1] = 6;
   In_Rec in_rec(r);
-  TAO::In_Var_Size_Argument_T<Longs, TAO::Any_Insert_Policy_Noop> in_seq(l);
+  TAO::In_Var_Size_Argument_T<Longs> in_seq(l);
   auto in = wire({&in_rec, &in_seq});
 
   Rec *rec = nullptr;
@@ -220,8 +215,10 @@ TEST(Arguments, OutRecordsAndSequencesGoToTheCallersPointer) {
     TAO_Out_T<Rec> rec_holder(rec);
     TAO_Seq_Out_T<Longs> seq_holder(seq);
     Out_Rec rec_arg(rec_holder);
-    TAO::Out_Var_Size_Argument_T<Longs, TAO::Any_Insert_Policy_Noop> seq_arg(seq_holder);
+    TAO::Out_Var_Size_Argument_T<Longs> seq_arg(seq_holder);
     ASSERT_TRUE(rec_arg.demarshal(*in) && seq_arg.demarshal(*in));
+    rec_arg.hand_over();
+    seq_arg.hand_over();
   }
   std::unique_ptr<Rec> owned_rec(rec);
   std::unique_ptr<Longs> owned_seq(seq);
@@ -264,26 +261,69 @@ TEST(Arguments, ResultNotTakenIsFreedWithTheArgument) {
   EXPECT_EQ(before, Rec::live);
 }
 
-TEST(Arguments, InterceptorValuesReachTheAny) {
-  CORBA::Any a_long, a_bool, a_str, a_wstr;
-  TAO::In_Basic_Argument_T<CORBA::Long, Adapter>(-7).interceptor_value(&a_long);
-  In_Bool(true).interceptor_value(&a_bool);
-  In_String("abc").interceptor_value(&a_str);
-  const CORBA::WChar wide[] = {0x263A, 0};
-  In_WString w(wide);
-  w.interceptor_value(&a_wstr);
+// Until the whole reply decoded, nothing of it reaches the caller: a later
+// value that fails leaves every earlier one with the argument objects,
+// which free them.
+TEST(Arguments, DecodedValuesReachTheCallerOnlyWhenHandedOver) {
+  Rec r;
+  r.a = 7;
+  r.s = "new";
+  TAO::In_Basic_Argument_T<CORBA::Long> in_long(5);
+  In_Bool in_bool(true);
+  In_String in_str("new");
+  In_Rec in_rec(r);
+  auto in = wire({&in_long, &in_bool, &in_str, &in_str, &in_rec, &in_rec});
 
-  CORBA::Long l = 0;
-  EXPECT_TRUE(a_long >>= l);
-  EXPECT_EQ(-7, l);
-  CORBA::Boolean b = false;
-  EXPECT_TRUE(a_bool >>= CORBA::Any::to_boolean(b));
-  EXPECT_TRUE(b);
-  const char *s = nullptr;
-  EXPECT_TRUE(a_str >>= s);
-  EXPECT_STREQ("abc", s);
-  const CORBA::WChar *ws = nullptr;
-  EXPECT_TRUE(a_wstr >>= ws);
-  ASSERT_NE(nullptr, ws);
-  EXPECT_EQ(0x263A, ws[0]);
+  CORBA::Long out_long = -1;
+  bool out_bool = false;
+  char *out_str = nullptr;
+  char *inout_str = CORBA::string_dup("old");
+  Rec *out_rec = nullptr;
+  Rec inout_rec;
+  inout_rec.a = 1;
+  const int before = Rec::live;
+  {
+    TAO::Out_Basic_Argument_T<CORBA::Long> a1(out_long);
+    Out_Bool a2(out_bool);
+    Out_String a3(out_str);
+    Inout_String a4(inout_str);
+    TAO_Out_T<Rec> holder(out_rec);
+    Out_Rec a5(holder);
+    Inout_Rec a6(inout_rec);
+    TAO::Argument *all[] = {&a1, &a2, &a3, &a4, &a5, &a6};
+    for (TAO::Argument *a : all) ASSERT_TRUE(a->demarshal(*in));
+    EXPECT_EQ(-1, out_long);
+    EXPECT_FALSE(out_bool);
+    EXPECT_EQ(nullptr, out_str);
+    EXPECT_STREQ("old", inout_str);
+    EXPECT_EQ(nullptr, out_rec);
+    EXPECT_EQ(1, inout_rec.a);
+    EXPECT_EQ(before + 2, Rec::live) << "the decoded records are the arguments'";
+
+    for (TAO::Argument *a : all) a->hand_over();
+  }
+  EXPECT_EQ(5, out_long);
+  EXPECT_TRUE(out_bool);
+  EXPECT_STREQ("new", out_str);
+  EXPECT_STREQ("new", inout_str);
+  ASSERT_NE(nullptr, out_rec);
+  EXPECT_EQ(7, out_rec->a);
+  EXPECT_EQ(7, inout_rec.a);
+  EXPECT_STREQ("new", inout_rec.s.in());
+  delete out_rec;
+  CORBA::string_free(out_str);
+  CORBA::string_free(inout_str);
+  EXPECT_EQ(before, Rec::live);
+
+  // Decoded but never handed over (a later value failed): freed, the
+  // caller's out pointer still null.
+  auto again = wire({&in_rec});
+  Rec *untouched = nullptr;
+  {
+    TAO_Out_T<Rec> holder(untouched);
+    Out_Rec arg(holder);
+    ASSERT_TRUE(arg.demarshal(*again));
+  }
+  EXPECT_EQ(nullptr, untouched);
+  EXPECT_EQ(before, Rec::live);
 }

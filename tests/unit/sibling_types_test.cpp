@@ -78,35 +78,3 @@ TEST(SecurityToken, AnyHoldsACopyOrTakesOver) {
 }
 
 }  // namespace
-
-namespace {
-// An argument object shows its value as an Any through its insert policy:
-// the token through its own copying insertion, basic values through the
-// Any's operators.
-TEST(ArgumentValue, FollowsTheInsertPolicy) {
-  const Norvsm::SecurityToken token = token_of("tok");
-  TAO::In_Var_Size_Argument_T<Norvsm::SecurityToken, TAO::Any_Insert_Policy_Stream> arg(token);
-  CORBA::Any any;
-  arg.interceptor_value(&any);
-  const Norvsm::SecurityToken *held = nullptr;
-  ASSERT_TRUE(any >>= held);
-  EXPECT_NE(held, &token);  // a copy
-  EXPECT_EQ(text_of(*held), "tok");
-
-  TAO::In_Basic_Argument_T<CORBA::Long, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> number(-7);
-  CORBA::Any n;
-  number.interceptor_value(&n);
-  CORBA::Long v = 0;
-  ASSERT_TRUE(n >>= v);
-  EXPECT_EQ(v, -7);
-
-  TAO::In_Special_Basic_Argument_T<bool, ACE_InputCDR::to_boolean, ACE_OutputCDR::from_boolean,
-                                   TAO::Any_Insert_Policy_AnyTypeCode_Adapter>
-      flag(true);
-  CORBA::Any f;
-  flag.interceptor_value(&f);
-  CORBA::Boolean b = false;
-  ASSERT_TRUE(f >>= CORBA::Any::to_boolean(b));
-  EXPECT_TRUE(b);
-}
-}  // namespace

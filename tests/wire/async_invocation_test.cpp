@@ -38,7 +38,7 @@ class Refresh_Call final : public TAO::Async_Reply {
  private:
   Norvsm::SecurityToken token_;
   TAO::RetArgument ret_;
-  TAO::In_Var_Size_Argument_T<Norvsm::SecurityToken, TAO::Any_Insert_Policy_Stream> in_;
+  TAO::In_Var_Size_Argument_T<Norvsm::SecurityToken> in_;
   TAO::Argument *args_[2];
   Ends &ends_;
 };

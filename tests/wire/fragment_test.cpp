@@ -65,10 +65,10 @@ TEST_F(Fragmented_Replies, LongLongResultIsReassembled) {
 
 // unsigned long op(out long long x)
 CORBA::ULong call_ulong_out_longlong(CORBA::Object_ptr target, CORBA::LongLong &x) {
-  TAO::Ret_Basic_Argument_T<CORBA::ULong, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
-  TAO::Out_Basic_Argument_T<CORBA::LongLong, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> out(x);
+  TAO::Ret_Basic_Argument_T<CORBA::ULong> ret;
+  TAO::Out_Basic_Argument_T<CORBA::LongLong> out(x);
   TAO::Argument *args[] = {&ret, &out};
-  TAO::Invocation_Adapter call(target, args, 2, "getPair", 7, 0);
+  TAO::Invocation_Adapter call(target, args, 2, "getPair", 7);
   call.invoke(nullptr, 0);
   return ret.retn();
 }

@@ -44,9 +44,9 @@ Handler script(std::function<Script(const Received_Request &)> f) {
 
 // any op(): the result read through the Any stream operator.
 void call_any(CORBA::Object_ptr target) {
-  TAO::Ret_Var_Size_Argument_T<CORBA::Any, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
+  TAO::Ret_Var_Size_Argument_T<CORBA::Any> ret;
   TAO::Argument *args[] = {&ret};
-  TAO::Invocation_Adapter call(target, args, 1, "getAny", 6, 0);
+  TAO::Invocation_Adapter call(target, args, 1, "getAny", 6);
   call.invoke(nullptr, 0);
   delete ret.retn();
 }

@@ -1,6 +1,9 @@
 // _narrow asks the server with one "_is_a" when it cannot tell the type
-// itself, and not at all when the reference already is a proxy of the type.
+// itself, and not at all when the reference already is a proxy of the type
+// or its IOR names the type.
 #include "wire_test.h"
+
+#include <functional>
 
 namespace sm_test {
 namespace {
@@ -49,6 +52,52 @@ TEST_F(Narrowing, ProxyOfTheRightTypeIsNotAsked) {
   EXPECT_FALSE(CORBA::is_nil(again.in()));
   EXPECT_TRUE(peer.messages().empty());
   EXPECT_EQ(peer.connection_count(), 0u);
+}
+
+TEST_F(Narrowing, OnlyAReferenceThatDoesNotNameTheTypeIsAsked) {
+  struct Case {
+    const char *what;
+    std::function<std::string(const Giop_Peer &)> url;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"IOR naming the interface", [](const Giop_Peer &p) { return p.ior(manager_type_id); }, false},
+      {"IOR naming the interface, GIOP 1.0",
+       [](const Giop_Peer &p) { return p.ior(manager_type_id, 1, 0); }, false},
+      {"corbaloc: (no type id)", [](const Giop_Peer &p) { return p.corbaloc(); }, true},
+      {"IOR naming CORBA::Object", plain_ior, true},
+      {"IOR naming another interface",
+       [](const Giop_Peer &p) { return p.ior("IDL:Norvsm/AccessManager:1.0"); }, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Giop_Peer peer(answer_is_a(true, reply_no_exception()));
+    CORBA::Object_var obj = object(c.url(peer));
+    Norvsm::StaticTypeViewManager_var m = Norvsm::StaticTypeViewManager::_narrow(obj.in());
+    ASSERT_FALSE(CORBA::is_nil(m.in()));
+    if (!c.asks) {
+      EXPECT_EQ(peer.connection_count(), 0u) << "narrowing connected";
+    }
+    // The first call is the first request when nothing was asked.
+    m->refreshStaticTypeViewCache(token({}));
+    const auto r = peer.requests();
+    ASSERT_EQ(r.size(), c.asks ? 2u : 1u);
+    if (c.asks) {
+      EXPECT_EQ(r[0].operation, "_is_a");
+    }
+    EXPECT_EQ(r.back().operation, "refreshStaticTypeViewCache");
+  }
+}
+
+// A corbaloc: reference's type id is empty: an empty id asked is the
+// server's to answer, never taken for the reference's own.
+TEST_F(Narrowing, AnEmptyIdIsAskedOfTheServer) {
+  Giop_Peer peer(answer_is_a(false));
+  CORBA::Object_var obj = object(peer.corbaloc());
+  EXPECT_FALSE(obj->_is_a(""));
+  const auto r = peer.requests();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].operation, "_is_a");
 }
 
 TEST_F(Narrowing, FailureOfIsAPropagates) {

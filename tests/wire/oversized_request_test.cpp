@@ -12,14 +12,24 @@ class Oversized_Request : public Wire_Test {};
 TEST_F(Oversized_Request, ServerDroppingTheConnectionMidRequestIsCommFailureNotCompleted) {
   // 16 MiB of UTF-16 on the wire: more than loopback buffers hold, so the
   // client is still sending when the peer closes after reading the header.
+  // GIOP 1.0 has no wide strings: there, 16 MiB of octets.
   const std::wstring big(8u << 20, L'w');
+  const Norvsm::SecurityToken big_octets = token(Bytes(16u << 20, 'o'));
   for (std::uint8_t minor : {0, 1, 2}) {
     SCOPED_TRACE("GIOP 1." + std::to_string(minor));
     Giop_Peer::Options limited;
     limited.max_message_size = 64 * 1024;
     Giop_Peer peer(reply_no_exception([](Cdr_Out &out) { out.write_longlong(7); }), limited);
     CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, minor));
-    const Caught e = catch_corba([&] { call_echo_w(obj.in(), big.c_str()); });
+    const Caught e = catch_corba([&] {
+      if (minor == 0) {
+        Norvsm::StaticTypeViewManager_var m =
+            Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
+        m->refreshStaticTypeViewCache(big_octets);
+      } else {
+        call_echo_w(obj.in(), big.c_str());
+      }
+    });
     EXPECT_TRUE(is_system(e, {typeid(CORBA::COMM_FAILURE), CORBA::COMPLETED_NO,
                               TAO::Minor::SEND_FAILED}));
     // The reference still works for calls within the limit.

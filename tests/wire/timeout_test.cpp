@@ -1,7 +1,10 @@
 // Time-outs as the Messaging policies and the ORB options set them, at each
 // level (ORB option, ORB policy manager, thread, reference), against a
 // server that accepts and never answers and one that never accepts; and
-// ORB::destroy ending the calls in flight.
+// ORB::destroy ending the calls in flight. The cases run over the
+// in-memory network, where time is the network's clock: a time-out is
+// reached at once and at exactly its time. Over loopback sockets, one
+// level each and destroy check the real waits.
 #include "wire_test.h"
 
 #include "orb/giop/Channel_Cache.h"
@@ -17,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <thread>
 
 namespace {
@@ -75,7 +79,9 @@ const char *name(Level l) {
 // An ORB of its own per test, with the options given and no others.
 class Timeout_Test : public ::testing::Test {
  protected:
-  void init(std::vector<std::string> extra = {}) {
+  void init(std::vector<std::string> extra = {}) { orb_ = make_orb(std::move(extra)); }
+  // An ORB over loopback sockets, with its own id.
+  virtual CORBA::ORB_ptr make_orb(std::vector<std::string> extra) {
     static std::atomic<int> next{0};
     std::vector<std::string> options = {"timeout_tests", "-ORBId",
                                         "timeout" + std::to_string(next++)};
@@ -84,7 +90,7 @@ class Timeout_Test : public ::testing::Test {
     for (auto &o : options) argv.push_back(&o[0]);
     argv.push_back(nullptr);
     int argc = static_cast<int>(options.size());
-    orb_ = CORBA::ORB_init(argc, argv.data());
+    return CORBA::ORB_init(argc, argv.data());
   }
   void TearDown() override {
     if (!CORBA::is_nil(orb_.in()) && !destroyed_) orb_->destroy();
@@ -141,34 +147,67 @@ class Timeout_Test : public ::testing::Test {
   bool destroyed_ = false;
 };
 
+// The network comes first, so that it outlives the ORBs made over it.
+struct Network_Holder {
+  Memory_Network net_;
+};
+
+// The same over the in-memory network: `silent_` never answers a request and
+// `busy_` never accepts a connect, unless a test scripts them otherwise.
+class Memory_Timeout_Test : protected Network_Holder, public Timeout_Test {
+ protected:
+  CORBA::ORB_ptr make_orb(std::vector<std::string> extra) override {
+    return net_.orb(std::move(extra));
+  }
+  void SetUp() override { busy_.never_accept(); }
+  void TearDown() override {
+    Timeout_Test::TearDown();
+    if (HasFailure()) std::cerr << "traffic of the failed test:\n" << net_.traffic();
+  }
+
+  // How many ms the network's clock moved since it read `from` (elapsed()).
+  long long since(TAO_Clock::Steady::duration from) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(net_.clock().elapsed() - from)
+        .count();
+  }
+
+  Memory_Server &silent_ = net_.serve("silent", 1);
+  Memory_Server &busy_ = net_.serve("busy", 1);
+};
+
+const Level every_level[] = {Level::OPTION, Level::ORB, Level::THREAD, Level::REFERENCE};
+
+// The ORB for a 300 ms time-out of `type` set at `level`.
+std::vector<std::string> options_for(Level level, const char *option) {
+  if (level == Level::OPTION) return {option, "300"};
+  return {};
+}
+
 // The round-trip time-out at every level: a server that never answers
 // gives TIMEOUT after the request went out (MAYBE); one that never accepts
 // gives TIMEOUT before it did (NO) - the time-out bounds connecting too,
-// with no connect time-out set.
-TEST_F(Timeout_Test, RoundtripTimeoutBoundsTheCallAtEveryLevel) {
-  Giop_Peer silent;  // accepts, reads, never answers
-  Unaccepting_Listener busy;
+// with no connect time-out set. Either ends exactly when the time-out says.
+TEST_F(Memory_Timeout_Test, RoundtripTimeoutBoundsTheCallAtEveryLevel) {
   struct Case {
     std::string url;
     Expected_System expected;
   };
   const Case targets[] = {
-      {silent.corbaloc(),
+      {silent_.corbaloc(),
        {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_MAYBE, TAO::Minor::REPLY_TIMEOUT}},
-      {busy.corbaloc(),
+      {busy_.corbaloc(),
        {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_NO, TAO::Minor::CONNECT_CALL_TIMEOUT}},
   };
-  for (Level level : {Level::OPTION, Level::ORB, Level::THREAD, Level::REFERENCE}) {
+  for (Level level : every_level) {
     for (const Case &target : targets) {
       SCOPED_TRACE(std::string(name(level)) + " -> " + target.url);
-      if (level == Level::OPTION)
-        init({"-ORBRequestTimeout", "300"});
-      else
-        init();
+      init(options_for(level, "-ORBRequestTimeout"));
       CORBA::Object_var obj =
           with_timeout(level, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, target.url);
+      const auto start = net_.clock().elapsed();
       const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
       EXPECT_TRUE(is_system(e, target.expected));
+      EXPECT_EQ(since(start), 300);
       finish();
     }
   }
@@ -176,19 +215,17 @@ TEST_F(Timeout_Test, RoundtripTimeoutBoundsTheCallAtEveryLevel) {
 
 // The connection time-out at every level against a server that never
 // accepts: TRANSIENT, nothing sent, as a refused connection.
-TEST_F(Timeout_Test, ConnectionTimeoutBoundsConnectingAtEveryLevel) {
-  Unaccepting_Listener busy;
-  for (Level level : {Level::OPTION, Level::ORB, Level::THREAD, Level::REFERENCE}) {
+TEST_F(Memory_Timeout_Test, ConnectionTimeoutBoundsConnectingAtEveryLevel) {
+  for (Level level : every_level) {
     SCOPED_TRACE(name(level));
-    if (level == Level::OPTION)
-      init({"-ORBConnectTimeout", "300"});
-    else
-      init();
+    init(options_for(level, "-ORBConnectTimeout"));
     CORBA::Object_var obj =
-        with_timeout(level, TAO::CONNECTION_TIMEOUT_POLICY_TYPE, busy.corbaloc());
+        with_timeout(level, TAO::CONNECTION_TIMEOUT_POLICY_TYPE, busy_.corbaloc());
+    const auto start = net_.clock().elapsed();
     const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
     EXPECT_TRUE(is_system(e, {typeid(CORBA::TRANSIENT), CORBA::COMPLETED_NO,
                               TAO::Minor::CONNECT_TIMEOUT}));
+    EXPECT_EQ(since(start), 300);
     finish();
   }
 }
@@ -197,12 +234,11 @@ TEST_F(Timeout_Test, ConnectionTimeoutBoundsConnectingAtEveryLevel) {
 // shorter: a server that answers after 2 s is waited for when the narrower
 // level allows 60 s though a wider one allows only 100 ms, and is not when
 // the narrower one allows 100 ms.
-TEST_F(Timeout_Test, NarrowestPolicyWins) {
-  Giop_Peer slow([](const Received_Request &req) -> Script {
-    if (!req.is_request()) return {};
-    return {Action::wait(2000ms),
-            Action::send(Giop_Builder::reply(req, 0, [](Cdr_Out &o) { o.write_longlong(7); }))};
-  });
+TEST_F(Memory_Timeout_Test, NarrowestPolicyWins) {
+  Memory_Server &slow = net_.serve("slow", 1, on_requests([](const Received_Request &req) {
+                                     return Script{Action::wait(2000ms),
+                                                   Action::send(longlong_reply(req, 7))};
+                                   }));
   struct Case {
     const char *what;
     int option_ms, orb_ms, thread_ms, reference_ms;  // -1: not set at that level
@@ -231,15 +267,101 @@ TEST_F(Timeout_Test, NarrowestPolicyWins) {
     // A proxy narrowed from the reference keeps its overrides.
     Norvsm::StaticTypeViewManager_var proxy =
         Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
+    const auto start = net_.clock().elapsed();
     CORBA::LongLong got = 0;
     const Caught e = catch_corba([&] { got = call_longlong(proxy.in(), "getLongLong"); });
     if (c.times_out) {
       EXPECT_TRUE(is_system(e, {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_MAYBE,
                                 TAO::Minor::REPLY_TIMEOUT}));
+      EXPECT_EQ(since(start), 100);
     } else {
       EXPECT_FALSE(e.exception) << e.exception->_info().c_str();
       EXPECT_EQ(got, 7);
+      EXPECT_EQ(since(start), 2000);
     }
+    finish();
+  }
+}
+
+// One deadline bounds the whole call, connecting included; the connection
+// time-out bounds connecting alone, within that deadline. A server that
+// accepts after `accept` ms and answers `reply` ms later, under a
+// round-trip time-out and a connection time-out (0: none).
+TEST_F(Memory_Timeout_Test, DeadlinesOfConnectingAndOfTheWholeCall) {
+  const Expected_System returns{typeid(void), CORBA::COMPLETED_NO, 0};
+  struct Case {
+    int accept, reply, roundtrip, connect;
+    Expected_System outcome;
+    long long ends_at;  // ms after the call began, on the network's clock
+  };
+  const Case cases[] = {
+      {200, 50, 300, 0, returns, 250},
+      {200, 150, 300, 0, {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_MAYBE, TAO::Minor::REPLY_TIMEOUT},
+       300},
+      {400, 0, 300, 0,
+       {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_NO, TAO::Minor::CONNECT_CALL_TIMEOUT}, 300},
+      {200, 0, 0, 100, {typeid(CORBA::TRANSIENT), CORBA::COMPLETED_NO, TAO::Minor::CONNECT_TIMEOUT},
+       100},
+      {400, 0, 300, 500,
+       {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_NO, TAO::Minor::CONNECT_CALL_TIMEOUT}, 300},
+      {50, 500, 0, 100, returns, 550},  // the connection time-out ends with the connect
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE("accept after " + std::to_string(c.accept) + " ms, reply after " +
+                 std::to_string(c.reply) + " ms, round trip " + std::to_string(c.roundtrip) +
+                 " ms, connect " + std::to_string(c.connect) + " ms");
+    const int reply = c.reply;
+    Memory_Server &server =
+        net_.serve("late" + std::to_string(n++), 1, on_requests([reply](auto &r) {
+                     return Script{Action::wait(std::chrono::milliseconds(reply)),
+                                   Action::send(longlong_reply(r, 7))};
+                   }));
+    server.accept(std::chrono::milliseconds(c.accept));
+    std::vector<std::string> options;
+    if (c.roundtrip) options = {"-ORBRequestTimeout", std::to_string(c.roundtrip)};
+    if (c.connect) options.insert(options.end(), {"-ORBConnectTimeout", std::to_string(c.connect)});
+    init(options);
+    CORBA::Object_var obj = object(server.corbaloc());
+    const auto start = net_.clock().elapsed();
+    CORBA::LongLong got = 0;
+    const Caught e = catch_corba([&] { got = call_longlong(obj.in(), "getLongLong"); });
+    if (c.outcome.type == typeid(void)) {
+      EXPECT_FALSE(e.exception) << e.exception->_info().c_str();
+      EXPECT_EQ(got, 7);
+    } else {
+      EXPECT_TRUE(is_system(e, c.outcome));
+    }
+    EXPECT_EQ(since(start), c.ends_at);
+    finish();
+  }
+}
+
+// Over loopback sockets: the round-trip time-out, set by the ORB option,
+// against a peer that never answers and a port that never accepts; the
+// connection time-out against the latter.
+TEST_F(Timeout_Test, RoundtripAndConnectionTimeoutsEndRealWaits) {
+  Giop_Peer silent;  // accepts, reads, never answers
+  Unaccepting_Listener busy;
+  struct Case {
+    const char *option;
+    std::string url;
+    Expected_System expected;
+  };
+  const Case cases[] = {
+      {"-ORBRequestTimeout", silent.corbaloc(),
+       {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_MAYBE, TAO::Minor::REPLY_TIMEOUT}},
+      {"-ORBRequestTimeout", busy.corbaloc(),
+       {typeid(CORBA::TIMEOUT), CORBA::COMPLETED_NO, TAO::Minor::CONNECT_CALL_TIMEOUT}},
+      {"-ORBConnectTimeout", busy.corbaloc(),
+       {typeid(CORBA::TRANSIENT), CORBA::COMPLETED_NO, TAO::Minor::CONNECT_TIMEOUT}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " -> " + c.url);
+    init({c.option, "300"});
+    CORBA::Object_var obj = object(c.url);
+    const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
+    EXPECT_TRUE(is_system(e, c.expected));
     finish();
   }
 }
@@ -393,6 +515,34 @@ TEST_F(Timeout_Test, DestroyEndsCallsWaitingToConnect) {
   destroyed_ = true;
 }
 
+
+// The same two over the in-memory network: the calls wait on it (no
+// time-out set) until destroy shuts their connections down or aborts their
+// connects; nothing polls.
+TEST_F(Memory_Timeout_Test, DestroyEndsCallsWaitingForReplies) {
+  init();
+  CORBA::Object_var obj = object(silent_.corbaloc());
+  destroy_during_calls(orb_.in(), obj.in(), 8, [&] { return net_.wait_for_blocked(8); }, [] {},
+                       {typeid(CORBA::BAD_INV_ORDER), CORBA::COMPLETED_MAYBE,
+                        TAO::Minor::OMG_ORB_HAS_SHUTDOWN});
+  destroyed_ = true;
+  EXPECT_EQ(silent_.requests().size(), 8u);
+  EXPECT_EQ(silent_.disconnect_count(), 8u) << "every connection is closed";
+}
+
+TEST_F(Memory_Timeout_Test, DestroyEndsCallsWaitingToConnect) {
+  init();
+  CORBA::Object_var obj = object(busy_.corbaloc());
+  TAO_Channel_Cache &cache = orb_->orb_core()->channel_cache();
+  destroy_during_calls(orb_.in(), obj.in(), 8,
+                       [&] { return net_.wait_for_blocked(8) && cache.connecting_count() == 8; },
+                       [] {},
+                       {typeid(CORBA::BAD_INV_ORDER), CORBA::COMPLETED_NO,
+                        TAO::Minor::OMG_ORB_HAS_SHUTDOWN});
+  destroyed_ = true;
+  EXPECT_EQ(cache.connecting_count(), 0u);
+  EXPECT_EQ(busy_.connection_count(), 0u);
+}
 
 // A thread waiting for its reply first asks the socket again for a while
 // (-ORBSpinWait), then sleeps. Whether it spins not at all, briefly or for

@@ -1,6 +1,6 @@
 // References with the TLS component (TAG_SSL_SEC_TRANS) from the scripted
-// peer: what the client makes of "supports" and "requires", and that a
-// refused reference costs no connection.
+// peer: what the client makes of "supports" and "requires", that a refused
+// reference costs no connection, and forwards received in clear.
 #include "wire_test.h"
 
 #include "orb/core/Minor_Codes.h"
@@ -68,6 +68,23 @@ TEST_F(Tls_References, required_tls_without_tls_configured_is_refused_before_con
                               TAO::Minor::TLS_REQUIRED}));
     EXPECT_EQ(peer.connection_count(), 0u);
   }
+}
+
+// The rule against forwards out of TLS is about how the call went, not about
+// what the reference offers: a reference that supports TLS, called in clear
+// (no TLS configured), is forwarded to a plain reference as any other.
+TEST_F(Tls_References, a_forward_received_in_clear_is_followed_whatever_the_reference_offers) {
+  Giop_Peer target(reply_with(good_reply));
+  const std::string plain_target = target.ior(echo_type_id);
+  Giop_Peer origin(reply_with([&](const Received_Request &r) {
+    return Giop_Builder::forward_reply(r, plain_target);
+  }));
+  CORBA::Object_var obj = object(ior_with_ssl(origin, 0x66, 0, origin.port(), 1));
+  CORBA::LongLong got = 0;
+  ASSERT_TRUE(succeeds([&] { got = call_longlong(obj.in(), "getLongLong"); }));
+  EXPECT_EQ(got, value);
+  EXPECT_EQ(origin.requests().size(), 1u);
+  EXPECT_EQ(target.requests().size(), 1u);
 }
 
 class Tls_References_Allowing_Plain : public Wire_Test {

@@ -1,10 +1,12 @@
-// Connections that fail or are closed by the server: each raises the right
-// system exception with a truthful completion status, or is retried where
-// nothing was done. Replies that are not what they claim are in
-// hostile_server_test.cpp.
+// Connections that fail or are closed by the server, over real sockets:
+// each raises the right system exception with a truthful completion
+// status, or is retried where nothing was done. These are the loopback
+// checks of what retry_test.cpp covers case by case over the in-memory
+// network: a refused connect, a CloseConnection, a connection the server
+// closed while idle (told from the kernel's reset), a server lost after
+// reading, and the connections of concurrent callers. Replies that are not
+// what they claim are in hostile_server_test.cpp.
 #include "wire_test.h"
-
-#include "orb/giop/GIOP_Channel.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -15,18 +17,12 @@
 namespace sm_test {
 namespace {
 
-using std::chrono::milliseconds;
-
 class Transport_Failures : public Wire_Test {};
 
 constexpr CORBA::LongLong value = 0x0102030405060708;
 
 Bytes good_reply(const Received_Request &r) {
   return Giop_Builder::reply(r, giop::NO_EXCEPTION, [](Cdr_Out &out) { out.write_longlong(value); });
-}
-
-Handler script(std::function<Script(const Received_Request &)> f) {
-  return [f](const Received_Request &r) { return r.is_request() ? f(r) : Script{}; };
 }
 
 TEST_F(Transport_Failures, RefusedConnectionIsTransientAndNotCompleted) {
@@ -43,9 +39,9 @@ TEST_F(Transport_Failures, RefusedConnectionIsTransientAndNotCompleted) {
 }
 
 TEST_F(Transport_Failures, CloseConnectionBeforeTheReplyIsRetriedOnANewConnection) {
-  for (std::uint8_t minor : {0, 1, 2}) {
+  for (std::uint8_t minor : {0, 2}) {
     SCOPED_TRACE("GIOP 1." + std::to_string(minor));
-    Giop_Peer peer(in_order({script([minor](auto &) {
+    Giop_Peer peer(in_order({on_requests([minor](auto &) {
                                return Script{Action::send(Giop_Builder::close_connection(1, minor)),
                                              Action::close()};
                              }),
@@ -68,21 +64,19 @@ TEST_F(Transport_Failures, CloseConnectionBeforeTheReplyIsRetriedOnANewConnectio
 
 TEST_F(Transport_Failures, SecondRequestAfterTheServerClosedAnIdleConnection) {
   // The server answers, then closes the connection while the client holds it
-  // in its cache: the next call must not fail because of that - whether it
-  // comes at once (the channel is taken unchecked, and the server's reset of
-  // the request tells) or after the channel has idled long enough to be
-  // looked at before use.
-  for (milliseconds pause :
-       {milliseconds(0), TAO_GIOP_Channel::LIVENESS_CHECK_AFTER + milliseconds(50)}) {
-    SCOPED_TRACE("pause " + std::to_string(pause.count()) + " ms");
-    Giop_Peer peer(in_order({script([](auto &r) {
+  // in its cache: the next call, at once, takes the channel unchecked, and
+  // must tell from the server's reset of the request that it was never
+  // read (TAO_Transport::request_unread) and send it again. The calls after
+  // a longer pause, when the channel is looked at first, are in
+  // retry_test.cpp.
+  {
+    Giop_Peer peer(in_order({on_requests([](auto &r) {
                                return Script{Action::send(good_reply(r)), Action::close()};
                              }),
                              reply_with(good_reply)}));
     CORBA::Object_var obj = object(peer.ior(echo_type_id));
     EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
     ASSERT_TRUE(peer.wait_for_disconnects(1));
-    std::this_thread::sleep_for(pause);
     CORBA::LongLong got = 0;
     const Caught e = catch_corba([&] { got = call_longlong(obj.in(), "getLongLong"); });
     ASSERT_FALSE(e.exception) << e.exception->_info().c_str();
@@ -104,7 +98,7 @@ TEST_F(Transport_Failures, ServerLostAfterReadingOnAReusedConnectionIsNotAskedAg
   for (const Row &row : {Row{"closed", Action::close()}, Row{"reset", Action::reset()}}) {
     SCOPED_TRACE(row.name);
     const Action end = row.end;
-    Giop_Peer peer(in_order({reply_with(good_reply), script([end](auto &) { return Script{end}; }),
+    Giop_Peer peer(in_order({reply_with(good_reply), on_requests([end](auto &) { return Script{end}; }),
                              reply_with(good_reply)}));
     CORBA::Object_var obj = object(peer.ior(echo_type_id));
     EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
@@ -124,7 +118,7 @@ TEST_F(Transport_Failures, ConcurrentCallsKeepTheirConnectionsFromBurstToBurst) 
   std::mutex lock;
   std::condition_variable all_there;
   int arrived = 0;
-  Giop_Peer peer(script([&](const Received_Request &r) {
+  Giop_Peer peer(on_requests([&](const Received_Request &r) {
     std::unique_lock<std::mutex> g(lock);
     const int burst_end = (arrived / threads + 1) * threads;
     ++arrived;

@@ -6,6 +6,7 @@
 
 #include "support/Giop_Builder.h"
 #include "support/Giop_Peer.h"
+#include "support/Memory_Network.h"
 
 #include "orb/invocation/Argument.h"
 #include "orb/invocation/Invocation_Adapter.h"
@@ -14,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -66,6 +69,40 @@ class Wire_Test : public ::testing::Test {
   CORBA::ORB_var orb_;
 };
 
+// An ORB over the in-memory network (support/Memory_Network.h): servers
+// scripted as for Giop_Peer, no socket, and time on the network's clock, so
+// that time-outs are reached at once and exactly. The network outlives the
+// ORB and every reference of the test.
+class Memory_Test : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (!CORBA::is_nil(orb_.in())) orb_->destroy();
+    if (HasFailure()) std::cerr << "traffic of the failed test:\n" << net_.traffic();
+  }
+
+  // The ORB, with these options (the ORB of the test until the next init).
+  void init(std::vector<std::string> options = {}) {
+    if (!CORBA::is_nil(orb_.in())) orb_->destroy();
+    orb_ = net_.orb(std::move(options));
+  }
+
+  CORBA::Object_ptr object(const std::string &url) {
+    if (CORBA::is_nil(orb_.in())) init();
+    return orb_->string_to_object(url.c_str());
+  }
+
+  // A proxy without asking the server for its type.
+  Norvsm::StaticTypeViewManager_ptr manager(const std::string &url) {
+    CORBA::Object_var obj = object(url);
+    return Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
+  }
+
+
+
+  Memory_Network net_;
+  CORBA::ORB_var orb_;
+};
+
 inline Norvsm::SecurityToken token(const Bytes &octets) {
   Norvsm::SecurityToken t;
   t.length(static_cast<CORBA::ULong>(octets.size()));
@@ -73,13 +110,18 @@ inline Norvsm::SecurityToken token(const Bytes &octets) {
   return t;
 }
 
+// A NO_EXCEPTION reply carrying one long long.
+inline Bytes longlong_reply(const Received_Request &r, CORBA::LongLong v) {
+  return Giop_Builder::reply(r, giop::NO_EXCEPTION, [v](Cdr_Out &out) { out.write_longlong(v); });
+}
+
 // ---- raw calls with signatures the service does not have ----
 
 // long long op()
 inline CORBA::LongLong call_longlong(CORBA::Object_ptr target, const char *op) {
-  TAO::Ret_Basic_Argument_T<CORBA::LongLong, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
+  TAO::Ret_Basic_Argument_T<CORBA::LongLong> ret;
   TAO::Argument *args[] = {&ret};
-  TAO::Invocation_Adapter call(target, args, 1, op, std::strlen(op), 0);
+  TAO::Invocation_Adapter call(target, args, 1, op, std::strlen(op));
   call.invoke(nullptr, 0);
   return ret.retn();
 }
@@ -87,10 +129,10 @@ inline CORBA::LongLong call_longlong(CORBA::Object_ptr target, const char *op) {
 // wstring echoW(in wstring s)
 inline std::wstring call_echo_w(CORBA::Object_ptr target, const CORBA::WChar *s) {
   typedef TAO::String_var<CORBA::WChar> WString;
-  TAO::Ret_UB_String_Argument_T<WString, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> ret;
-  TAO::In_UB_String_Argument_T<WString, TAO::Any_Insert_Policy_AnyTypeCode_Adapter> in(s);
+  TAO::Ret_UB_String_Argument_T<WString> ret;
+  TAO::In_UB_String_Argument_T<WString> in(s);
   TAO::Argument *args[] = {&ret, &in};
-  TAO::Invocation_Adapter call(target, args, 2, "echoW", 5, 0);
+  TAO::Invocation_Adapter call(target, args, 2, "echoW", 5);
   call.invoke(nullptr, 0);
   WString result(ret.retn());
   return result.in() ? std::wstring(result.in()) : std::wstring();

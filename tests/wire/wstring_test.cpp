@@ -3,6 +3,8 @@
 // surrogate pairs, the GIOP 1.1 form, and malformed input from either side.
 #include "wire_test.h"
 
+#include <functional>
+
 namespace sm_test {
 namespace {
 
@@ -181,6 +183,46 @@ TEST_F(Wide_Strings, UnsendableWideStringsFailBeforeAnythingIsSent) {
     EXPECT_TRUE(is_system(e, c.expect));
     EXPECT_TRUE(peer.requests().empty());
   }
+}
+
+// GIOP 1.0 has no wide strings: a call that would send one fails before
+// anything is sent, with a minor code that says what to use instead. The
+// plain corbaloc:iiop:host:port form is GIOP 1.0, which is how one meets it.
+TEST_F(Wide_Strings, Giop_1_0_RefusesToSendWideCharactersAndNamesTheWayOut) {
+  struct Case {
+    const char *what;
+    std::function<void(CORBA::Object_ptr)> call;
+  };
+  const Case cases[] = {
+      {"wide string", [](CORBA::Object_ptr o) { call_echo_w(o, L"Hi"); }},
+      {"empty wide string", [](CORBA::Object_ptr o) { call_echo_w(o, L""); }},
+      {"login, whose user name is a wide string",
+       [](CORBA::Object_ptr o) {
+         Norvsm::ProductSessionManager_var s = Norvsm::ProductSessionManager::_unchecked_narrow(o);
+         Norvsm::UserName user;
+         user.name = L"alice";
+         s->login(user, Norvsm::PasswordString(), "127.0.0.1");
+       }},
+  };
+  for (const Case &c : cases) {
+    for (const char *version : {"", "1.0"}) {
+      SCOPED_TRACE(std::string(c.what) + " over corbaloc:iiop:" + version);
+      Giop_Peer peer(reply_wstring_1_2(u"ok", Utf16_Form::Big_Endian));
+      CORBA::Object_var obj = object(peer.corbaloc("key", version));
+      const Caught e = catch_corba([&] { c.call(obj.in()); });
+      ASSERT_TRUE(is_system(e, {typeid(CORBA::MARSHAL), CORBA::COMPLETED_NO,
+                                TAO::Minor::WSTRING_NEEDS_GIOP_1_1}));
+      EXPECT_NE(e.exception->_info().find("wide strings need GIOP 1.1 or later: use "
+                                          "corbaloc:iiop:1.2@host:port"),
+                std::string::npos)
+          << e.exception->_info().c_str();
+      EXPECT_TRUE(peer.requests().empty());
+    }
+  }
+  // The form the text names works.
+  Giop_Peer peer(reply_wstring_1_2(u"ok", Utf16_Form::Big_Endian));
+  CORBA::Object_var obj = object(peer.corbaloc("key", "1.2"));
+  EXPECT_EQ(call_echo_w(obj.in(), L"Hi"), L"ok");
 }
 
 TEST_F(Wide_Strings, WithoutACodeSetComponentUtf16IsTheFallback) {

@@ -50,6 +50,7 @@
 #include "ProductUserManager_impl.h"
 #include "Run_Dir.h"
 #include "Tls_Server.h"
+#include "Trace_Log.h"
 #include "SessionCommon_impl.h"
 #include "StaticTypeManager_impl.h"
 #include "StaticTypeViewManager_impl.h"
@@ -95,6 +96,7 @@ struct Options {
   std::string ior_dir;
   unsigned short port = 0;
   bool bench = false;
+  std::string trace_log;  // --log-trace-context
   Tls_Settings tls;
   std::vector<char *> orb_args;  // everything else, for ORB_init
 };
@@ -104,7 +106,8 @@ void usage(const char *prog) {
                "usage: %s --ior-dir DIR [--port N] [--bench] [--tls-* ...] [-ORB<option> <value> ...]\n"
                "  --ior-dir DIR  where <Interface>.ior, port, pid and ready are written\n"
                "  --port N       TCP port on 127.0.0.1 (default 0: any free port)\n"
-               "  --bench        also answer the bench tokens (\"bench\", \"bench:N\")\n%s",
+               "  --bench        also answer the bench tokens (\"bench\", \"bench:N\")\n"
+               "  --log-trace-context FILE  append each request's trace context to FILE\n%s",
                prog, tls_usage);
 }
 
@@ -128,7 +131,7 @@ int parse(int argc, char **argv, Options &opt) {
     const int tls_taken = take_tls_option("sm_reference_server", argc, argv, i, opt.tls);
     if (tls_taken < 0) return 2;
     if (tls_taken > 0) continue;
-    if (a == "--ior-dir" || a == "--port") {
+    if (a == "--ior-dir" || a == "--port" || a == "--log-trace-context") {
       if (i + 1 >= argc) {
         std::fprintf(stderr, "sm_reference_server: %s needs a value\n", a.c_str());
         return 2;
@@ -136,6 +139,8 @@ int parse(int argc, char **argv, Options &opt) {
       const char *v = argv[++i];
       if (a == "--ior-dir") {
         opt.ior_dir = v;
+      } else if (a == "--log-trace-context") {
+        opt.trace_log = v;
       } else {
         char *end = nullptr;
         errno = 0;
@@ -313,6 +318,11 @@ int serve(const Options &opt, const sigset_t &shutdown_signals) {
   }
   forget_omniorb_environment();
   if (opt.bench) enable_bench_mode();
+  if (!opt.trace_log.empty() && !log_trace_context(opt.trace_log)) {
+    std::fprintf(stderr, "sm_reference_server: --log-trace-context %s: %s\n",
+                 opt.trace_log.c_str(), std::strerror(errno));
+    return 2;
+  }
 
   Running_Orb run;
   int status = 0;

@@ -131,7 +131,7 @@ CORBA::Short AccessManager_impl::switch_filter(const Norvsm::SecurityToken &toke
   Change change(core_);
   core_.state().static_filter_enabled = on;
   change.commit();
-  core_.log("static filter %s", on ? "enabled" : "disabled");
+  core_.audit(core_.session(token), "static filter", "", on ? "enabled" : "disabled");
   return 0;
 }
 

@@ -1,18 +1,20 @@
 #include "Account.h"
 
 #include "Convert.h"
+#include "Names.h"
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 
 namespace sm_emulator {
 namespace {
 
-bool no_date(const Norvsm::Date &d) { return d.year == 0 && d.month == 0 && d.day == 0; }
-
 bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-bool valid_date(const Norvsm::Date &d) {
+bool no_date(const Date_Value &d) { return d.year == 0 && d.month == 0 && d.day == 0; }
+
+bool valid_date(const Date_Value &d) {
   if (no_date(d)) return true;
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (d.year < 1970 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1) return false;
@@ -20,12 +22,13 @@ bool valid_date(const Norvsm::Date &d) {
   return d.day <= last;
 }
 
-bool valid_time(const Norvsm::Time &t) {
+bool valid_time(const Time_Value &t) {
   return t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
          t.second <= 59;
 }
 
 long date_number(short year, short month, short day) { return year * 10000L + month * 100L + day; }
+long date_number(const Date_Value &d) { return date_number(d.year, d.month, d.day); }
 
 Norvsm::Date date_of(const Date_Value &d) {
   Norvsm::Date out;
@@ -86,19 +89,10 @@ Norvsm::UserAccount account_of(Core &core, const User &u, bool with_periods) {
 }
 
 Period_Problem check_periods(const Norvsm::LoginDurationSeq &durations) {
-  for (CORBA::ULong i = 0; i < durations.length(); ++i) {
-    const Norvsm::LoginDuration &d = durations[i];
-    const std::string which = "login period " + std::to_string(i + 1);
-    if (!valid_date(d.StartDate) || !valid_date(d.EndDate)) return {which + ": no such date", true};
-    if (!no_date(d.StartDate) && !no_date(d.EndDate) &&
-        date_number(d.StartDate.year, d.StartDate.month, d.StartDate.day) >
-            date_number(d.EndDate.year, d.EndDate.month, d.EndDate.day))
-      return {which + ": ends before it starts", false};
-    if (!valid_time(d.StartTime) || !valid_time(d.EndTime)) return {which + ": no such time", false};
-    if (d.WeekDays.length() != 0 && d.WeekDays.length() != 7)
-      return {which + ": week days must be empty or seven flags", false};
-  }
-  return {};
+  User u;
+  u.periods = periods_of(durations);
+  const Value_Problem v = account_values_problem(u);
+  return {v.what, v.kind == Value_Problem::Date};
 }
 
 std::vector<Login_Period> periods_of(const Norvsm::LoginDurationSeq &durations) {
@@ -152,7 +146,69 @@ std::string name_problem(const std::string &name) {
   }
   if (name.front() == ' ' || name.back() == ' ') return "the name begins or ends with a space";
   if (name.find("\xEF\xBF\xBD") != std::string::npos) return "the name holds characters that are not allowed";
+  return identifier_problem(name);
+}
+
+std::string lookalike(const std::string &name, const std::vector<std::string> &others) {
+  const std::string mine = skeleton(name);
+  for (const std::string &o : others)
+    if (o != name && skeleton(o) == mine) return o;
   return {};
+}
+
+Value_Problem account_values_problem(const User &u) {
+  for (std::size_t i = 0; i < u.periods.size(); ++i) {
+    const Login_Period &p = u.periods[i];
+    const std::string which = "login period " + std::to_string(i + 1);
+    if (!valid_date(p.start_date) || !valid_date(p.end_date)) return {Value_Problem::Date, which + ": no such date"};
+    if (!no_date(p.start_date) && !no_date(p.end_date) &&
+        date_number(p.start_date) > date_number(p.end_date))
+      return {Value_Problem::Duration, which + ": ends before it starts"};
+    if (!valid_time(p.start_time) || !valid_time(p.end_time)) return {Value_Problem::Duration, which + ": no such time"};
+    if (!p.week_days.empty() && p.week_days.size() != 7)
+      return {Value_Problem::Duration, which + ": week days must be empty or seven flags"};
+  }
+  const struct {
+    bool bad;
+    const char *what;
+  } values[] = {
+      {u.pwd_min_days < 0, "pwdMinValidDays is negative"},
+      {u.pwd_max_days < 0, "pwdMaxValidDays is negative"},
+      {u.pwd_max_days > 0 && u.pwd_min_days > u.pwd_max_days, "pwdMinValidDays is above pwdMaxValidDays"},
+      {u.inactive_days < 0, "userInactiveTime is negative"},
+      {u.max_login_num < 0, "maxLoginNum is negative"},
+      {u.login_max_interval < 0, "loginMaxInterval is negative"},
+      {u.pwd_status < 0 || u.pwd_status > 2, "pwdStatus is not 0, 1 or 2"},
+  };
+  for (const auto &v : values)
+    if (v.bad) return {Value_Problem::Bad_Param, v.what};
+  return {};
+}
+
+std::string state_problem(const State &state) {
+  if (state.users.size() > max_accounts)
+    return "more than " + std::to_string(max_accounts) + " accounts (" + std::to_string(state.users.size()) + ")";
+  auto names_problem = [](const char *kind, const std::vector<std::string> &names) -> std::string {
+    std::map<std::string, std::string> by_skeleton;
+    for (const std::string &n : names) {
+      if (const std::string why = name_problem(n); !why.empty())
+        return std::string(kind) + " " + printable(n) + ": " + why;
+      const auto [at, fresh] = by_skeleton.emplace(skeleton(n), n);
+      if (!fresh)
+        return std::string(kind) + " " + printable(n) + ": looks like the " + kind + " " + printable(at->second);
+    }
+    return {};
+  };
+  std::vector<std::string> names;
+  for (const User &u : state.users) {
+    names.push_back(u.name);
+    if (const Value_Problem v = account_values_problem(u); v.kind != Value_Problem::None)
+      return "account " + printable(u.name) + ": " + v.what;
+  }
+  if (std::string why = names_problem("account", names); !why.empty()) return why;
+  names.clear();
+  for (const Group &g : state.groups) names.push_back(g.name);
+  return names_problem("group", names);
 }
 
 CORBA::ULong checksum(Core &core, const User &u) {

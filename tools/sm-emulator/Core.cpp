@@ -112,6 +112,7 @@ std::vector<const Group *> Core::groups_of(std::int32_t user_id) const {
 
 bool Core::is_locked(const User &u) const {
   if (u.locked_at == 0) return false;
+  if (!settings_.lock_admin && is_builtin_admin(u)) return false;  // a lock of an earlier run
   return settings_.lock_seconds == 0 || now() < u.locked_at + settings_.lock_seconds;
 }
 
@@ -149,7 +150,13 @@ void Core::require_self_or_admin_undeclared(const Session &s, const User &target
 // ---- passwords ----
 
 bool Core::count_failure(User &u) {
-  ++u.failed_logins;
+  if (u.failed_logins < INT32_MAX) ++u.failed_logins;
+  if (!settings_.lock_admin && is_builtin_admin(u)) {
+    if (settings_.max_login_failures > 0 && u.failed_logins == settings_.max_login_failures)
+      log("the built-in administrator %s had %d failed password checks in a row; it is not locked "
+          "(--lock-admin would)", printable(u.name).c_str(), static_cast<int>(u.failed_logins));
+    return false;
+  }
   if (settings_.max_login_failures > 0 && u.failed_logins >= settings_.max_login_failures &&
       u.locked_at == 0) {
     u.locked_at = now();
@@ -226,6 +233,19 @@ void Core::log_refusal(const Session *s, const char *why) {
     log("refused: %s by %s (peer %s): %s", call_operation(), printable(u->name).c_str(), call_peer().c_str(), why);
   else
     log("refused: %s (peer %s): %s", call_operation(), call_peer().c_str(), why);
+}
+
+void Core::audit(const std::string &actor, const char *kind, const std::string &name, const std::string &what) {
+  if (name.empty())
+    log("%s: %s, by %s (peer %s)", kind, what.c_str(), printable(actor).c_str(), call_peer().c_str());
+  else
+    log("%s %s: %s, by %s (peer %s)", kind, printable(name).c_str(), printable(what).c_str(),
+        printable(actor).c_str(), call_peer().c_str());
+}
+
+void Core::audit(const Session &by, const char *kind, const std::string &name, const std::string &what) {
+  const User *u = find_user_id(by.user_id);
+  audit(u ? u->name : std::string("?"), kind, name, what);
 }
 
 // ---- keeping changes ----

@@ -29,10 +29,12 @@ struct Settings {
   std::int64_t lock_seconds = 300;   // 0: locked until an administrator resets the password
   std::size_t min_password_length = 8;
   int password_history = 3;          // earlier passwords that may not be used again
+  bool lock_admin = false;           // failed logins may lock the built-in administrator too
 };
 
 constexpr std::size_t max_password_length = 1024;
 constexpr std::size_t max_name_length = 64;
+constexpr std::size_t max_accounts = 10000;
 constexpr std::size_t max_login_records = 1000;
 constexpr std::size_t max_iterators_per_session = 16;
 
@@ -123,8 +125,12 @@ public:
   void require_self_or_admin_undeclared(const Session &s, const User &target) const;
 
   // ---- passwords ----
-  // Counts a failed password check; true if it locked the account.
+  // Counts a failed password check; true if it locked the account. The
+  // built-in administrator (admin_name, while in Administrators) is never
+  // locked by them unless lock_admin: whoever can reach the port could
+  // otherwise keep everyone out of the service.
   bool count_failure(User &u);
+  bool is_builtin_admin(const User &u) const { return u.name == settings_.admin_name && is_admin(u.id); }
   // The name of the policy that `password` breaks for `user_name`, or "".
   std::string policy_violation(const std::string &user_name, const Secret &password) const {
     return password_policy_violation(settings_, user_name, password);
@@ -147,6 +153,12 @@ public:
   void log(const char *format, ...) const __attribute__((format(printf, 2, 3)));
   // A refused request: the operation, the caller's account and peer, why.
   void log_refusal(const Session *s, const char *why);
+  // The audit trail of the lasting state, one line per change that was
+  // kept: "account NAME: WHAT, by ACTOR (peer HOST:PORT)" (`kind` is
+  // "account", "group" or "static filter" with an empty name). `what`
+  // never holds a password.
+  void audit(const std::string &actor, const char *kind, const std::string &name, const std::string &what);
+  void audit(const Session &by, const char *kind, const std::string &name, const std::string &what);
 
   // ---- keeping changes ----
   // Writes the state to the database; "" on success, else why not.

@@ -180,11 +180,179 @@ private:
   const std::string &path_;
 };
 
+// Reads a state back, table by table. Each row is checked as it is read;
+// rows that refer to accounts or groups find them by id.
+class Loader {
+public:
+  Loader(sqlite3 *db, const std::string &path) : db_(db), path_(path), r_(path) {}
+
+  State run() {
+    settings();
+    users();
+    account_rows();
+    groups();
+    group_rows();
+    static_filter();
+    return std::move(state_);
+  }
+
+private:
+  void settings() {
+    std::map<std::string, std::int64_t> values;
+    Statement s(db_, path_, "SELECT key, value FROM settings");
+    while (s.step()) values[s.text(0)] = s.integer(1);
+    if (!values.count("next_user_id") || !values.count("static_filter_enabled"))
+      r_.damaged("settings are missing");
+    state_.next_user_id = r_.int32(values["next_user_id"], "next user id");
+    state_.static_filter_enabled = r_.flag(values["static_filter_enabled"], "static filter switch");
+  }
+
+  User user_row(const Statement &s) const {
+    User u;
+    u.id = r_.int32(s.integer(0), "user id");
+    u.name = s.text(1);
+    u.full_name = s.text(2);
+    u.description = s.text(3);
+    const std::int64_t type = s.integer(4);
+    if (type != static_cast<int>(Stored_Type::Common) && type != static_cast<int>(Stored_Type::NE))
+      r_.damaged("unknown user type");
+    u.type = static_cast<Stored_Type>(type);
+    u.account_valid = r_.flag(s.integer(5), "account validity");
+    u.pwd_status = r_.int16(s.integer(6), "password status");
+    u.igflag = r_.flag(s.integer(7), "igflag");
+    u.failed_logins = r_.int32(s.integer(8), "failed logins");
+    u.locked_at = s.integer(9);
+    u.last_login = s.integer(10);
+    u.terminal = s.text(11);
+    u.pwd_changed = s.integer(12);
+    u.pwd_min_days = r_.int16(s.integer(13), "minimum password days");
+    u.pwd_max_days = r_.int16(s.integer(14), "maximum password days");
+    u.inactive_policy = r_.flag(s.integer(15), "inactivity policy");
+    u.no_login_policy = r_.int16(s.integer(16), "no-login policy");
+    u.login_max_interval = r_.int16(s.integer(17), "login interval");
+    u.max_login_num = r_.int16(s.integer(18), "login count");
+    u.inactive_days = r_.int16(s.integer(19), "inactive days");
+    u.created = s.integer(20);
+    u.password_hash = s.text(21);
+    if (u.name.empty() || u.password_hash.empty()) r_.damaged("an account without name or password");
+    return u;
+  }
+
+  void users() {
+    Statement s(db_, path_,
+                "SELECT id, name, full_name, description, user_type, account_valid, pwd_status,"
+                " igflag, failed_logins, locked_at, last_login, terminal, pwd_changed,"
+                " pwd_min_days, pwd_max_days, inactive_policy, no_login_policy,"
+                " login_max_interval, max_login_num, inactive_days, created, password_hash"
+                " FROM users ORDER BY id");
+    while (s.step()) {
+      User u = user_row(s);
+      if (u.id >= state_.next_user_id) r_.damaged("user id beyond the next user id");
+      user_at_[u.id] = state_.users.size();
+      state_.users.push_back(std::move(u));
+    }
+  }
+
+  User &user_of(std::int64_t id) {
+    const auto it = user_at_.find(r_.int32(id, "user id"));
+    if (it == user_at_.end()) r_.damaged("a row refers to an unknown account");
+    return state_.users[it->second];
+  }
+
+  Group &group_of(std::int64_t id) {
+    const auto it = group_at_.find(r_.int32(id, "group id"));
+    if (it == group_at_.end()) r_.damaged("a row refers to an unknown group");
+    return state_.groups[it->second];
+  }
+
+  // Password history and login periods.
+  void account_rows() {
+    {
+      Statement s(db_, path_, "SELECT user_id, hash FROM password_history ORDER BY user_id, position");
+      while (s.step()) user_of(s.integer(0)).history.push_back(s.text(1));
+    }
+    Statement s(db_, path_,
+                "SELECT user_id, start_year, start_month, start_day, end_year, end_month, end_day,"
+                " start_hour, start_minute, start_second, end_hour, end_minute, end_second,"
+                " week_days FROM login_periods ORDER BY user_id, position");
+    while (s.step()) {
+      Login_Period p;
+      p.start_date = {r_.int16(s.integer(1), "date"), r_.int16(s.integer(2), "date"),
+                      r_.int16(s.integer(3), "date")};
+      p.end_date = {r_.int16(s.integer(4), "date"), r_.int16(s.integer(5), "date"),
+                    r_.int16(s.integer(6), "date")};
+      p.start_time = {r_.int16(s.integer(7), "time"), r_.int16(s.integer(8), "time"),
+                      r_.int16(s.integer(9), "time")};
+      p.end_time = {r_.int16(s.integer(10), "time"), r_.int16(s.integer(11), "time"),
+                    r_.int16(s.integer(12), "time")};
+      p.week_days = r_.week_days(s.text(13));
+      user_of(s.integer(0)).periods.push_back(std::move(p));
+    }
+  }
+
+  void groups() {
+    Statement s(db_, path_, "SELECT id, name FROM groups ORDER BY id");
+    while (s.step()) {
+      Group g;
+      g.id = r_.int32(s.integer(0), "group id");
+      g.name = s.text(1);
+      group_at_[g.id] = state_.groups.size();
+      state_.groups.push_back(std::move(g));
+    }
+    if (state_.groups.empty() || state_.groups.front().name != administrators_group)
+      r_.damaged("the administrators' group is missing");
+  }
+
+  // Memberships, grants, sub-resource grants (of accounts too) and policies.
+  void group_rows() {
+    {
+      Statement s(db_, path_, "SELECT group_id, user_id FROM memberships");
+      while (s.step()) group_of(s.integer(0)).members.insert(user_of(s.integer(1)).id);
+    }
+    {
+      Statement s(db_, path_,
+                  "SELECT group_id, so_oid, access_id FROM group_grants ORDER BY group_id, position");
+      while (s.step())
+        group_of(s.integer(0)).grants.push_back({s.text(1), r_.int32(s.integer(2), "access id")});
+    }
+    {
+      Statement s(db_, path_,
+                  "SELECT owner_kind, owner_id, so_oid, sub_res_oid, sub_res_type, access_name"
+                  " FROM sub_res_grants ORDER BY owner_kind, owner_id, position");
+      while (s.step()) {
+        Sub_Res_Grant g{s.text(2), s.text(3), r_.int32(s.integer(4), "sub-resource type"), s.text(5)};
+        const std::int64_t kind = s.integer(0);
+        if (kind == owner_user)
+          user_of(s.integer(1)).sub_res.push_back(std::move(g));
+        else if (kind == owner_group)
+          group_of(s.integer(1)).sub_res.push_back(std::move(g));
+        else
+          r_.damaged("unknown owner of a sub-resource grant");
+      }
+    }
+    Statement s(db_, path_, "SELECT group_id, name, value FROM group_policies ORDER BY group_id, position");
+    while (s.step()) group_of(s.integer(0)).policies.push_back({s.text(1), s.text(2)});
+  }
+
+  void static_filter() {
+    Statement s(db_, path_, "SELECT type_id, access_id, name FROM static_filter ORDER BY position");
+    while (s.step())
+      state_.static_filter.push_back({r_.int32(s.integer(0), "static type"),
+                                      r_.int32(s.integer(1), "access id"), s.text(2)});
+  }
+
+  sqlite3 *db_;
+  const std::string &path_;
+  const Reader r_;
+  State state_;
+  std::map<std::int32_t, std::size_t> user_at_, group_at_;
+};
+
 }  // namespace
 
 std::unique_ptr<Database> Database::open(const std::string &path, bool create) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  if (::lstat(path.c_str(), &st) != 0) {
     if (errno != ENOENT || !create)
       throw Database_Error(path + ": " + std::strerror(errno));
     // The file holds password hashes: its owner only. O_EXCL: never
@@ -192,12 +360,14 @@ std::unique_ptr<Database> Database::open(const std::string &path, bool create) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw Database_Error(path + ": cannot create: " + std::strerror(errno));
     ::close(fd);
+  } else if (S_ISLNK(st.st_mode)) {
+    throw Database_Error(path + ": a symbolic link (name the file itself)");
   } else if (!S_ISREG(st.st_mode)) {
     throw Database_Error(path + ": not a regular file");
   }
 
   sqlite3 *db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<Database> result(new Database(path, db));
   if (rc != SQLITE_OK)
     throw Database_Error(path + ": cannot open: " +
@@ -280,145 +450,8 @@ void Database::create_schema() {
 }
 
 State Database::load() {
-  State state;
-  const Reader r(path_);
-  if (!has_state_) return state;
-
-  std::map<std::string, std::int64_t> settings;
-  {
-    Statement s(db_, path_, "SELECT key, value FROM settings");
-    while (s.step()) settings[s.text(0)] = s.integer(1);
-  }
-  if (!settings.count("next_user_id") || !settings.count("static_filter_enabled"))
-    r.damaged("settings are missing");
-  state.next_user_id = r.int32(settings["next_user_id"], "next user id");
-  state.static_filter_enabled = r.flag(settings["static_filter_enabled"], "static filter switch");
-
-  std::map<std::int32_t, std::size_t> user_at;
-  {
-    Statement s(db_, path_,
-                "SELECT id, name, full_name, description, user_type, account_valid, pwd_status,"
-                " igflag, failed_logins, locked_at, last_login, terminal, pwd_changed,"
-                " pwd_min_days, pwd_max_days, inactive_policy, no_login_policy,"
-                " login_max_interval, max_login_num, inactive_days, created, password_hash"
-                " FROM users ORDER BY id");
-    while (s.step()) {
-      User u;
-      u.id = r.int32(s.integer(0), "user id");
-      u.name = s.text(1);
-      u.full_name = s.text(2);
-      u.description = s.text(3);
-      const std::int64_t type = s.integer(4);
-      if (type != static_cast<int>(Stored_Type::Common) && type != static_cast<int>(Stored_Type::NE))
-        r.damaged("unknown user type");
-      u.type = static_cast<Stored_Type>(type);
-      u.account_valid = r.flag(s.integer(5), "account validity");
-      u.pwd_status = r.int16(s.integer(6), "password status");
-      u.igflag = r.flag(s.integer(7), "igflag");
-      u.failed_logins = r.int32(s.integer(8), "failed logins");
-      u.locked_at = s.integer(9);
-      u.last_login = s.integer(10);
-      u.terminal = s.text(11);
-      u.pwd_changed = s.integer(12);
-      u.pwd_min_days = r.int16(s.integer(13), "minimum password days");
-      u.pwd_max_days = r.int16(s.integer(14), "maximum password days");
-      u.inactive_policy = r.flag(s.integer(15), "inactivity policy");
-      u.no_login_policy = r.int16(s.integer(16), "no-login policy");
-      u.login_max_interval = r.int16(s.integer(17), "login interval");
-      u.max_login_num = r.int16(s.integer(18), "login count");
-      u.inactive_days = r.int16(s.integer(19), "inactive days");
-      u.created = s.integer(20);
-      u.password_hash = s.text(21);
-      if (u.name.empty() || u.password_hash.empty()) r.damaged("an account without name or password");
-      if (u.id >= state.next_user_id) r.damaged("user id beyond the next user id");
-      user_at[u.id] = state.users.size();
-      state.users.push_back(std::move(u));
-    }
-  }
-  auto user_of = [&](std::int64_t id) -> User & {
-    const auto it = user_at.find(r.int32(id, "user id"));
-    if (it == user_at.end()) r.damaged("a row refers to an unknown account");
-    return state.users[it->second];
-  };
-  {
-    Statement s(db_, path_, "SELECT user_id, hash FROM password_history ORDER BY user_id, position");
-    while (s.step()) user_of(s.integer(0)).history.push_back(s.text(1));
-  }
-  {
-    Statement s(db_, path_,
-                "SELECT user_id, start_year, start_month, start_day, end_year, end_month, end_day,"
-                " start_hour, start_minute, start_second, end_hour, end_minute, end_second,"
-                " week_days FROM login_periods ORDER BY user_id, position");
-    while (s.step()) {
-      Login_Period p;
-      p.start_date = {r.int16(s.integer(1), "date"), r.int16(s.integer(2), "date"),
-                      r.int16(s.integer(3), "date")};
-      p.end_date = {r.int16(s.integer(4), "date"), r.int16(s.integer(5), "date"),
-                    r.int16(s.integer(6), "date")};
-      p.start_time = {r.int16(s.integer(7), "time"), r.int16(s.integer(8), "time"),
-                      r.int16(s.integer(9), "time")};
-      p.end_time = {r.int16(s.integer(10), "time"), r.int16(s.integer(11), "time"),
-                    r.int16(s.integer(12), "time")};
-      p.week_days = r.week_days(s.text(13));
-      user_of(s.integer(0)).periods.push_back(std::move(p));
-    }
-  }
-
-  std::map<std::int32_t, std::size_t> group_at;
-  {
-    Statement s(db_, path_, "SELECT id, name FROM groups ORDER BY id");
-    while (s.step()) {
-      Group g;
-      g.id = r.int32(s.integer(0), "group id");
-      g.name = s.text(1);
-      group_at[g.id] = state.groups.size();
-      state.groups.push_back(std::move(g));
-    }
-  }
-  if (state.groups.empty() || state.groups.front().name != administrators_group)
-    r.damaged("the administrators' group is missing");
-  auto group_of = [&](std::int64_t id) -> Group & {
-    const auto it = group_at.find(r.int32(id, "group id"));
-    if (it == group_at.end()) r.damaged("a row refers to an unknown group");
-    return state.groups[it->second];
-  };
-  {
-    Statement s(db_, path_, "SELECT group_id, user_id FROM memberships");
-    while (s.step()) group_of(s.integer(0)).members.insert(user_of(s.integer(1)).id);
-  }
-  {
-    Statement s(db_, path_,
-                "SELECT group_id, so_oid, access_id FROM group_grants ORDER BY group_id, position");
-    while (s.step())
-      group_of(s.integer(0)).grants.push_back({s.text(1), r.int32(s.integer(2), "access id")});
-  }
-  {
-    Statement s(db_, path_,
-                "SELECT owner_kind, owner_id, so_oid, sub_res_oid, sub_res_type, access_name"
-                " FROM sub_res_grants ORDER BY owner_kind, owner_id, position");
-    while (s.step()) {
-      Sub_Res_Grant g{s.text(2), s.text(3), r.int32(s.integer(4), "sub-resource type"), s.text(5)};
-      const std::int64_t kind = s.integer(0);
-      if (kind == owner_user)
-        user_of(s.integer(1)).sub_res.push_back(std::move(g));
-      else if (kind == owner_group)
-        group_of(s.integer(1)).sub_res.push_back(std::move(g));
-      else
-        r.damaged("unknown owner of a sub-resource grant");
-    }
-  }
-  {
-    Statement s(db_, path_,
-                "SELECT group_id, name, value FROM group_policies ORDER BY group_id, position");
-    while (s.step()) group_of(s.integer(0)).policies.push_back({s.text(1), s.text(2)});
-  }
-  {
-    Statement s(db_, path_, "SELECT type_id, access_id, name FROM static_filter ORDER BY position");
-    while (s.step())
-      state.static_filter.push_back({r.int32(s.integer(0), "static type"),
-                                     r.int32(s.integer(1), "access id"), s.text(2)});
-  }
-  return state;
+  if (!has_state_) return State();
+  return Loader(db_, path_).run();
 }
 
 void Database::save(const State &state) {

@@ -294,6 +294,7 @@ void ProductDomainManager_impl::deleteSubRes(const Norvsm::SecurityToken &token,
   for (User &u : core_.state().users) prune(u.sub_res);
   for (Group &g : core_.state().groups) prune(g.sub_res);
   change.commit<Norvsm::SM_DB_ERROR>();
+  core_.audit(core_.session(token), "sub-resources", so, std::to_string(gone.size()) + " removed from every grant");
 }
 
 }  // namespace sm_emulator

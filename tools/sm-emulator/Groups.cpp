@@ -109,6 +109,14 @@ void ProductUserGroupManager_impl::grantAccess(const Norvsm::SecurityToken &toke
     }
   }
   change.commit<Norvsm::SM_DB_ERROR>();
+  const Session &s = core_.session(token);
+  for (CORBA::ULong i = 0; i < groups.length(); ++i) {
+    std::string what = "grants:";
+    for (CORBA::ULong k = 0; k < accesses[i].length(); ++k)
+      what += std::string(k ? "," : "") + " " + (accesses[i][k].granted ? "+" : "-") + accesses[i][k].so.soOID.in() +
+              "/" + std::to_string(accesses[i][k].accessID);
+    core_.audit(s, "group", name_of(groups[i]), accesses[i].length() ? what : "grants: no change");
+  }
 }
 
 void ProductUserGroupManager_impl::registerPolicy(const Norvsm::SecurityToken &token,
@@ -134,6 +142,7 @@ void ProductUserGroupManager_impl::registerPolicy(const Norvsm::SecurityToken &t
   Change change(core_);
   g.policies = std::move(kept);
   change.commit<Norvsm::SM_MIT_ERROR>();
+  core_.audit(core_.session(token), "group", g.name, "policies replaced (" + std::to_string(g.policies.size()) + ")");
 }
 
 Norvsm::UserGroupNameSeq *ProductUserGroupManager_impl::getAllUserGroups(
@@ -158,6 +167,9 @@ void ProductUserGroupManager_impl::allocateGroupSubResAccess(const Norvsm::Secur
   Change change(core_);
   apply_sub_res_grants(g.sub_res, so, granted, revoked);
   change.commit<Norvsm::SM_DB_ERROR>();
+  core_.audit(core_.session(token), "group", g.name,
+              "sub-resources of " + so + ": " + std::to_string(granted.length()) + " granted, " +
+                  std::to_string(revoked.length()) + " revoked");
 }
 
 void ProductUserGroupManager_impl::queryGroupSubRes(const Norvsm::SecurityToken &token,

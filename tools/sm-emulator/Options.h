@@ -12,6 +12,8 @@
 namespace sm_emulator {
 
 inline const char admin_password_variable[] = "SM_EMULATOR_ADMIN_PASSWORD";
+// Client connections open at a time: each holds a thread of omniORB's.
+constexpr unsigned default_max_connections = 64;
 
 struct Options {
   std::string ior_dir;
@@ -26,12 +28,14 @@ struct Options {
   std::string export_file;           // empty: SIGUSR1 writes no JSON
   std::string import_file;           // empty: the state is not taken from JSON
   std::vector<std::string> unlock;   // accounts whose lock is lifted at start
-  unsigned max_connections = 0;      // 0: no limit
+  unsigned max_connections = default_max_connections;  // 0: no limit
+  unsigned max_password_checks = Passwords::default_max_checks;  // at a time
   Hash_Cost hash_cost = Hash_Cost::Interactive;
   Settings settings;
   sm_reference::Tls_Settings tls;    // TLS endpoint (omniORB's SSL transport)
   std::vector<char *> orb_args;  // argv[0] and the -ORB options, for ORB_init
   bool help = false;             // --help or --version was given (and answered)
+  bool backup_now = false;       // ask the emulator on --ior-dir for a backup, and exit
 };
 
 // Fills `opt`; returns 0, or the exit code after printing why (2 for a

@@ -5,8 +5,11 @@
 #define SM_EMULATOR_PASSWORDS_H
 
 #include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,10 +40,43 @@ private:
   std::vector<unsigned char> bytes_;
 };
 
+// Admits password checks and hashes, which take tens of MiB each (the
+// Argon2 memory cost), so that parallel requests cannot exhaust the
+// process: at most `max_checks` run at a time, together within the memory
+// of `max_checks` checks at the current cost (one that needs more, made
+// with other limits, runs alone). The others wait their turn.
+class Check_Gate {
+public:
+  Check_Gate(unsigned max_checks, std::size_t budget) : max_checks_(max_checks), budget_(budget) {}
+
+  class Pass {
+  public:
+    Pass(Check_Gate &gate, std::size_t bytes);
+    ~Pass();
+    Pass(const Pass &) = delete;
+    Pass &operator=(const Pass &) = delete;
+
+  private:
+    Check_Gate &gate_;
+    std::size_t bytes_;
+  };
+
+private:
+  std::mutex mutex_;
+  std::condition_variable turn_;
+  unsigned running_ = 0;
+  std::size_t used_ = 0;
+  const unsigned max_checks_;
+  const std::size_t budget_;
+};
+
 class Passwords {
 public:
-  // sodium_init() must have succeeded before.
-  explicit Passwords(Hash_Cost cost);
+  static constexpr unsigned default_max_checks = 4;
+
+  // sodium_init() must have succeeded before. At most `max_checks` checks
+  // and hashes run at a time (see Check_Gate).
+  explicit Passwords(Hash_Cost cost, unsigned max_checks = default_max_checks);
 
   // A new salted hash; std::runtime_error if libsodium cannot make one
   // (out of memory).
@@ -59,10 +95,14 @@ public:
   // the answer's timing does not tell them apart.
   void verify_nothing(const unsigned char *password, std::size_t size) const;
 
+  // The memory a check of `stored` takes (its own limits), in bytes.
+  std::size_t memory_of(const std::string &stored) const;
+
 private:
   unsigned long long ops_;
   std::size_t mem_;
   std::string decoy_;
+  std::unique_ptr<Check_Gate> gate_;
 };
 
 constexpr std::size_t token_size = 32;

@@ -48,9 +48,8 @@ Login_Result log_in(Core &core, std::unique_lock<std::mutex> &guard, const char 
     if (!u || u->name != name) refuse_unknown();  // deleted meanwhile
     if (u->password_hash == checked) break;
     checked = u->password_hash;
-    // Refused at once while locked, without a check of the password.
-    core.lift_expired_lock(*u);
-    if (core.is_locked(*u)) break;
+    // Checked while locked too: only the password's holder learns of the
+    // lock, and the check takes as long as for a name without account.
     right = unlocked(guard, [&] { return core.passwords().verify(checked, pw); });
     // Checked again if the password changed meanwhile.
   }
@@ -63,13 +62,17 @@ Login_Result log_in(Core &core, std::unique_lock<std::mutex> &guard, const char 
     raise_login_failure(reason, description);
   };
 
+  // A stranger gets the answer of a name without account, whatever the
+  // account's state: only the right password tells of a lock.
   core.lift_expired_lock(*u);
-  if (core.is_locked(*u))
-    refuse(reason_locked, "account locked", "the account is locked after repeated failed logins");
+  if (core.is_locked(*u)) {
+    if (right) refuse(reason_locked, "account locked", "the account is locked after repeated failed logins");
+    refuse(reason_bad_credentials, "account locked, and a wrong password", bad_credentials);
+  }
   if (!right) {
     const bool locked_now = core.count_failure(*u);
-    refuse(reason_bad_credentials, "wrong password",
-           locked_now ? "wrong user name or password; the account is now locked" : bad_credentials);
+    refuse(reason_bad_credentials, locked_now ? "wrong password; the account is now locked" : "wrong password",
+           bad_credentials);
   }
   u->failed_logins = 0;
   if (!u->account_valid) refuse(reason_disabled, "account disabled", "the account is disabled");

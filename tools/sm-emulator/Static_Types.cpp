@@ -48,7 +48,8 @@ void update(Core &core, const Norvsm::SecurityToken &token, CORBA::Long mode,
     }
   }
   change.commit<Norvsm::SM_DB_ERROR>();
-  core.log("static filter updated: %zu entries", filter.size());
+  core.audit(core.session(token), "static filter", "",
+             "updated (mode " + std::to_string(mode) + "): " + std::to_string(filter.size()) + " entries");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ std::int64_t days_until_changeable(const User &u) {
 // checks and the new hash are made with the lock let go; if the password
 // changed meanwhile, they are made again.
 template <class Db_Error>
-void replace_password(Core &core, std::unique_lock<std::mutex> &guard, std::int32_t id,
+void replace_password(Core &core, std::unique_lock<std::mutex> &guard, const std::string &actor, std::int32_t id,
                       const Norvsm::PasswordString &old_password,
                       const Norvsm::PasswordString &new_password) {
   const Secret old_pw = secret_of(old_password), new_pw = secret_of(new_password);
@@ -111,7 +111,7 @@ void replace_password(Core &core, std::unique_lock<std::mutex> &guard, std::int3
     core.set_password_hash(*u, std::move(new_hash));
     if (u->pwd_status == 1) u->pwd_status = 0;
     change.commit<Db_Error>();
-    core.log("password of %s changed (peer %s)", shown.c_str(), call_peer().c_str());
+    core.audit(actor, "account", name, actor == name ? "own password changed" : "password changed");
     return;
   }
 }
@@ -134,55 +134,13 @@ void ProductUserManager_impl::getUserEPassword(const Norvsm::SecurityToken &toke
   throw Norvsm::SM_MIT_ERROR("passwords are kept only as one-way hashes and are not given out");
 }
 
-CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &token,
-                                                const Norvsm::UserAccount &account,
-                                                const Norvsm::PasswordString &password,
-                                                CORBA::Long &userid) {
-  auto guard = core_.lock();
-  const std::string by = printable(core_.user_of(core_.session(token)).name);
-  core_.require_admin(core_.session(token));
-  const std::string name = name_of(account.user);
-  constexpr std::size_t max_accounts = 10000;
-  // Everything that needs no hash is checked before the hash is made.
-  auto check = [&] {
-    const Session &s = core_.session(token);
-    const std::string problem = name_problem(name);
-    if (!problem.empty()) {
-      core_.log_refusal(&s, ("account name " + printable(name) + ": " + problem).c_str());
-      CORBA::WString_var text = wide_dup(problem);
-      throw Norvsm::SM_INVALID_NAME(text.in());
-    }
-    if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
-    const Period_Problem period = check_periods(account.loginDurations);
-    if (!period.what.empty()) {
-      if (period.date_error) throw Norvsm::SM_INVALID_DATE();
-      throw Norvsm::SM_INVALID_DURATION();
-    }
-    if (account.pwdMinValidDays < 0 || account.pwdMaxValidDays < 0 ||
-        (account.pwdMaxValidDays > 0 && account.pwdMinValidDays > account.pwdMaxValidDays) ||
-        account.userInactiveTime < 0 || account.maxLoginNum < 0 || account.loginMaxInterval < 0 ||
-        account.pwdStatus < 0 || account.pwdStatus > 2)
-      throw Norvsm::BAD_PARAM();
-    if (password.length() == 0) throw Norvsm::SM_PWD_INDIC();
-    const std::string broken = core_.policy_violation(name, secret_of(password));
-    if (!broken.empty()) refuse_password_policy(core_, s, broken);
-    if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
-  };
-  check();
-  const Secret pw = secret_of(password);
-  wipe(password);
-  std::string hash = unlocked(guard, [&] { return core_.passwords().hash(pw); });
-  // Another call may have made the name meanwhile; the caller's session
-  // must still be there.
-  if (core_.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
-  if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
-  core_.session(token);
+namespace {
 
-  Change change(core_);
-  State &st = core_.state();
+// The record createUser stores, before the service gives it its id, its
+// times and its password hash.
+User new_account(const Norvsm::UserAccount &account) {
   User u;
-  u.id = st.next_user_id++;
-  u.name = name;
+  u.name = name_of(account.user);
   u.full_name = utf8(account.UserFullName.in());
   u.description = utf8(account.userDesc.in());
   u.type = account.usrType == Norvsm::NE_USER ? Stored_Type::NE : Stored_Type::Common;
@@ -197,14 +155,77 @@ CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &tok
   u.login_max_interval = account.loginMaxInterval;
   u.max_login_num = account.maxLoginNum;
   u.inactive_days = account.userInactiveTime;
+  return u;
+}
+
+// The name must be free and look like no other account's.
+void check_free_name(Core &core, const Session &s, const std::string &name) {
+  if (core.find_user(name)) throw Norvsm::SM_EXIST_USER(user_names({name}));
+  std::vector<std::string> names;
+  for (const User &u : core.state().users) names.push_back(u.name);
+  const std::string like = lookalike(name, names);
+  if (like.empty()) return;
+  const std::string problem = "the name looks like that of the account " + like;
+  core.log_refusal(&s, ("account name " + printable(name) + ": looks like " + printable(like)).c_str());
+  CORBA::WString_var text = wide_dup(problem);
+  throw Norvsm::SM_INVALID_NAME(text.in());
+}
+
+}  // namespace
+
+CORBA::Long ProductUserManager_impl::createUser(const Norvsm::SecurityToken &token,
+                                                const Norvsm::UserAccount &account,
+                                                const Norvsm::PasswordString &password,
+                                                CORBA::Long &userid) {
+  auto guard = core_.lock();
+  const std::string by = core_.user_of(core_.session(token)).name;
+  core_.require_admin(core_.session(token));
+  User u = new_account(account);
+  const std::string name = u.name;
+  // Everything that needs no hash is checked before the hash is made.
+  auto check = [&] {
+    const Session &s = core_.session(token);
+    const std::string problem = name_problem(name);
+    if (!problem.empty()) {
+      core_.log_refusal(&s, ("account name " + printable(name) + ": " + problem).c_str());
+      CORBA::WString_var text = wide_dup(problem);
+      throw Norvsm::SM_INVALID_NAME(text.in());
+    }
+    check_free_name(core_, s, name);
+    const Value_Problem values = account_values_problem(u);
+    if (values.kind != Value_Problem::None) core_.log_refusal(&s, values.what.c_str());
+    if (values.kind == Value_Problem::Date) throw Norvsm::SM_INVALID_DATE();
+    if (values.kind == Value_Problem::Duration) throw Norvsm::SM_INVALID_DURATION();
+    if (values.kind == Value_Problem::Bad_Param) throw Norvsm::BAD_PARAM();
+    if (password.length() == 0) throw Norvsm::SM_PWD_INDIC();
+    const std::string broken = core_.policy_violation(name, secret_of(password));
+    if (!broken.empty()) refuse_password_policy(core_, s, broken);
+    if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
+  };
+  check();
+  const Secret pw = secret_of(password);
+  wipe(password);
+  std::string hash = unlocked(guard, [&] { return core_.passwords().hash(pw); });
+  // Another call may have made the name (or one like it) meanwhile; the
+  // caller's session must still be there.
+  check_free_name(core_, core_.session(token), name);
+  if (core_.state().users.size() >= max_accounts) throw Norvsm::SM_USER_POLICY_CHECK_ERR("maxUsers");
+
+  Change change(core_);
+  State &st = core_.state();
+  u.id = st.next_user_id++;
   u.created = u.pwd_changed = Core::now();
   u.password_hash = std::move(hash);
   if (account.usrType == Norvsm::ADMIN_USER) core_.admin_group().members.insert(u.id);
   st.users.push_back(std::move(u));
   change.commit<Norvsm::SM_DB_ERROR>();
   userid = st.users.back().id;
-  core_.log("account %s created (id %ld) by %s", printable(name).c_str(), static_cast<long>(userid),
-            by.c_str());
+  core_.audit(by, "account", name,
+              "created (id " + std::to_string(userid) + ", " +
+                  (account.usrType == Norvsm::ADMIN_USER ? "in Administrators"
+                   : account.usrType == Norvsm::NE_USER  ? "NE account"
+                                                         : "common account") +
+                  (account.accountValidity ? "" : ", disabled") + ")");
   return 0;
 }
 
@@ -250,13 +271,7 @@ void ProductUserManager_impl::deleteUser(const Norvsm::SecurityToken &token,
     for (auto it = g.members.begin(); it != g.members.end();)
       it = ids.count(*it) ? g.members.erase(it) : std::next(it);
   change.commit<Norvsm::SM_MIT_ERROR>();
-  const std::string by = printable(core_.user_of(s).name);
-  if (names.size() <= 20) {
-    for (const std::string &n : names) core_.log("account %s deleted by %s", printable(n).c_str(), by.c_str());
-  } else {
-    core_.log("%zu accounts deleted by %s (%s, %s, ...)", names.size(), by.c_str(),
-              printable(names[0]).c_str(), printable(names[1]).c_str());
-  }
+  for (const std::string &n : names) core_.audit(s, "account", n, "deleted");
 }
 
 void ProductUserManager_impl::setUserDesc(const Norvsm::SecurityToken &token,
@@ -268,6 +283,7 @@ void ProductUserManager_impl::setUserDesc(const Norvsm::SecurityToken &token,
   Change change(core_);
   u.description = utf8(description);
   change.commit<Norvsm::SM_MIT_ERROR>();
+  core_.audit(s, "account", u.name, "description set (" + std::to_string(characters(u.description)) + " characters)");
 }
 
 void ProductUserManager_impl::changePassword(const Norvsm::SecurityToken &token,
@@ -284,7 +300,7 @@ void ProductUserManager_impl::changePassword(const Norvsm::SecurityToken &token,
     }
     if (days_until_changeable(u) > 0) refuse_password_policy(core_, s, "minValidDays");
   }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, u.id, oldPassword, newPassword);
+  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, core_.user_of(s).name, u.id, oldPassword, newPassword);
 }
 
 void ProductUserManager_impl::modifyPassword(const Norvsm::SecurityToken &token, const char *,
@@ -304,7 +320,7 @@ void ProductUserManager_impl::modifyPassword(const Norvsm::SecurityToken &token,
       throw Norvsm::SM_NOTREACH_MINVALIDDAY(clamp_long(days));
     }
   }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, u.id, oldPassword, newPassword);
+  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, core_.user_of(s).name, u.id, oldPassword, newPassword);
 }
 
 void ProductUserManager_impl::resetPassword(const Norvsm::SecurityToken &token,
@@ -345,8 +361,8 @@ void ProductUserManager_impl::resetPassword(const Norvsm::SecurityToken &token,
     again->failed_logins = 0;
     again->locked_at = 0;  // a reset also lifts a lock
     change.commit<Norvsm::SM_DB_ERROR>();
-    core_.log("password of %s reset by %s", printable(again->name).c_str(),
-              printable(core_.user_of(by).name).c_str());
+    core_.audit(by, "account", again->name,
+                std::string("password reset") + (mustChange ? " (to be changed at next login)" : ""));
     return;
   }
 }
@@ -362,6 +378,9 @@ void ProductUserManager_impl::setUserValidLoginDurations(const Norvsm::SecurityT
   Change change(core_);
   u.periods = enable ? periods_of(durations) : std::vector<Login_Period>();
   change.commit<Norvsm::SM_MIT_ERROR>();
+  core_.audit(s, "account", u.name,
+              enable ? "login periods set (" + std::to_string(u.periods.size()) + ")"
+                     : std::string("login periods removed (logins at any time)"));
 }
 
 void ProductUserManager_impl::setAccountValidity(const Norvsm::SecurityToken &token,
@@ -385,8 +404,7 @@ void ProductUserManager_impl::setAccountValidity(const Norvsm::SecurityToken &to
     u.failed_logins = 0;
   }
   change.commit<Norvsm::SM_MIT_ERROR>();
-  core_.log("account %s %s by %s%s", printable(u.name).c_str(), valid ? "enabled" : "disabled",
-            printable(core_.user_of(s).name).c_str(), was_locked ? " (its lock lifted)" : "");
+  core_.audit(s, "account", u.name, std::string(valid ? "enabled" : "disabled") + (was_locked ? " (its lock lifted)" : ""));
 }
 
 void ProductUserManager_impl::setUserInactivePolicy(const Norvsm::SecurityToken &token,
@@ -400,6 +418,8 @@ void ProductUserManager_impl::setUserInactivePolicy(const Norvsm::SecurityToken 
   u.inactive_policy = enable;
   u.inactive_days = static_cast<std::int16_t>(inactiveDays);
   change.commit<Norvsm::SM_MIT_ERROR>();
+  core_.audit(s, "account", u.name,
+              std::string("inactivity policy ") + (enable ? "on" : "off") + ", " + std::to_string(inactiveDays) + " days");
 }
 
 void ProductUserManager_impl::loadAllUsers(const Norvsm::SecurityToken &token,
@@ -420,9 +440,11 @@ void ProductUserManager_impl::setPwdValidDays(const Norvsm::SecurityToken &token
   const Session &s = core_.session(token);
   User &u = account_for(core_, s, user, Rights::Admin);
   if (days < 0 || (days > 0 && days < u.pwd_min_days)) throw Norvsm::BAD_PARAM();
+  const std::int16_t before = u.pwd_max_days;
   Change change(core_);
   u.pwd_max_days = days;
   change.commit<Norvsm::SM_MIT_ERROR>();
+  core_.audit(s, "account", u.name, "pwdMaxValidDays " + std::to_string(before) + " -> " + std::to_string(days));
 }
 
 void ProductUserManager_impl::setPwdStatus(const Norvsm::SecurityToken &token,
@@ -433,9 +455,11 @@ void ProductUserManager_impl::setPwdStatus(const Norvsm::SecurityToken &token,
   // 0 normal, 1 must change, 2 may not change its own; the operation
   // declares no exception for other values.
   if (status < 0 || status > 2) throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
+  const std::int16_t before = u.pwd_status;
   Change change(core_);
   u.pwd_status = status;
   change.commit<Norvsm::SM_MIT_ERROR>();
+  core_.audit(s, "account", u.name, "pwdStatus " + std::to_string(before) + " -> " + std::to_string(status));
 }
 
 Norvsm::UserNameSeq *ProductUserManager_impl::getAllUsers(const Norvsm::SecurityToken &token) {
@@ -470,7 +494,7 @@ void ProductUserManager_impl::forceChangePassword(const Norvsm::SecurityToken &t
       throw Norvsm::SM_NOTREACH_MINVALIDDAY(clamp_long(days));
     }
   }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, u.id, oldPassword, newPassword);
+  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, core_.user_of(s).name, u.id, oldPassword, newPassword);
 }
 
 Norvsm::UserGroupNameSeq *ProductUserManager_impl::getAllUserGroups(const Norvsm::SecurityToken &token,
@@ -525,12 +549,22 @@ void ProductUserManager_impl::allocateGroups(const Norvsm::SecurityToken &token,
   for (Group *g : add) add_ids.push_back(g->id);
   for (Group *g : remove) remove_ids.push_back(g->id);
   Change change(core_);
+  std::string added, removed;
   for (Group &g : core_.state().groups) {
+    const bool was = g.members.count(id) != 0;
     if (std::find(add_ids.begin(), add_ids.end(), g.id) != add_ids.end()) g.members.insert(id);
     if (std::find(remove_ids.begin(), remove_ids.end(), g.id) != remove_ids.end()) g.members.erase(id);
+    const bool is = g.members.count(id) != 0;
+    if (was == is) continue;
+    std::string &list = is ? added : removed;
+    list += (list.empty() ? "" : ", ") + g.name;
   }
   change.commit<Norvsm::SM_MIT_ERROR>();
-  core_.log("groups of %s changed", printable(core_.find_user_id(id)->name).c_str());
+  std::string what = "groups:";
+  if (!added.empty()) what += " added to " + added + (removed.empty() ? "" : ";");
+  if (!removed.empty()) what += " removed from " + removed;
+  if (added.empty() && removed.empty()) what += " no change";
+  core_.audit(s, "account", core_.find_user_id(id)->name, what);
 }
 
 CORBA::Boolean ProductUserManager_impl::isInAdmins(const Norvsm::SecurityToken &token,
@@ -581,6 +615,9 @@ void ProductUserManager_impl::allocateUserSubResAccess(const Norvsm::SecurityTok
   Change change(core_);
   apply_sub_res_grants(u.sub_res, so, granted, revoked);
   change.commit<Norvsm::SM_DB_ERROR>();
+  core_.audit(s, "account", u.name,
+              "sub-resources of " + so + ": " + std::to_string(granted.length()) + " granted, " +
+                  std::to_string(revoked.length()) + " revoked");
 }
 
 void ProductUserManager_impl::copySubResAccess(const Norvsm::SecurityToken &token,
@@ -603,6 +640,7 @@ void ProductUserManager_impl::copySubResAccess(const Norvsm::SecurityToken &toke
     if (!held) u.sub_res.push_back(std::move(g));
   }
   change.commit<Norvsm::SM_DB_ERROR>();
+  core_.audit(s, "account", u.name, "sub-resources copied (" + std::to_string(copies.length()) + ")");
 }
 
 void ProductUserManager_impl::queryUserSubRes(const Norvsm::SecurityToken &token,

@@ -43,6 +43,7 @@
 
 #include "Server_Process.h"
 #include "Account.h"
+#include "Control.h"
 #include "Convert.h"
 #include "Core.h"
 #include "Database.h"
@@ -50,6 +51,7 @@
 #include "Ior_Port.h"
 #include "Log.h"
 #include "Options.h"
+#include "Own_Files.h"
 #include "Passwords.h"
 #include "Run_Dir.h"
 #include "Servants.h"
@@ -100,7 +102,7 @@ struct Startup_Error {
 // ---- the first administrator's password ----
 
 std::optional<Secret> read_password_file(const std::string &path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) throw Startup_Error{"--admin-password-file " + path + ": " + std::strerror(errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -253,11 +255,16 @@ std::optional<State> read_import(const Options &opt) {
   }
   ::close(fd);
   text.resize(got);
+  State state;
   try {
-    return state_from_json(text);
+    state = state_from_json(text);
   } catch (const Import_Error &e) {
     throw Startup_Error{"--import " + path + ": " + e.what() + "; nothing was changed"};
   }
+  // What createUser would refuse, an import may not bring in either.
+  const std::string problem = state_problem(state);
+  if (!problem.empty()) throw Startup_Error{"--import " + path + ": " + problem + "; nothing was changed"};
+  return state;
 }
 
 Loaded load_state(const Options &opt, const std::optional<Secret> &pw, const Passwords &passwords) {
@@ -295,6 +302,31 @@ Loaded load_state(const Options &opt, const std::optional<Secret> &pw, const Pas
     }
   }
   return out;
+}
+
+// The files the options name, before any is read or written: refused
+// (false, after saying why) or warned about.
+bool files_are_own(const Options &opt) {
+  const struct {
+    const char *option;
+    const std::string &path;
+    File_Verdict (*check)(const std::string &);
+  } files[] = {
+      {"--db", opt.db_path, [](const std::string &p) { return check_own_file(p, true); }},
+      {"--admin-password-file", opt.admin_password_file, [](const std::string &p) { return check_own_file(p, true); }},
+      {"--backup", opt.backup_file, &check_copy_target},
+      {"--export", opt.export_file, &check_copy_target},
+  };
+  for (const auto &f : files) {
+    if (f.path.empty()) continue;
+    const File_Verdict v = f.check(f.path);
+    if (!v.refused.empty()) {
+      log_error("%s %s: %s", f.option, printable(f.path).c_str(), v.refused.c_str());
+      return false;
+    }
+    if (!v.warning.empty()) log_error("warning: %s %s: %s", f.option, printable(f.path).c_str(), v.warning.c_str());
+  }
+  return true;
 }
 
 // ---- the process ----
@@ -394,7 +426,7 @@ private:
                   serving_ ? "during the shutdown" : "during start-up");
         if (!run_dir_.empty()) {
           const sm_reference::Run_Dir dir(run_dir_);
-          for (const char *name : {"ready", "pid", "port"}) dir.withdraw(name);
+          for (const char *name : {"ready", "pid", "port", "control"}) dir.withdraw(name);
         }
         ::_exit(1);
       }
@@ -642,7 +674,7 @@ void withdraw_names(const Options &opt, Running_Orb &run, CosNaming::NamingConte
   context = CosNaming::NamingContext::_nil();
 }
 
-const char *const run_files[] = {"port", "pid", "ready", "plain-port"};
+const char *const run_files[] = {"port", "pid", "ready", "plain-port", "control"};
 
 bool publish_run_files(const sm_reference::Run_Dir &dir, const Running_Orb &run, unsigned short port,
                        unsigned short plain_port) {
@@ -692,7 +724,14 @@ std::string write_whole(const std::string &path, const std::string &content) {
   return {};
 }
 
-void write_export(const Options &opt, Core &core) {
+// Each result is logged and added to `answer` for whoever asked.
+void report(Control_Answer &answer, bool ok, const std::string &line) {
+  log_event("%s", line.c_str());
+  answer.text += line + "\n";
+  if (!ok) answer.ok = false;
+}
+
+void write_export(const Options &opt, Core &core, Control_Answer &answer) {
   std::string json;
   {
     const auto guard = core.lock();
@@ -700,21 +739,16 @@ void write_export(const Options &opt, Core &core) {
   }
   const std::string problem = write_whole(opt.export_file, json);
   if (problem.empty())
-    log_event("state exported to %s", printable(opt.export_file).c_str());
+    report(answer, true, "state exported to " + printable(opt.export_file));
   else
-    log_event("export to %s failed: %s", printable(opt.export_file).c_str(), problem.c_str());
+    report(answer, false, "export to " + printable(opt.export_file) + " failed: " + problem);
 }
 
-void write_backup(const Options &opt, Core &core, Database *db) {
-  if (!opt.export_file.empty()) write_export(opt, core);
-  if (opt.backup_file.empty()) {
-    if (opt.export_file.empty()) log_event("SIGUSR1: neither --backup nor --export was given; nothing written");
-    return;
-  }
+void write_backup(const Options &opt, Core &core, Database *db, Control_Answer &answer) {
   const std::string &path = opt.backup_file;
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    log_event("backup refused: %s is not a regular file", printable(path).c_str());
+    report(answer, false, "backup refused: " + printable(path) + " is not a regular file");
     return;
   }
   const std::string temp = path + ".tmp";
@@ -730,16 +764,50 @@ void write_backup(const Options &opt, Core &core, Database *db) {
     }
     if (::rename(temp.c_str(), path.c_str()) != 0)
       throw Database_Error(path + ": cannot rename the copy into place: " + std::strerror(errno));
-    log_event("state copied to %s", printable(path).c_str());
+    report(answer, true, "state copied to " + printable(path));
   } catch (const std::exception &e) {
     ::unlink(temp.c_str());
-    log_event("backup to %s failed: %s", printable(path).c_str(), printable(e.what()).c_str());
+    report(answer, false, "backup to " + printable(path) + " failed: " + printable(e.what()));
   }
+}
+
+// Writes --export and --backup, for SIGUSR1 or a request on the control
+// socket (one at a time).
+Control_Answer write_copies(const Options &opt, Core &core, Database *db) {
+  static std::mutex one_at_a_time;
+  const std::lock_guard<std::mutex> guard(one_at_a_time);
+  Control_Answer answer;
+  answer.ok = true;
+  if (opt.export_file.empty() && opt.backup_file.empty()) {
+    report(answer, false, "backup asked for, but neither --backup nor --export was given; nothing written");
+    return answer;
+  }
+  if (!opt.export_file.empty()) write_export(opt, core, answer);
+  if (!opt.backup_file.empty()) write_backup(opt, core, db, answer);
+  return answer;
+}
+
+// Opens <ior-dir>/control for backups on request. Without it the emulator
+// still serves (SIGUSR1 still writes the copies): it says so, and goes on.
+void start_control(const Options &opt, Core &core, Database *db, Control_Socket &control) {
+  const std::string problem = control.start(opt.ior_dir, [&opt, &core, db](const std::string &request) {
+    if (request == "backup") {
+      log_event("backup asked for on the control socket");
+      return write_copies(opt, core, db);
+    }
+    log_event("control socket: unknown request refused");
+    return Control_Answer{false, "unknown request (the emulator knows: backup)\n"};
+  });
+  if (!problem.empty())
+    log_error("warning: --ior-dir %s: no control socket (%s); --backup-now cannot reach this emulator, "
+              "SIGUSR1 still writes --backup and --export",
+              printable(opt.ior_dir).c_str(), problem.c_str());
 }
 
 int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
   const sm_reference::Run_Dir dir(opt.ior_dir);
   Running_Orb run;
+  Control_Socket control;
   int status = 0;
   for (int attempt = 1;; ++attempt) {
     const unsigned short port = opt.port != 0 ? opt.port : free_port(opt.host);
@@ -755,6 +823,7 @@ int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
     bool port_taken = false;
     status = start_orb(opt, core, port, plain_port, run, port_taken);
     if (status == 0) {
+      start_control(opt, core, db, control);
       CosNaming::NamingContext_var context;
       // A TLS-only reference names port 0 in its IIOP address.
       const unsigned short iiop = opt.tls.enabled() ? plain_port : port;
@@ -780,10 +849,11 @@ int serve(const Options &opt, Core &core, Database *db, Signals &signals) {
                     opt.host.c_str(), static_cast<unsigned>(port), static_cast<long>(::getpid()),
                     shown_host.c_str(), static_cast<unsigned>(port));
         int sig = 0;
-        while (!signals.wait(sig)) write_backup(opt, core, db);
+        while (!signals.wait(sig)) write_copies(opt, core, db);
         log_event("signal %d, shutting down", sig);
         dir.withdraw("ready");
       }
+      control.stop();
       withdraw_names(opt, run, context);
       stop_orb(run, status);
       for (const char *name : run_files) dir.withdraw(name);
@@ -803,10 +873,12 @@ int main(int argc, char **argv) {
     Options opt;
     if (const int rc = parse_options(argc, argv, opt)) return rc;
     if (opt.help) return 0;
+    if (opt.backup_now) return ask_emulator(opt.ior_dir, "backup");
     // Static: its thread may still take a signal while the process exits.
     static Signals signals;
     signals.start();
-    const std::string problem = sm_reference::Run_Dir(opt.ior_dir).check();
+    std::string problem = check_own_dir(opt.ior_dir).refused;
+    if (problem.empty()) problem = sm_reference::Run_Dir(opt.ior_dir).check();
     if (!problem.empty()) {
       std::fprintf(stderr, "sm_emulator: --ior-dir %s: %s\n", opt.ior_dir.c_str(), problem.c_str());
       return 2;
@@ -818,6 +890,7 @@ int main(int argc, char **argv) {
         return 2;
       }
     }
+    if (!files_are_own(opt)) return 2;
     const int run_dir_lock = lock_run_dir(opt.ior_dir);
     (void)run_dir_lock;  // held until the process ends
     // Files of an earlier emulator that did not stop cleanly.
@@ -827,7 +900,7 @@ int main(int argc, char **argv) {
       log_error("libsodium could not be initialised");
       return 1;
     }
-    const Passwords passwords(opt.hash_cost);
+    const Passwords passwords(opt.hash_cost, opt.max_password_checks);
     Loaded loaded;
     {
       const std::optional<Secret> pw = admin_password(opt);

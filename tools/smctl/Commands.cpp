@@ -33,14 +33,14 @@ Wide wide(const std::string &utf8, const std::string &what) {
 Norvsm::UserName user_name(const std::string &utf8) {
   if (utf8.empty()) usage_error("an account name may not be empty");
   Norvsm::UserName n;
-  n.name = wide(utf8, "the account name " + for_terminal(utf8)).c_str();
+  n.name = wide(utf8, "the account name " + brief(utf8)).c_str();
   return n;
 }
 
 Norvsm::UserGroupName group_name(const std::string &utf8) {
   if (utf8.empty()) usage_error("a group name may not be empty");
   Norvsm::UserGroupName n;
-  n.name = wide(utf8, "the group name " + for_terminal(utf8)).c_str();
+  n.name = wide(utf8, "the group name " + brief(utf8)).c_str();
   return n;
 }
 
@@ -68,7 +68,7 @@ using Password = Wiped_Octets<Norvsm::PasswordString>;
 std::string absolute(const std::string &path) {
   if (!path.empty() && path[0] == '/') return path;
   char buf[PATH_MAX];
-  if (!::getcwd(buf, sizeof buf)) local_error("cannot tell the current directory for --ior " + path);
+  if (!::getcwd(buf, sizeof buf)) local_error("cannot tell the current directory for " + path);
   return std::string(buf) + "/" + path;
 }
 
@@ -99,15 +99,46 @@ Locator locator_for(const Options &o, const Session_Data *saved) {
   return l;
 }
 
-// The URL a login kept, if any, for what it says about TLS: a glance that
-// leaves any problem of the file to be reported in its turn.
-std::string saved_url(Session_Store &store) {
+// What a login kept about TLS: the URL it used and its TLS settings.
+struct Saved_Tls {
+  std::string url;
+  std::optional<std::string> ca, cert, key;
+  bool tls = false;
+};
+
+Saved_Tls saved_tls_of(const Session_Data &s) {
+  Saved_Tls t;
+  if (s.locator_kind == "url") t.url = s.locator;
+  t.ca = s.ca;
+  t.cert = s.cert;
+  t.key = s.key;
+  t.tls = s.tls;
+  return t;
+}
+
+// A glance at the session file for its TLS part, which leaves any problem
+// of the file to be reported in its turn.
+Saved_Tls saved_tls(Session_Store &store) {
   try {
-    if (std::optional<Session_Data> s = store.load())
-      if (s->locator_kind == "url") return s->locator;
+    if (std::optional<Session_Data> s = store.load()) return saved_tls_of(*s);
   } catch (const Failure &) {
   }
-  return "";
+  return {};
+}
+
+// The -ORB options of a command of a logged-in user: the login's TLS
+// settings count where the command (its line, the environment, the
+// context) gives none and names no other service.
+std::vector<std::string> orb_arguments_with(const Options &o, const Saved_Tls &saved) {
+  const bool own_tls = o.ca || o.cert || o.key || o.tls;
+  const bool own_service = o.ior_dir || (o.url && !o.url_from_environment) || o.orb_references;
+  if (own_tls || own_service) return orb_arguments(o, saved.url);
+  Options with = o;
+  with.ca = saved.ca;
+  with.cert = saved.cert;
+  with.key = saved.key;
+  with.tls = saved.tls;
+  return orb_arguments(with, saved.url);
 }
 
 Session_Data require_session(Session_Store &store) {
@@ -121,7 +152,7 @@ Session_Data require_session(Session_Store &store) {
 // session, then where the service is.
 struct Logged_In {
   explicit Logged_In(const Options &o)
-      : store(o.session), service(orb_arguments(o, saved_url(store)), o.timeout_seconds),
+      : store(o.session), service(orb_arguments_with(o, saved_tls(store)), o.timeout_seconds),
         session(require_session(store)) {
     service.allow_insecure_ior(o.insecure_ior, o.quiet);
     service.locate(locator_for(o, &session));
@@ -164,12 +195,12 @@ void warn_about_periods(const Options &o, const Norvsm::LoginDurationSeq &period
   for (CORBA::ULong i = 0; i < periods.length(); ++i) {
     const Norvsm::Time &a = periods[i].StartTime, &b = periods[i].EndTime;
     if (a.hour == b.hour && a.minute == b.minute && a.second == b.second)
-      warn(o, "--login-period " + for_terminal(o.login_periods[i]) +
+      warn(o, "--login-period " + brief(o.login_periods[i]) +
                   " starts and ends at the same time: no login is possible in it");
     if (periods[i].WeekDays.length() == 7) {
       bool any = false;
       for (CORBA::ULong d = 0; d < 7; ++d) any = any || periods[i].WeekDays[d];
-      if (!any) warn(o, "--login-period " + for_terminal(o.login_periods[i]) + " has no week day");
+      if (!any) warn(o, "--login-period " + brief(o.login_periods[i]) + " has no week day");
     }
   }
 }
@@ -179,6 +210,20 @@ Norvsm::LoginDurationSeq periods_of(const Options &o) {
   d.length(static_cast<CORBA::ULong>(o.login_periods.size()));
   for (CORBA::ULong i = 0; i < d.length(); ++i) d[i] = parse_login_period(o.login_periods[i]);
   return d;
+}
+
+// Must the account change its password (pwdStatus 1: after a reset with
+// --must-change, or once it expired)? Nothing when the service does not tell.
+std::optional<bool> must_change_password(Service &service, const Token &token, const std::string &user) {
+  try {
+    CORBA::Boolean online = false;
+    Norvsm::UserAccount_var account;
+    service.users()->getAccountInfo(token.in(), user_name(user), false, online, account.out());
+    return account->pwdStatus == 1;
+  } catch (const CORBA::Exception &) {
+  } catch (const Failure &) {
+  }
+  return std::nullopt;
 }
 
 // ---- login, logout, whoami, status ----
@@ -235,6 +280,11 @@ Result login(const Options &o) {
   saved.locator_kind = service.where().kind_name();
   saved.locator = service.where().value;
   saved.token = Secret(token.data(), token.size());
+  // Later commands use the same TLS settings unless they give their own.
+  if (o.ca) saved.ca = absolute(*o.ca);
+  if (o.cert) saved.cert = absolute(*o.cert);
+  if (o.key) saved.key = absolute(*o.key);
+  saved.tls = o.tls;
   store.save(saved);
 
   Json json = Json::object().set("user", Json::string(user));
@@ -249,6 +299,10 @@ Result login(const Options &o) {
   }
   json.set("sessionFile", Json::string(store.path()));
   text += ".\nThe session is kept in " + for_terminal(store.path()) + "; smctl logout ends it.\n";
+  const std::optional<bool> must_change = must_change_password(service, t, user);
+  json.set("mustChangePassword", must_change ? Json::boolean(*must_change) : Json());
+  if (must_change && *must_change)
+    warn(o, "the password of " + for_terminal(user) + " must be changed: smctl passwd changes it");
   return done(text, json);
 }
 
@@ -262,7 +316,7 @@ Result logout(const Options &o) {
     try {
       if (std::optional<Session_Data> s = store.load()) {
         user = s->user;
-        Service service(orb_arguments(o, s->locator_kind == "url" ? s->locator : ""), o.timeout_seconds);
+        Service service(orb_arguments_with(o, saved_tls_of(*s)), o.timeout_seconds);
         service.allow_insecure_ior(o.insecure_ior, true);
         service.locate(locator_for(o, &*s));
         const Token token(s->token);
@@ -284,7 +338,7 @@ Result logout(const Options &o) {
                              " (the service could not be told: the session may still be valid until it ends).\n",
                 Json::object().set("removed", Json::boolean(removed)).set("revoked", Json::boolean(told)));
   }
-  Service service(orb_arguments(o, saved_url(store)), o.timeout_seconds);
+  Service service(orb_arguments_with(o, saved_tls(store)), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   Session_Data s = require_session(store);
   service.locate(locator_for(o, &s));
@@ -344,10 +398,16 @@ Result whoami(const Options &o) {
                                                             {"from", valid_utf8(session->remoteIP.in())},
                                                             {"client type", std::to_string(session->clientType)},
                                                             {"logged in", local_time(session->loginTime)}};
+  const std::optional<bool> must_change = must_change_password(service, token, user);
+  json.set("mustChangePassword", must_change ? Json::boolean(*must_change) : Json());
+  std::string password_line;
   if (expires)
-    lines.push_back({"password", *expires < 0    ? std::string("does not expire")
-                                 : *expires == 0 ? std::string("expired")
-                                                 : "expires in " + std::to_string(*expires) + " days"});
+    password_line = *expires < 0    ? std::string("does not expire")
+                    : *expires == 0 ? std::string("expired")
+                                    : "expires in " + std::to_string(*expires) + " days";
+  if (must_change && *must_change)
+    password_line = "must be changed (smctl passwd)" + (password_line.empty() ? "" : "; " + password_line);
+  if (!password_line.empty()) lines.push_back({"password", password_line});
   lines.push_back({"service", service.where().describe()});
   lines.push_back({"session file", store.path()});
   if (expires && *expires >= 0 && *expires <= 7)
@@ -368,7 +428,7 @@ Result status(const Options &o) {
   } catch (const Failure &) {
     // An unusable session file: the service can still be asked.
   }
-  Service service(orb_arguments(o, saved && saved->locator_kind == "url" ? saved->locator : ""), o.timeout_seconds);
+  Service service(orb_arguments_with(o, saved ? saved_tls_of(*saved) : Saved_Tls()), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   service.locate(locator_for(o, saved ? &*saved : nullptr));
   {
@@ -511,7 +571,7 @@ Norvsm::UserType parse_type(const std::optional<std::string> &t) {
   if (!t || *t == "common") return Norvsm::COMMON_USER;
   if (*t == "admin") return Norvsm::ADMIN_USER;
   if (*t == "ne") return Norvsm::NE_USER;
-  usage_error("--type is common, admin or ne, not '" + for_terminal(*t) + "'");
+  usage_error("--type is common, admin or ne, not '" + brief(*t) + "'");
 }
 
 Result user_create(const Options &o) {
@@ -753,6 +813,90 @@ Result group_show(const Options &o) {
               Json::object().set("group", Json::string(shown)).set("members", std::move(list)));
 }
 
+// The group the service keeps administrators in (getDefUserandGroup), or
+// "" when it does not say.
+Wide administrators_group(Service &service, const Token &token) {
+  try {
+    Norvsm::defUserandGroup_var d;
+    service.domain()->getDefUserandGroup(token.in(), d.out());
+    return Wide(d->defGroup.name.in());
+  } catch (const CORBA::Exception &) {
+  } catch (const Failure &) {
+  }
+  return Wide();
+}
+
+// The accounts in `group`, by name: every account's groups, read once.
+std::vector<std::string> members_of(const Options &o, Service &service, const Token &token, const Wide &group) {
+  Norvsm::UserAccountSeq_var accounts;
+  service.users()->loadAllUsers(token.in(), false, accounts.out());
+  std::vector<std::string> members;
+  const CORBA::ULong n = accounts->length();
+  if (n > 50) progress(o, "reading the groups of " + std::to_string(n) + " accounts...");
+  for (CORBA::ULong i = 0; i < n; ++i) {
+    Norvsm::UserGroupNameSeq_var of = service.users()->getAllGroupsOfUser(token.in(), accounts[i].user);
+    for (CORBA::ULong k = 0; k < of->length(); ++k)
+      if (Wide(of[k].name.in()) == group) members.push_back(utf8_of(accounts[i].user.name.in()));
+  }
+  return members;
+}
+
+// One account of a membership change, as read before the first change.
+struct Membership {
+  std::string name;
+  CORBA::Long id = 0;
+  bool member = false;
+};
+
+// Reads every account's id and groups, so that an unknown account or group
+// stops the command before anything is changed.
+std::vector<Membership> memberships(Logged_In &li, const Token &token, const std::string &group,
+                                    const std::vector<std::string> &names) {
+  Norvsm::UserGroupNameSeq only;
+  only.length(1);
+  only[0] = group_name(group);
+  refusal_context().target = group;
+  li.service.groups()->getUserGroupsBy(token.in(), Norvsm::CommonNameSeq(), Norvsm::AccessInfoSeq(), only);
+  const Wide wanted = wide(group, "the group name");
+  std::vector<Membership> out;
+  for (const std::string &n : names) {
+    refusal_context().target = n;
+    Membership m;
+    m.name = n;
+    Norvsm::UserAccount_var a = account_info(li.service, token, user_name(n));
+    m.id = a->userid;
+    Norvsm::UserGroupNameSeq_var of = li.service.users()->getAllGroupsOfUser(token.in(), user_name(n));
+    for (CORBA::ULong k = 0; k < of->length(); ++k) m.member = m.member || Wide(of[k].name.in()) == wanted;
+    out.push_back(m);
+  }
+  return out;
+}
+
+// Taking accounts out of the administrators' group: the caller's own
+// membership and the last one stay unless --force; with it the caller
+// goes last, so that the rights last until the others are done.
+void guard_administrators(const Options &o, Logged_In &li, const Token &token, const std::string &group,
+                          std::vector<Membership> &changes) {
+  const Wide admins = administrators_group(li.service, token);
+  if (admins.empty() || admins != wide(group, "the group name") || changes.empty()) return;
+  const std::vector<std::string> members = members_of(o, li.service, token, admins);
+  const bool none_left = std::all_of(members.begin(), members.end(), [&](const std::string &m) {
+    return std::any_of(changes.begin(), changes.end(), [&](const Membership &c) { return c.name == m; });
+  });
+  if (none_left && !o.force)
+    local_error("refused to take the last members out of " + for_terminal(group) +
+                ", the administrators' group: nobody could administer the service. Give --force to ask the "
+                "service all the same");
+  const auto self = std::find_if(changes.begin(), changes.end(),
+                                 [&](const Membership &m) { return m.name == li.session.user; });
+  if (self == changes.end()) return;
+  if (!o.force)
+    local_error("refused to take your own account " + for_terminal(li.session.user) + " out of " +
+                for_terminal(group) + ", the administrators' group: you would lose the rights to undo it. "
+                "Give --force to do it all the same (your account goes last)");
+  std::rotate(self, self + 1, changes.end());
+}
+
 Result group_members(const Options &o, bool add) {
   const char *verb = add ? "add-member" : "remove-member";
   if (o.words.size() < 4) usage_error(std::string("group ") + verb + " takes a GROUP and one or more account NAMEs");
@@ -764,26 +908,98 @@ Result group_members(const Options &o, bool add) {
   for (const std::string &n : names) user_name(n);
   Logged_In li(o);
   const Token token(li.session.token);
+  std::vector<Membership> changes, unchanged;
+  for (Membership &m : memberships(li, token, group, names)) (m.member == add ? unchanged : changes).push_back(m);
+  if (!add) guard_administrators(o, li, token, group, changes);
+
   Norvsm::ProductUserManager_ptr m = li.service.users();
   std::vector<std::string> done_for;
-  for (const std::string &n : names) {
-    refusal_context().target = n;
+  for (const Membership &c : changes) {
+    refusal_context().target = c.name;
     try {
-      Norvsm::UserAccount_var a = account_info(li.service, token, user_name(n));
-      m->allocateGroups(token.in(), a->userid, add ? one : Norvsm::UserGroupNameSeq(),
-                        add ? Norvsm::UserGroupNameSeq() : one);
+      m->allocateGroups(token.in(), c.id, add ? one : Norvsm::UserGroupNameSeq(), add ? Norvsm::UserGroupNameSeq() : one);
     } catch (const CORBA::UserException &e) {
       Failure f = refusal(e);
-      f.message += " (" + std::string(verb) + " " + for_terminal(group) + " " + for_terminal(n) +
+      f.message += " (" + std::string(verb) + " " + for_terminal(group) + " " + for_terminal(c.name) +
                    (done_for.empty() ? "" : "; already done for " + listed(done_for)) + ")";
       throw f;
     }
-    done_for.push_back(n);
+    done_for.push_back(c.name);
   }
-  Json list = Json::array();
-  for (const std::string &n : names) list.push(Json::string(n));
-  return done((add ? "Added " : "Removed ") + listed(names) + (add ? " to " : " from ") + for_terminal(group) + ".\n",
-              Json::object().set("group", Json::string(group)).set(add ? "added" : "removed", std::move(list)));
+  Json changed = Json::array(), left = Json::array();
+  std::vector<std::string> left_names;
+  for (const std::string &n : done_for) changed.push(Json::string(n));
+  for (const Membership &u : unchanged) {
+    left.push(Json::string(u.name));
+    left_names.push_back(u.name);
+  }
+  std::string text;
+  if (!done_for.empty())
+    text = (add ? "Added " : "Removed ") + listed(done_for) + (add ? " to " : " from ") + for_terminal(group) + ".\n";
+  if (!left_names.empty())
+    text += listed(left_names) + (left_names.size() == 1 ? " is " : " are ") + (add ? "already " : "not ") +
+            (left_names.size() == 1 ? "a member" : "members") + " of " + for_terminal(group) + ".\n";
+  return done(text, Json::object()
+                        .set("group", Json::string(group))
+                        .set(add ? "added" : "removed", std::move(changed))
+                        .set(add ? "alreadyMembers" : "notMembers", std::move(left)));
+}
+
+// OID:ACCESS items (security object id, numeric access id) as the
+// contract's AuthInfo records; `what` names the command in errors.
+template <class Seq>
+Seq access_items(const Options &o, std::size_t first, const std::string &what, bool granted) {
+  Seq items;
+  if (o.words.size() <= first) usage_error(what + " takes one or more OID:ACCESS items");
+  items.length(static_cast<CORBA::ULong>(o.words.size() - first));
+  for (CORBA::ULong i = 0; i < items.length(); ++i) {
+    const std::string &w = o.words[i + first];
+    const std::size_t colon = w.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == w.size())
+      usage_error(what + " items are OID:ACCESS (a security object id and a numeric access id), not '" + brief(w) +
+                  "'");
+    long id = 0;
+    if (!strict_number(w.substr(colon + 1), INT_MIN, INT_MAX, id))
+      usage_error(what + ": the access after ':' is a number (in '" + brief(w) + "')");
+    Norvsm::AuthInfo &a = items[i];
+    a.so.soOID = w.substr(0, colon).c_str();
+    a.so.soType = static_cast<CORBA::Long>(o.so_type.value_or(0));
+    a.so.soName = Wide().c_str();
+    a.accessID = static_cast<CORBA::Long>(id);
+    a.granted = granted;
+  }
+  return items;
+}
+
+// grantAccess with one group and its list; revoking is the same request
+// with each item marked as not granted.
+Result group_access(const Options &o, bool grant) {
+  const std::string what = grant ? "group grant" : "group revoke";
+  if (o.words.size() < 4) usage_error(what + " takes a GROUP and one or more OID:ACCESS items");
+  const std::string group = o.words[2];
+  Norvsm::UserGroupNameSeq groups;
+  groups.length(1);
+  groups[0] = group_name(group);
+  Norvsm::AuthInfoSeqSeq lists;
+  lists.length(1);
+  lists[0] = access_items<Norvsm::AuthInfoSeq>(o, 3, what, grant);
+  Logged_In li(o);
+  refusal_context().target = group;
+  const Token token(li.session.token);
+  li.service.groups()->grantAccess(token.in(), groups, lists);
+  Json items = Json::array();
+  std::vector<std::string> shown;
+  for (CORBA::ULong i = 0; i < lists[0].length(); ++i) {
+    const Norvsm::AuthInfo &a = lists[0][i];
+    items.push(Json::object()
+                   .set("soOID", Json::string(a.so.soOID.in()))
+                   .set("soType", Json::number(a.so.soType))
+                   .set("accessID", Json::number(a.accessID))
+                   .set("granted", Json::boolean(grant)));
+    shown.push_back(std::string(a.so.soOID.in()) + ":" + std::to_string(a.accessID));
+  }
+  return done((grant ? "Granted " : "Revoked ") + listed(shown) + (grant ? " to " : " from ") + for_terminal(group) + ".\n",
+              Json::object().set("group", Json::string(group)).set(grant ? "granted" : "revoked", std::move(items)));
 }
 
 // ---- access, modes ----
@@ -791,27 +1007,10 @@ Result group_members(const Options &o, bool add) {
 Result check_access(const Options &o) {
   if (o.words.size() < 2) usage_error("check-access takes one or more OID:ACCESS items");
   if (o.all && o.user) usage_error("--all and --user: the combined check is for the session's account only");
-  Norvsm::AccessInfoSeq items;
-  items.length(static_cast<CORBA::ULong>(o.words.size() - 1));
-  for (CORBA::ULong i = 0; i < items.length(); ++i) {
-    const std::string &w = o.words[i + 1];
-    const std::size_t colon = w.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == w.size())
-      usage_error("check-access items are OID:ACCESS (a security object id and a numeric access id), not '" +
-                  for_terminal(w) + "'");
-    long id = 0;
-    if (!strict_number(w.substr(colon + 1), INT_MIN, INT_MAX, id))
-      usage_error("check-access: the access after ':' is a number (in '" + for_terminal(w) + "')");
-    Norvsm::AuthInfo &a = items[i];
-    a.so.soOID = w.substr(0, colon).c_str();
-    a.so.soType = static_cast<CORBA::Long>(o.so_type.value_or(0));
-    a.so.soName = Wide().c_str();
-    a.accessID = static_cast<CORBA::Long>(id);
-    a.granted = false;
-  }
+  const Norvsm::AccessInfoSeq items = access_items<Norvsm::AccessInfoSeq>(o, 1, "check-access", false);
 
   Session_Store store(o.session);
-  Service service(orb_arguments(o, saved_url(store)), o.timeout_seconds);
+  Service service(orb_arguments_with(o, saved_tls(store)), o.timeout_seconds);
   service.allow_insecure_ior(o.insecure_ior, o.quiet);
   std::optional<Session_Data> s;
   if (o.user)
@@ -928,10 +1127,86 @@ Result mode(const Options &o) {
                   .set("sessionMode", Json::string(session_mode_name(session))));
 }
 
+// ---- the password policy and the static filter ----
+
+Result password_policy(const Options &o) {
+  if (o.words.size() > 1) usage_error("password-policy takes no arguments");
+  Logged_In li(o);
+  const Token token(li.session.token);
+  Norvsm::PolicyPairSeq_var policies;
+  li.service.domain()->getPwdPolicy(token.in(), policies.out());
+  Json json = Json::array();
+  std::vector<std::vector<std::string>> rows;
+  for (CORBA::ULong i = 0; i < policies->length(); ++i) {
+    const std::string name = valid_utf8(policies[i].policyName.in()), value = valid_utf8(policies[i].policyValue.in());
+    json.push(Json::object().set("policyName", Json::string(name)).set("policyValue", Json::string(value)));
+    rows.push_back({name, value});
+  }
+  return data(rows.empty() ? (o.no_headers ? "" : "No password policy.\n") : table({"POLICY", "VALUE"}, rows), json);
+}
+
+Result filter_switch(const Options &o, bool on) {
+  if (o.words.size() != 2) usage_error(std::string("filter ") + (on ? "enable" : "disable") + " takes no arguments");
+  Logged_In li(o);
+  const Token token(li.session.token);
+  const CORBA::Short answer =
+      on ? li.service.access()->enableStaticFilter(token.in()) : li.service.access()->disableStaticFilter(token.in());
+  return done(std::string(on ? "Switched the static filter on" : "Switched the static filter off") +
+                  " (the service answered " + std::to_string(answer) + ").\n",
+              Json::object().set("enabled", Json::boolean(on)).set("result", Json::number(answer)));
+}
+
+// TYPE:ACCESS[:NAME]: a security object type, an access id and, if given,
+// the type's name.
+Norvsm::StaticTypeSeq static_types(const Options &o) {
+  Norvsm::StaticTypeSeq types;
+  types.length(static_cast<CORBA::ULong>(o.words.size() - 2));
+  for (CORBA::ULong i = 0; i < types.length(); ++i) {
+    const std::string &w = o.words[i + 2];
+    const std::size_t a = w.find(':');
+    const std::size_t b = a == std::string::npos ? a : w.find(':', a + 1);
+    long type = 0, access = 0;
+    if (a == std::string::npos || !strict_number(w.substr(0, a), INT_MIN, INT_MAX, type) ||
+        !strict_number(w.substr(a + 1, b == std::string::npos ? b : b - a - 1), INT_MIN, INT_MAX, access))
+      usage_error("filter set items are TYPE:ACCESS[:NAME] (a security object type and an access id, both "
+                  "numbers), not '" + brief(w) + "'");
+    types[i].staticTypeID = static_cast<CORBA::Long>(type);
+    types[i].accessID = static_cast<CORBA::Long>(access);
+    types[i].typeName = wide(b == std::string::npos ? "" : w.substr(b + 1), "the type name").c_str();
+  }
+  return types;
+}
+
+Result filter_set(const Options &o, bool clear) {
+  if (clear && o.words.size() != 2) usage_error("filter clear takes no arguments");
+  if (!clear && o.words.size() < 3) usage_error("filter set takes one or more TYPE:ACCESS items (filter clear empties it)");
+  const Norvsm::StaticTypeSeq types = clear ? Norvsm::StaticTypeSeq() : static_types(o);
+  Logged_In li(o);
+  const Token token(li.session.token);
+  Norvsm::StaticTypeManager_ptr m = li.service.static_types();
+  if (o.filter_mode) m->updateFilterEx(token.in(), static_cast<CORBA::Long>(*o.filter_mode), types);
+  else m->updateFilter(token.in(), types);
+  Json items = Json::array();
+  std::vector<std::string> shown;
+  for (CORBA::ULong i = 0; i < types.length(); ++i) {
+    items.push(Json::object()
+                   .set("staticTypeID", Json::number(types[i].staticTypeID))
+                   .set("accessID", Json::number(types[i].accessID))
+                   .set("typeName", Json::string(utf8_of(types[i].typeName.in()))));
+    shown.push_back(std::to_string(types[i].staticTypeID) + ":" + std::to_string(types[i].accessID));
+  }
+  const std::string how = o.filter_mode ? " with mode " + std::to_string(*o.filter_mode) : std::string();
+  return done(clear ? "Emptied the static filter.\n"
+                    : "Sent the static filter " + listed(shown) + how + ".\n",
+              Json::object()
+                  .set("mode", o.filter_mode ? Json::number(*o.filter_mode) : Json())
+                  .set("staticTypes", std::move(items)));
+}
+
 Result completion(const Options &o) {
   if (o.words.size() != 2) usage_error("completion takes the shell: bash or zsh");
   const std::string script = completion_script(o.words[1]);
-  if (script.empty()) usage_error("completion knows bash and zsh, not '" + for_terminal(o.words[1]) + "'");
+  if (script.empty()) usage_error("completion knows bash and zsh, not '" + brief(o.words[1]) + "'");
   return data(script, Json::string(script));
 }
 
@@ -939,7 +1214,59 @@ Result completion(const Options &o) {
 
 std::string service_description() { return where_described; }
 
-Result run_command(const std::string &command, const Options &options) {
+namespace {
+
+// What a refusal can add once the command has failed, asked of the service
+// with the session's token: each returns "" when the service does not tell.
+template <class F>
+std::string ask_after_refusal(const Options &o, F ask) {
+  try {
+    Session_Store store(o.session);
+    std::optional<Session_Data> s = store.load();
+    if (!s) return "";
+    Service service(orb_arguments_with(o, saved_tls_of(*s)), o.timeout_seconds);
+    service.allow_insecure_ior(o.insecure_ior, true);
+    service.locate(locator_for(o, &*s));
+    const Token token(s->token);
+    return ask(service, token, *s);
+  } catch (const CORBA::Exception &) {
+  } catch (const Failure &) {
+  }
+  return "";
+}
+
+// Why the session's account lacks a right: whether it is in the
+// administrators' group, and which groups it is in.
+std::string why_no_right(const Options &o) {
+  const std::string refused_by = latest_interface();
+  return ask_after_refusal(o, [&](Service &service, const Token &token, const Session_Data &s) {
+    const Wide admins = administrators_group(service, token);
+    Norvsm::UserGroupNameSeq_var groups = service.users()->getAllGroupsOfUser(token.in(), user_name(s.user));
+    bool admin = false;
+    for (CORBA::ULong i = 0; i < groups->length(); ++i) admin = admin || Wide(groups[i].name.in()) == admins;
+    const std::string list = names_text(groups.in());
+    const std::string of = " (its groups: " + (list.empty() ? std::string("none") : for_terminal(list)) + ")";
+    if (admins.empty()) return std::string();
+    if (admin)
+      return (refused_by.empty() ? std::string("the service") : refused_by) +
+             " refused it although the account is in " + for_terminal(utf8_of(admins.c_str())) +
+             ", the administrators' group";
+    return "it is not in " + for_terminal(utf8_of(admins.c_str())) + ", the administrators' group" + of;
+  });
+}
+
+// The value of the password policy rule `name`, from getPwdPolicy.
+std::string policy_value(const Options &o, const std::string &name) {
+  return ask_after_refusal(o, [&](Service &service, const Token &token, const Session_Data &) {
+    Norvsm::PolicyPairSeq_var policies;
+    service.domain()->getPwdPolicy(token.in(), policies.out());
+    for (CORBA::ULong i = 0; i < policies->length(); ++i)
+      if (valid_utf8(policies[i].policyName.in()) == name) return valid_utf8(policies[i].policyValue.in());
+    return std::string();
+  });
+}
+
+Result dispatch(const std::string &command, const Options &options) {
   if (command == "login") return login(options);
   if (command == "logout") return logout(options);
   if (command == "whoami") return whoami(options);
@@ -963,8 +1290,29 @@ Result run_command(const std::string &command, const Options &options) {
   if (command == "check-access") return check_access(options);
   if (command == "mode") return mode(options);
   if (command == "objects") return objects(options);
+  if (command == "group grant") return group_access(options, true);
+  if (command == "group revoke") return group_access(options, false);
+  if (command == "password-policy") return password_policy(options);
+  if (command == "filter enable") return filter_switch(options, true);
+  if (command == "filter disable") return filter_switch(options, false);
+  if (command == "filter set") return filter_set(options, false);
+  if (command == "filter clear") return filter_set(options, true);
   if (command == "completion") return completion(options);
   usage_error("unknown command");
+}
+
+}  // namespace
+
+Result run_command(const std::string &command, const Options &options) {
+  try {
+    return dispatch(command, options);
+  } catch (const Norvsm::SM_EXCEED_RIGHT &) {
+    refusal_context().missing_right = why_no_right(options);
+    throw;
+  } catch (const Norvsm::SM_PWD_POLICY_CHECK_ERR &e) {
+    refusal_context().policy_value = policy_value(options, valid_utf8(e.pwdPolicyName.in()));
+    throw;
+  }
 }
 
 }  // namespace smctl

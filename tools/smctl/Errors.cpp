@@ -3,6 +3,7 @@
 #include "orb/core/Minor_Codes.h"
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace smctl {
@@ -15,6 +16,15 @@ std::string join_names(const Seq &names) {
     if (i) out += ", ";
     out += utf8_of(names[i].name.in());
   }
+  return out;
+}
+
+// The names as a refusal quotes them: each cut by brief(), so that a huge
+// name sent back by the service is not printed whole.
+template <class Seq>
+std::string brief_names(const Seq &names) {
+  std::string out;
+  for (CORBA::ULong i = 0; i < names.length(); ++i) out += (i ? ", " : "") + brief(utf8_of(names[i].name.in()));
   return out;
 }
 
@@ -37,11 +47,11 @@ std::string with_text(const std::string &what, const std::string &text) {
 // " (of alice)"-style suffixes from the context; empty when unknown.
 std::string of_target() {
   const std::string &t = refusal_context().target;
-  return t.empty() ? "" : " (" + for_terminal(t) + ")";
+  return t.empty() ? "" : " (" + brief(t) + ")";
 }
 std::string the_account() {
   const std::string &a = refusal_context().account;
-  return a.empty() ? std::string("the account") : "the account " + for_terminal(a);
+  return a.empty() ? std::string("the account") : "the account " + brief(a);
 }
 
 struct Refusal {
@@ -92,6 +102,24 @@ std::string used_password_name(Norvsm::usedPasswordType t) {
   return "usedPasswordType(" + std::to_string(static_cast<CORBA::ULong>(t)) + ")";
 }
 
+// Static types as TYPE:ACCESS, the way filter set takes them.
+std::string static_types_text(const Norvsm::StaticTypeSeq &types) {
+  std::string out;
+  for (CORBA::ULong i = 0; i < types.length() && i < 20; ++i)
+    out += (i ? ", " : "") + std::to_string(types[i].staticTypeID) + ":" + std::to_string(types[i].accessID);
+  return types.length() > 20 ? out + ", ..." : out;
+}
+
+Json static_types_json(const Norvsm::StaticTypeSeq &types) {
+  Json a = Json::array();
+  for (CORBA::ULong i = 0; i < types.length(); ++i)
+    a.push(Json::object()
+               .set("staticTypeID", Json::number(types[i].staticTypeID))
+               .set("accessID", Json::number(types[i].accessID))
+               .set("typeName", Json::string(utf8_of(types[i].typeName.in()))));
+  return a;
+}
+
 const std::vector<Describe> &catalogue() {
   using namespace Norvsm;
   static const std::vector<Describe> c = {
@@ -105,7 +133,10 @@ const std::vector<Describe> &catalogue() {
       plain<SM_INVALID_TOKEN>("the session is not valid any more (it ended, or the service restarted): "
                               "log in again"),
       as<SM_EXCEED_RIGHT>([](const SM_EXCEED_RIGHT &, Refusal &r) {
-        r.message = "permission denied: " + the_account() + " lacks the rights for this";
+        const std::string &why = refusal_context().missing_right;
+        r.message = "permission denied: " + the_account() + " lacks the rights for this" +
+                    (why.empty() ? std::string() : ": " + why);
+        if (!why.empty()) r.members.set("why", Json::string(why));
       }),
       as<SM_USER_LOCKED>([](const SM_USER_LOCKED &, Refusal &r) {
         r.message = the_account() + " is locked (failed logins); an administrator can lift it: smctl user unlock";
@@ -113,15 +144,15 @@ const std::vector<Describe> &catalogue() {
       about_target<SM_UNKNOWN_LOGIN_USER>("no such login user"),
       // ---- users ----
       as<SM_UNKNOWN_USER>([](const SM_UNKNOWN_USER &x, Refusal &r) {
-        r.message = with_list("no such user", join_names(x.name));
+        r.message = with_list("no such user", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       as<SM_EXIST_USER>([](const SM_EXIST_USER &x, Refusal &r) {
-        r.message = with_list("user already exists", join_names(x.name));
+        r.message = with_list("user already exists", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       as<SM_NOT_IDLE_USER>([](const SM_NOT_IDLE_USER &x, Refusal &r) {
-        r.message = with_list("user is logged in (not idle)", join_names(x.name));
+        r.message = with_list("user is logged in (not idle)", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       about_target<SM_SMUSER_BEEN_DELETED>("the account has been deleted"),
@@ -131,7 +162,7 @@ const std::vector<Describe> &catalogue() {
       }),
       // ---- groups ----
       as<SM_UNKNOWN_GROUP>([](const SM_UNKNOWN_GROUP &x, Refusal &r) {
-        r.message = with_list("no such group", join_names(x.name));
+        r.message = with_list("no such group", brief_names(x.name));
         r.members.set("name", names_array(x.name));
       }),
       as<SM_SMGROUPRIGHT_RESTRICT>([](const SM_SMGROUPRIGHT_RESTRICT &x, Refusal &r) {
@@ -161,8 +192,12 @@ const std::vector<Describe> &catalogue() {
         r.members.set("days", Json::number(x.days));
       }),
       as<SM_PWD_POLICY_CHECK_ERR>([](const SM_PWD_POLICY_CHECK_ERR &x, Refusal &r) {
-        r.message = with_text("the password breaks the password policy", valid_utf8(x.pwdPolicyName.in()));
+        // The rule's value, from getPwdPolicy: "minLength 12" says what to do.
+        const std::string &value = refusal_context().policy_value;
+        r.message = with_text("the password breaks the password policy",
+                              brief(valid_utf8(x.pwdPolicyName.in())) + (value.empty() ? "" : " " + brief(value)));
         r.members.set("pwdPolicyName", Json::string(valid_utf8(x.pwdPolicyName.in())));
+        if (!value.empty()) r.members.set("policyValue", Json::string(value));
       }),
       as<SM_USER_POLICY_CHECK_ERR>([](const SM_USER_POLICY_CHECK_ERR &x, Refusal &r) {
         r.message = with_text("the account breaks the user policy", valid_utf8(x.userPolicyName.in()));
@@ -185,6 +220,14 @@ const std::vector<Describe> &catalogue() {
         }
         r.message = with_list("no such security object", list);
         r.members.set("name", std::move(oids));
+      }),
+      as<SM_UNKNOWN_SO_CLASS>([](const SM_UNKNOWN_SO_CLASS &x, Refusal &r) {
+        r.message = with_list("no such security object type", static_types_text(x.soClassList));
+        r.members.set("soClassList", static_types_json(x.soClassList));
+      }),
+      as<SM_UNKNOWN_SO_CLASS_ACCESSID>([](const SM_UNKNOWN_SO_CLASS_ACCESSID &x, Refusal &r) {
+        r.message = with_list("no such access id for the security object type", static_types_text(x.soClassList));
+        r.members.set("soClassList", static_types_json(x.soClassList));
       }),
       as<SM_ILLEGAL_ACCESSPOLICY>([](const SM_ILLEGAL_ACCESSPOLICY &x, Refusal &r) {
         r.message = with_text("illegal access policy", utf8_of(x.content.in()));
@@ -246,6 +289,29 @@ Failure refusal(const CORBA::UserException &e) {
   return f;
 }
 
+namespace {
+
+// The runtime's TLS texts name its -ORBSSL options; smctl's users set them
+// with smctl's own.
+std::string with_smctl_options(std::string text) {
+  static const std::pair<const char *, const char *> names[] = {
+      {"-ORBSSLCAFile / -ORBSSLCADir", "--ca FILE|DIR"},
+      {"-ORBSSLCAFile or -ORBSSLCADir", "--ca FILE|DIR"},
+      {"-ORBSSLCertFile and -ORBSSLKeyFile", "--cert FILE and --key FILE"},
+      {"the -ORBSSL options", "--ca, --cert and --key"},
+      {"-ORBSSLCAFile", "--ca"},
+      {"-ORBSSLCADir", "--ca"},
+      {"-ORBSSLCertFile", "--cert"},
+      {"-ORBSSLKeyFile", "--key"},
+  };
+  for (const auto &[from, to] : names)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::strlen(to)))
+      text.replace(at, std::strlen(from), to);
+  return text;
+}
+
+}  // namespace
+
 Failure system_failure(const CORBA::SystemException &e, const std::string &where,
                        const std::string &interface_name, const std::string &timeout_text) {
   const std::string name = e._name();
@@ -259,11 +325,17 @@ Failure system_failure(const CORBA::SystemException &e, const std::string &where
                            name == "TIMEOUT";
   std::string message = unreachable ? "cannot reach the service (" + place + "): CORBA::" + name
                                     : "the request failed (" + place + "): CORBA::" + name;
-  if (meaning) message += std::string(", ") + meaning;
+  if (meaning) message += ", " + with_smctl_options(meaning);
   if (timed_out && !timeout_text.empty())
     message = timeout_text + " (" + place + ", CORBA::" + name + (name == "TRANSIENT" ? " while connecting" : "") +
               "); --timeout SECONDS waits longer";
-  if (name == "NO_PERMISSION")
+  if (name == "NO_PERMISSION" && e.minor() == TAO::Minor::TLS_REQUIRED)
+    message = "the service takes TLS only (" + place +
+              "), and no TLS is configured: give --ca FILE|DIR with the CA of its certificate "
+              "(or --tls for the system's CA store)";
+  else if (name == "NO_PERMISSION" && e.minor() == TAO::Minor::TLS_PLAIN_REFUSED)
+    message = "the service's reference (" + place + ") offers plain IIOP only, and -ORBSSLOnly refuses it";
+  else if (name == "NO_PERMISSION")
     message = "permission denied by the service (" + (interface_name.empty() ? std::string() : interface_name + ", ") +
               "CORBA::NO_PERMISSION)";
   Failure f;

@@ -17,6 +17,8 @@ struct Refusal_Context {
   std::string account;  // the session's account
   std::string target;   // the account or group the command names
   std::string fields;   // the values sent, by option ("--password-status")
+  std::string missing_right;  // why the account lacks a right, once asked
+  std::string policy_value;   // the value of the password rule a refusal names
 };
 Refusal_Context &refusal_context();
 

@@ -79,10 +79,41 @@ const Command_Info commands[] = {
     {"groups", "groups [NAME]", "all user groups, or the groups of one account", "", "",
      "smctl groups\nsmctl groups alice"},
     {"group show", "group show GROUP", "a group and its members", "", "", "smctl group show Operators"},
-    {"group add-member", "group add-member GROUP NAME...", "put accounts into a group", "", "",
-     "smctl group add-member Operators alice bob"},
-    {"group remove-member", "group remove-member GROUP NAME...", "take accounts out of a group", "", "",
-     "smctl group remove-member Operators bob"},
+    {"group add-member", "group add-member GROUP NAME...", "put accounts into a group",
+     "Every account is looked up and its groups read before the first change; one that is\n"
+     "already a member is said so and left as it is.",
+     "", "smctl group add-member Operators alice bob"},
+    {"group remove-member", "group remove-member GROUP NAME... [--force]", "take accounts out of a group",
+     "Every account is looked up and its groups read before the first change; one that is\n"
+     "not a member is said so and left as it is. Taking your own account out of the\n"
+     "administrators' group, or the last member out of it, is refused without --force\n"
+     "(with --force your own account goes last, after the others).",
+     "--force", "smctl group remove-member Operators bob\nsmctl group remove-member Administrators alice"},
+    {"group grant", "group grant GROUP OID:ACCESS...",
+     "let a group's members use these accesses (security object id, numeric access id)",
+     "--so-type N  the security object type sent with each (default 0)\n"
+     "One request for all items; the service refuses unknown groups and objects before\n"
+     "it changes anything. check-access --user NAME shows the outcome for a member.",
+     "--so-type", "smctl group grant Operators ne-1:1 ne-1:2"},
+    {"group revoke", "group revoke GROUP OID:ACCESS...", "take these accesses from a group",
+     "--so-type N  the security object type sent with each (default 0)\n"
+     "The same request as group grant, with each access marked as not granted.",
+     "--so-type", "smctl group revoke Operators ne-1:2"},
+    {"password-policy", "password-policy", "the service's password policy: each rule and its value", "", "",
+     "smctl password-policy\nsmctl -o json password-policy"},
+    {"filter enable", "filter enable", "switch the static filter on (its entries grant their accesses)",
+     "The service's answer (a number) is shown as it is.", "", "smctl filter enable"},
+    {"filter disable", "filter disable", "switch the static filter off", "The service's answer is shown as it is.",
+     "", "smctl filter disable"},
+    {"filter set", "filter set TYPE:ACCESS[:NAME]... [--mode N]",
+     "replace the static filter's entries (security object type, access id, type name)",
+     "Without --mode the list replaces the filter (updateFilter). --mode N sends it with\n"
+     "updateFilterEx and that mode, as it is: what a mode means is the service's (the\n"
+     "emulator takes 0 replace, 1 add, 2 remove). The contract has no operation that reads\n"
+     "the filter back, so smctl cannot show it.",
+     "--mode", "smctl filter set 2:1:NE 3:1\nsmctl filter set --mode 1 1:1"},
+    {"filter clear", "filter clear", "empty the static filter (updateFilter with no entries)", "", "",
+     "smctl filter clear"},
     {"check-access", "check-access OID:ACCESS...",
      "may the session's account use these accesses? (security object id, numeric access id)",
      "--user NAME  ask for another account instead (no login needed)\n"
@@ -97,6 +128,36 @@ const Command_Info commands[] = {
      "source <(smctl completion bash)"},
     {"help", "help [COMMAND]", "this help, or one command's", "", "", "smctl help user create"},
 };
+
+// Words an operator may reach for that the service has no operation for,
+// with what does exist: a suggestion found by spelling alone would be
+// the opposite operation ("user lock" is one letter pair from "unlock").
+struct Missing_Command {
+  const char *name;
+  const char *instead;  // the command to suggest
+  const char *note;
+};
+const Missing_Command missing_commands[] = {
+    {"user lock", "user disable",
+     "the service has no operation that locks an account; user disable keeps it from logging in "
+     "(user enable lets it in again)"},
+    {"user rename", "", "the service has no operation that renames an account"},
+    {"group create", "", "the service has no operation that creates a group"},
+    {"group delete", "", "the service has no operation that deletes a group"},
+    {"filter show", "", "the service has no operation that reads the static filter back"},
+};
+
+// Pairs of words that undo each other: never offered for one another.
+bool opposites(const std::string &a, const std::string &b) {
+  static const std::pair<const char *, const char *> pairs[] = {
+      {"enable", "disable"}, {"add-member", "remove-member"}, {"login", "logout"},
+      {"grant", "revoke"},   {"lock", "unlock"},              {"set", "clear"},
+  };
+  if (a == "un" + b || b == "un" + a) return true;
+  for (const auto &[x, y] : pairs)
+    if ((a == x && b == y) || (a == y && b == x)) return true;
+  return false;
+}
 
 // Options every command takes.
 const char common_options[] =
@@ -121,7 +182,7 @@ const Option_Rule option_table[] = {
     {"--any-time", false},      {"--must-change", false},     {"--all", false},
     {"--so-type", true},        {"--context", true},          {"--insecure", false},
     {"--ca", true},             {"--cert", true},             {"--key", true},
-    {"--tls", false},
+    {"--tls", false},           {"--force", false},           {"--mode", true},
 };
 
 const Option_Rule *find_option(const std::string &name) {
@@ -177,6 +238,7 @@ std::string closest(const std::string &word, const std::vector<std::string> &can
   std::string best;
   std::size_t best_d = 3;
   for (const std::string &c : candidates) {
+    if (opposites(word, c)) continue;
     const std::size_t d = distance(word, c);
     if (d < best_d && d < std::max<std::size_t>(2, c.size() / 2 + 1)) {
       best_d = d;
@@ -211,6 +273,22 @@ std::string joined(const std::vector<std::string> &v, const std::string &sep) {
   return out;
 }
 
+const Missing_Command *find_missing(const std::string &name) {
+  for (const Missing_Command &m : missing_commands)
+    if (name == m.name) return &m;
+  return nullptr;
+}
+
+// A usage error for a command that does not exist: what to use instead
+// where smctl knows it, else a spelling suggestion.
+[[noreturn]] void no_such_command(const std::string &unknown_text, const std::string &name,
+                                  const std::string &guess, const std::string &listing) {
+  if (const Missing_Command *m = find_missing(name))
+    usage_error(unknown_text + ": " + m->note +
+                (*m->instead ? std::string("; did you mean '") + m->instead + "'?" : std::string()));
+  usage_error(unknown_text + (guess.empty() ? "" : ", did you mean '" + guess + "'?") + " " + listing);
+}
+
 // The command named by the first words, or a usage error that says what
 // there is (with a suggestion for a slip).
 std::string resolve_command(const std::vector<std::string> &words) {
@@ -218,17 +296,16 @@ std::string resolve_command(const std::vector<std::string> &words) {
   const std::string &first = words[0];
   const std::vector<std::string> subs = sub_commands(first);
   if (!subs.empty()) {
-    if (words.size() < 2) usage_error(first + " takes a sub-command: " + joined(subs, ", "));
+    if (words.size() < 2)
+      usage_error(first + " takes a sub-command: " + joined(subs, ", ") + " (smctl help " + first + ")");
     if (find_command(first + " " + words[1])) return first + " " + words[1];
     const std::string guess = closest(words[1], subs);
-    usage_error("unknown sub-command '" + words[1] + "' of " + first +
-                (guess.empty() ? "" : ", did you mean '" + first + " " + guess + "'?") + " (" + first +
-                " takes " + joined(subs, ", ") + ")");
+    no_such_command("unknown sub-command '" + brief(words[1]) + "' of " + first, first + " " + words[1],
+                    guess.empty() ? "" : first + " " + guess, "(" + first + " takes " + joined(subs, ", ") + ")");
   }
   if (find_command(first)) return first;
-  const std::string guess = closest(first, first_words());
-  usage_error("unknown command '" + first + "'" + (guess.empty() ? "" : ", did you mean '" + guess + "'?") +
-              " (smctl help lists the commands)");
+  no_such_command("unknown command '" + brief(first) + "'", first, closest(first, first_words()),
+                  "(smctl help lists the commands)");
 }
 
 std::string environment(const char *name) {
@@ -254,13 +331,13 @@ std::string trimmed(const std::string &s) {
 void apply_config(Options &o, bool session_set, bool timeout_set) {
   const std::string path = config_path();
   if (path.empty()) {
-    if (!o.context.empty()) local_error("--context " + o.context + ": no config file (HOME is not set)");
+    if (!o.context.empty()) local_error("--context " + brief(o.context) + ": no config file (HOME is not set)");
     return;
   }
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT && o.context.empty()) return;
-    local_error("cannot read the config file " + path + " for --context " + o.context + ": " + std::strerror(errno));
+    local_error("cannot read the config file " + path + " for --context " + brief(o.context) + ": " + std::strerror(errno));
   }
   if (!S_ISREG(st.st_mode)) local_error("the config file " + path + " is not a regular file");
   if (st.st_uid != ::geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
@@ -326,7 +403,7 @@ void apply_config(Options &o, bool session_set, bool timeout_set) {
     o.context = chosen;
     return;
   }
-  local_error("no context [" + chosen + "] in the config file " + path);
+  local_error("no context [" + brief(chosen) + "] in the config file " + path);
 }
 
 }  // namespace
@@ -352,128 +429,131 @@ bool strict_number(const std::string &text, long low, long high, long &out) {
   return true;
 }
 
-bool wants_json(int argc, char **argv) {
+Output requested_output(int argc, char **argv) {
+  Output out = Output::Table;
   for (int i = 1; i < argc && argv[i]; ++i) {
-    const char *a = argv[i];
-    if (std::strcmp(a, "--") == 0) break;
-    if (std::strcmp(a, "--json") == 0 || std::strcmp(a, "--output=json") == 0 || std::strcmp(a, "-ojson") == 0)
-      return true;
-    if ((std::strcmp(a, "-o") == 0 || std::strcmp(a, "--output") == 0) && i + 1 < argc && argv[i + 1] &&
-        std::strcmp(argv[i + 1], "json") == 0)
-      return true;
+    const std::string a = argv[i];
+    if (a == "--") break;
+    std::string value;
+    if (a == "--json") value = "json";
+    else if (a.rfind("--output=", 0) == 0) value = a.substr(9);
+    else if (a.size() > 2 && a.rfind("-o", 0) == 0 && a[2] != '-') value = a.substr(2);
+    else if ((a == "-o" || a == "--output") && i + 1 < argc && argv[i + 1]) value = argv[i + 1];
+    if (value == "json") out = Output::Json;
+    else if (value == "yaml") out = Output::Yaml;
   }
-  return false;
+  return out;
 }
 
-Options parse_command_line(int argc, char **argv) {
-  Options o;
-  bool session_set = false, timeout_set = false;
-  if (const std::string s = environment("SMCTL_SESSION"); !s.empty()) o.session = s, session_set = true;
+namespace {
+
+// Which settings the command line or the environment gave, so that the
+// config file's context fills only the others.
+struct Given_Settings {
+  bool session = false;
+  bool timeout = false;
+};
+
+void environment_defaults(Options &o, Given_Settings &given) {
+  if (const std::string s = environment("SMCTL_SESSION"); !s.empty()) o.session = s, given.session = true;
   if (const std::string t = environment("SMCTL_TIMEOUT"); !t.empty()) {
     if (!strict_number(t, 1, 86400, o.timeout_seconds))
       usage_error("SMCTL_TIMEOUT takes a whole number of seconds from 1 to 86400");
-    timeout_set = true;
+    given.timeout = true;
   }
   o.context = environment("SMCTL_CONTEXT");
-  bool options_end = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i] ? argv[i] : "";
-    if (options_end || a.empty() || a[0] != '-' || a == "-") {
-      o.words.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      options_end = true;
-      continue;
-    }
-    if (::strncasecmp(a.c_str(), "-ORB", 4) == 0) {
-      // Every -ORB option of the runtime takes a value.
-      if (i + 1 >= argc) usage_error(a + " needs a value");
-      o.orb_args.push_back(a);
-      o.orb_args.push_back(argv[++i]);
-      if (::strcasecmp(a.c_str(), "-ORBInitRef") == 0 || ::strcasecmp(a.c_str(), "-ORBDefaultInitRef") == 0)
-        o.orb_references = true;
-      continue;
-    }
-    // Short forms.
-    if (a == "-h") a = "--help";
-    else if (a == "-q") a = "--quiet";
-    else if (a == "-o") a = "--output";
-    else if (a.size() > 2 && a.rfind("-o", 0) == 0 && a[2] != '-') a = "--output=" + a.substr(2);
-    const std::size_t eq = a.find('=');
-    const std::string name = a.substr(0, eq);
-    const Option_Rule *rule = find_option(name);
-    if (!rule && password_like(name))
-      usage_error(name + " is not accepted: a password on the command line can be seen by other users "
-                         "and stays in the shell's history. Type it at the prompt, or use "
-                         "--password-file FILE or --password-fd N");
-    if (!rule) usage_error("unknown option " + name + " (smctl help lists the options)");
-    std::string value;
-    if (rule->takes_value) {
-      if (eq != std::string::npos) {
-        value = a.substr(eq + 1);
-      } else {
-        if (i + 1 >= argc) usage_error(name + " needs a value");
-        value = argv[++i];
-      }
-    } else if (eq != std::string::npos) {
-      usage_error(name + " takes no value");
-    }
-    o.given.push_back(name);
-    if (name == "--help") o.help = true;
-    else if (name == "--version") o.version = true;
-    else if (name == "--man") o.man = true;
-    else if (name == "--json") o.output = Output::Json;
-    else if (name == "--wide") o.output = Output::Wide;
-    else if (name == "--output") {
-      if (value == "table") o.output = Output::Table;
-      else if (value == "json") o.output = Output::Json;
-      else if (value == "wide") o.output = Output::Wide;
-      else usage_error("--output (-o) is table, json or wide, not '" + value + "'");
-    }
-    else if (name == "--no-headers") o.no_headers = true;
-    else if (name == "--quiet") o.quiet = true;
-    else if (name == "--ior") o.ior_dir = value;
-    else if (name == "--url") o.url = value;
-    else if (name == "--insecure-ior") o.insecure_ior = true;
-    else if (name == "--session") o.session = value, session_set = true;
-    else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400), timeout_set = true;
-    else if (name == "--context") o.context = value;
-    else if (name == "--insecure") o.insecure = true;
-    else if (name == "--ca") o.ca = value;
-    else if (name == "--cert") o.cert = value;
-    else if (name == "--key") o.key = value;
-    else if (name == "--tls") o.tls = true;
-    else if (name == "--password-file") o.password_file = value;
-    else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
-    else if (name == "--user") o.user = value;
-    else if (name == "--forget") o.forget = true;
-    else if (name == "--full-name") o.full_name = value;
-    else if (name == "--description") o.description = value;
-    else if (name == "--type") o.type = value;
-    else if (name == "--disabled") o.disabled = true;
-    else if (name == "--password-status") o.password_status = number(name, value, 0, 32767);
-    else if (name == "--password-min-days") o.password_min_days = number(name, value, 0, 32767);
-    else if (name == "--password-max-days") o.password_max_days = number(name, value, 0, 32767);
-    else if (name == "--max-sessions") o.max_sessions = number(name, value, 0, 32767);
-    else if (name == "--inactive-days") o.inactive_days = number(name, value, 0, 32767);
-    else if (name == "--login-period") o.login_periods.push_back(value);
-    else if (name == "--any-time") o.any_time = true;
-    else if (name == "--must-change") o.must_change = true;
-    else if (name == "--all") o.all = true;
-    else if (name == "--so-type") o.so_type = number(name, value, -2147483647L - 1, 2147483647L);
+}
+
+// "-h" -> "--help", "-ojson" -> "--output=json" and the like.
+std::string long_form(const std::string &a) {
+  if (a == "-h") return "--help";
+  if (a == "-q") return "--quiet";
+  if (a == "-o") return "--output";
+  if (a.size() > 2 && a.rfind("-o", 0) == 0 && a[2] != '-') return "--output=" + a.substr(2);
+  return a;
+}
+
+std::vector<std::string> option_names() {
+  std::vector<std::string> names;
+  for (const Option_Rule &r : option_table)
+    if (std::strcmp(r.name, "--man") != 0) names.push_back(r.name);
+  return names;
+}
+
+// The rule of a known option, or a usage error that names the unknown one
+// (never a value given with it) with a suggestion for a slip.
+const Option_Rule &option_rule(const std::string &name) {
+  if (const Option_Rule *rule = find_option(name)) return *rule;
+  const std::string guess = closest(name, option_names());
+  const std::string hint = guess.empty() ? "" : ", did you mean " + guess + "?";
+  if (password_like(name))
+    usage_error(brief(name) + " is not accepted: a password on the command line can be seen by other users "
+                              "and stays in the shell's history. Type it at the prompt, or use "
+                              "--password-file FILE or --password-fd N" + (guess.empty() ? "" : " (" + hint.substr(2) + ")"));
+  usage_error("unknown option " + brief(name) + hint + " (smctl help lists the options)");
+}
+
+// Stores one option's value in the options.
+void set_option(Options &o, Given_Settings &given, const std::string &name, const std::string &value) {
+  if (name == "--help") o.help = true;
+  else if (name == "--version") o.version = true;
+  else if (name == "--man") o.man = true;
+  else if (name == "--json") o.output = Output::Json;
+  else if (name == "--wide") o.output = Output::Wide;
+  else if (name == "--output") {
+    if (value == "table") o.output = Output::Table;
+    else if (value == "json") o.output = Output::Json;
+    else if (value == "yaml") o.output = Output::Yaml;
+    else if (value == "wide") o.output = Output::Wide;
+    else usage_error("--output (-o) is table, json, yaml or wide, not '" + brief(value) + "'");
   }
-  o.json = o.output == Output::Json;
-  if (!o.words.empty() && o.words[0] == "help") {
-    o.help = true;
-    o.words.erase(o.words.begin());
-  }
+  else if (name == "--no-headers") o.no_headers = true;
+  else if (name == "--quiet") o.quiet = true;
+  else if (name == "--ior") o.ior_dir = value;
+  else if (name == "--url") o.url = value;
+  else if (name == "--insecure-ior") o.insecure_ior = true;
+  else if (name == "--session") o.session = value, given.session = true;
+  else if (name == "--timeout") o.timeout_seconds = number(name, value, 1, 86400), given.timeout = true;
+  else if (name == "--context") o.context = value;
+  else if (name == "--insecure") o.insecure = true;
+  else if (name == "--ca") o.ca = value;
+  else if (name == "--cert") o.cert = value;
+  else if (name == "--key") o.key = value;
+  else if (name == "--tls") o.tls = true;
+  else if (name == "--password-file") o.password_file = value;
+  else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
+  else if (name == "--user") o.user = value;
+  else if (name == "--forget") o.forget = true;
+  else if (name == "--full-name") o.full_name = value;
+  else if (name == "--description") o.description = value;
+  else if (name == "--type") o.type = value;
+  else if (name == "--disabled") o.disabled = true;
+  else if (name == "--password-status") o.password_status = number(name, value, 0, 32767);
+  else if (name == "--password-min-days") o.password_min_days = number(name, value, 0, 32767);
+  else if (name == "--password-max-days") o.password_max_days = number(name, value, 0, 32767);
+  else if (name == "--max-sessions") o.max_sessions = number(name, value, 0, 32767);
+  else if (name == "--inactive-days") o.inactive_days = number(name, value, 0, 32767);
+  else if (name == "--login-period") o.login_periods.push_back(value);
+  else if (name == "--any-time") o.any_time = true;
+  else if (name == "--must-change") o.must_change = true;
+  else if (name == "--all") o.all = true;
+  else if (name == "--so-type") o.so_type = number(name, value, -2147483647L - 1, 2147483647L);
+  else if (name == "--force") o.force = true;
+  else if (name == "--mode") o.filter_mode = number(name, value, -2147483647L - 1, 2147483647L);
+}
+
+// Options that exclude each other or need a value of some form.
+void check_combinations(const Options &o) {
   if (o.ior_dir && o.url) usage_error("--ior and --url both name the service: give one");
   if (o.password_file && o.password_fd) usage_error("--password-file and --password-fd: give one");
   if (o.ior_dir && o.ior_dir->empty()) usage_error("--ior needs a directory");
   for (auto [option, value] : {std::pair{"--ca", &o.ca}, {"--cert", &o.cert}, {"--key", &o.key}})
     if (*value && (*value)->empty()) usage_error(std::string(option) + " needs a file name");
-  // The environment's TLS files, where the command line names none.
+}
+
+// What the environment gives where the command line gave nothing: the TLS
+// files and the service's URL.
+void environment_fallbacks(Options &o) {
   for (auto [variable, value] : {std::pair{"SMCTL_CA", &o.ca}, {"SMCTL_CERT", &o.cert}, {"SMCTL_KEY", &o.key}})
     if (!*value)
       if (const std::string v = environment(variable); !v.empty()) *value = v;
@@ -482,7 +562,50 @@ Options parse_command_line(int argc, char **argv) {
       o.url = u;
       o.url_from_environment = true;
     }
-  if (!o.help && !o.version && !o.man) apply_config(o, session_set, timeout_set);
+}
+
+}  // namespace
+
+Options parse_command_line(int argc, char **argv) {
+  Options o;
+  Given_Settings given;
+  environment_defaults(o, given);
+  bool options_end = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i] ? argv[i] : "";
+    if (options_end || a.empty() || a[0] != '-' || a == "-") {
+      o.words.push_back(a);
+    } else if (a == "--") {
+      options_end = true;
+    } else if (::strncasecmp(a.c_str(), "-ORB", 4) == 0) {
+      // Every -ORB option of the runtime takes a value.
+      if (i + 1 >= argc) usage_error(brief(a) + " needs a value");
+      o.orb_args.push_back(a);
+      o.orb_args.push_back(argv[++i]);
+      if (::strcasecmp(a.c_str(), "-ORBInitRef") == 0 || ::strcasecmp(a.c_str(), "-ORBDefaultInitRef") == 0)
+        o.orb_references = true;
+    } else {
+      const std::string option = long_form(a);
+      const std::size_t eq = option.find('=');
+      const std::string name = option.substr(0, eq);
+      const Option_Rule &rule = option_rule(name);
+      std::string value;
+      if (rule.takes_value && eq != std::string::npos) value = option.substr(eq + 1);
+      else if (rule.takes_value && i + 1 >= argc) usage_error(name + " needs a value");
+      else if (rule.takes_value) value = argv[++i];
+      else if (eq != std::string::npos) usage_error(name + " takes no value");
+      o.given.push_back(name);
+      set_option(o, given, name, value);
+    }
+  }
+  o.json = o.output == Output::Json;
+  if (!o.words.empty() && o.words[0] == "help") {
+    o.help = true;
+    o.words.erase(o.words.begin());
+  }
+  check_combinations(o);
+  environment_fallbacks(o);
+  if (!o.help && !o.version && !o.man) apply_config(o, given.session, given.timeout);
   return o;
 }
 
@@ -553,18 +676,20 @@ std::string general_help() {
       "                              machine's loopback a password may go in clear\n"
       "\n"
       "Output:\n"
-      "  -o, --output table|json|wide\n"
-      "                              tables (long cells cut with '…'), JSON, or tables\n"
-      "                              with every cell whole; --json and --wide are short\n"
-      "                              for -o json and -o wide. JSON errors come as\n"
-      "                              {\"error\": ...}; the sentence still goes to stderr\n"
+      "  -o, --output table|json|yaml|wide\n"
+      "                              tables (long cells cut with '…'), JSON, YAML, or\n"
+      "                              tables with every cell whole; --json and --wide are\n"
+      "                              short for -o json and -o wide. JSON and YAML errors\n"
+      "                              come as {\"error\": ...}; the sentence still goes to\n"
+      "                              stderr\n"
       "  --no-headers                tables without their header row\n"
       "  -q, --quiet                 no confirmations or warnings, only data and errors\n"
       "\n"
       "Other options:\n"
       "  --session NAME              keep several sessions apart (default \"default\")\n"
       "  --context NAME              settings from the config file's [NAME]\n"
-      "  --password-file FILE        read passwords from FILE, one per line\n"
+      "  --password-file FILE        read passwords from FILE, one per line (a new\n"
+      "                              password twice, on two lines)\n"
       "  --password-fd N             read passwords from descriptor N, one per line\n"
       "  -h, --help  --version\n"
       "\n"
@@ -593,7 +718,7 @@ std::string general_help() {
       "Exit status:\n"
       "  0  success\n"
       "  1  a local problem: not logged in, an unsafe or unreadable session or IOR\n"
-      "     file, an unreadable password\n"
+      "     file, an unreadable password, a change refused without --force\n"
       "  2  usage error: the command line is wrong\n"
       "  3  the service refused: it answered with one of the contract's exceptions\n"
       "     (printed as a sentence: \"no such user: alice\")\n"
@@ -628,71 +753,267 @@ std::string command_help(const std::string &command) {
   return out;
 }
 
+// The help of a word that only groups sub-commands ("user"): each of them
+// with what it does.
+std::string group_help(const std::string &first) {
+  std::string out = "usage: smctl [options] " + first + " SUB-COMMAND [arguments]\n\nSub-commands:\n";
+  for (const Command_Info &c : commands) {
+    if (std::string(c.name).rfind(first + " ", 0) != 0) continue;
+    std::string line = "  " + std::string(c.synopsis);
+    if (line.size() < 36) line += std::string(36 - line.size(), ' ');
+    else line += "\n" + std::string(36, ' ');
+    out += line + c.summary + "\n";
+  }
+  for (const Missing_Command &m : missing_commands)
+    if (std::string(m.name).rfind(first + " ", 0) == 0) out += "\nThere is no " + std::string(m.name) + ": " + m.note + ".\n";
+  return out + "\nsmctl help " + first + " SUB-COMMAND shows one with its options and examples.\n";
+}
+
 std::string help_for(const Options &o) {
   if (o.words.empty()) return general_help();
+  if (o.words.size() == 1 && !sub_commands(o.words[0]).empty()) return group_help(o.words[0]);
   const std::string name = resolve_command(o.words);
   return command_help(name);
 }
 
-std::string manual_page(const std::string &version) {
-  // roff of the help text: each line as it is, backslashes and leading
-  // dots and quotes escaped.
-  std::string out = ".TH SMCTL 1 \"\" \"smctl " + version + "\" \"User Commands\"\n.SH NAME\nsmctl \\- " +
-                    "command-line client of the security-management service\n.SH DESCRIPTION\n.nf\n";
-  std::string text = general_help();
-  for (const Command_Info &c : commands) text += "\n" + command_help(c.name);
+namespace {
+
+// Each option for the manual page: how it is written, and what it does.
+struct Option_Doc {
+  const char *form;
+  const char *text;
+};
+
+const Option_Doc option_docs[] = {
+    {"-h, --help", "The general help, or with a command (or a command group such as user) its own."},
+    {"--version", "The version of smctl."},
+    {"-o, --output table|json|yaml|wide",
+     "Tables (the default; cells over 40 columns cut with an ellipsis), JSON, YAML, or tables with every cell "
+     "whole. JSON and YAML errors come as an error object on standard output; the sentence still goes to "
+     "standard error."},
+    {"--json, --wide", "Short for -o json and -o wide."},
+    {"--no-headers", "Tables without their header row."},
+    {"-q, --quiet", "No confirmations or warnings: only data and errors."},
+    {"--ior DIR", "DIR holds <Interface>.ior files, as sm_emulator --ior-dir writes them. DIR and its files must "
+                  "be yours or root's and writable by no one else."},
+    {"--insecure-ior", "Use such a directory all the same, with a warning."},
+    {"--url URL", "corbaloc:iiop:1.2@HOST:PORT, corbaloc:ssliop:HOST:PORT or corbaname:...; smctl adds "
+                  "/<Interface>. Account names are wide strings: they need GIOP 1.1 or later."},
+    {"--timeout SECONDS", "How long to wait for the service, to connect and for each answer (default 30)."},
+    {"--session NAME", "Keep several sessions apart (default \"default\")."},
+    {"--context NAME", "Settings from the section [NAME] of the config file."},
+    {"--ca FILE|DIR", "Trust these CAs (a PEM file, or a directory as c_rehash makes); TLS is on."},
+    {"--cert FILE, --key FILE", "A client certificate and its key, for a service that asks for one; the key "
+                                "must be readable by you alone."},
+    {"--tls", "TLS with the system's CA store."},
+    {"--insecure", "Send a password in clear to another machine (plain IIOP); without it smctl refuses to."},
+    {"--password-file FILE, --password-fd N",
+     "Read passwords from FILE or descriptor N, one per line in the order the command asks for them; a new "
+     "password is given twice, on two lines."},
+    {"--user NAME", "login: the account (default $USER); check-access: ask for this account, no login needed."},
+    {"--forget", "logout: remove the session file even when the service cannot be told."},
+    {"--full-name TEXT, --description TEXT, --type common|admin|ne, --disabled",
+     "user create (and --description for user edit): the account's members."},
+    {"--password-status N, --password-min-days N, --password-max-days N, --max-sessions N, --inactive-days N",
+     "user create and user edit: the account's numbers (password status 0 normal, 1 must be changed, 2 may "
+     "not be changed)."},
+    {"--login-period [DATE..DATE/]HH:MM[:SS]-HH:MM[:SS][/DAYS], --any-time",
+     "user create and user edit: when the account may log in (repeatable), or at any time."},
+    {"--must-change", "user reset-password: the password must be changed at the next login."},
+    {"--all", "check-access: one answer, are all of the accesses granted?"},
+    {"--so-type N", "check-access, group grant, group revoke: the security object type sent (default 0)."},
+    {"--force", "group remove-member: take your own or the last administrator membership all the same."},
+    {"--mode N", "filter set: send the list with updateFilterEx and this mode."},
+    {"-ORB...", "The ORB's options, passed on: -ORBInitRef IFACE=URL, -ORBDefaultInitRef URL, "
+                "-ORBConnectTimeout MS and -ORBRequestTimeout MS (which override --timeout), -ORBSSL... ."},
+};
+
+// Text for roff: backslashes escaped, a leading dot or quote made literal.
+std::string roff(const std::string &text) {
+  std::string out;
   std::size_t start = 0;
-  while (start < text.size()) {
+  while (start <= text.size()) {
     const std::size_t nl = text.find('\n', start);
     std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     std::string esc;
-    for (char ch : line) esc += ch == '\\' ? std::string("\\e") : std::string(1, ch);
+    for (char ch : line) esc += ch == '\\' ? std::string("\\e") : ch == '-' ? std::string("\\-") : std::string(1, ch);
     if (!esc.empty() && (esc[0] == '.' || esc[0] == '\'')) esc = "\\&" + esc;
-    out += esc + "\n";
+    out += esc;
     if (nl == std::string::npos) break;
+    out += "\n";
     start = nl + 1;
   }
-  out += ".fi\n";
   return out;
 }
 
+}  // namespace
+
+std::string manual_page(const std::string &version) {
+  std::string out = ".TH SMCTL 1 \"\" \"smctl " + version + "\" \"User Commands\"\n" +
+                    ".SH NAME\nsmctl \\- command-line client of the security-management service\n" +
+                    ".SH SYNOPSIS\n.B smctl\n[\\fIoptions\\fR] \\fICOMMAND\\fR [\\fIarguments\\fR]\n.SH DESCRIPTION\n" +
+                    roff("smctl logs in to the security-management service once, keeps the session in a file only "
+                         "you can read, and runs one command of the service per call: accounts, groups, "
+                         "sessions, access checks, the password policy and the static filter. Options may stand "
+                         "anywhere after the program name; -- ends them.") +
+                    "\n.SH COMMANDS\n";
+  for (const Command_Info &c : commands) {
+    out += ".TP\n.B " + roff(c.synopsis) + "\n" + roff(c.summary) + ".\n";
+    if (*c.details) out += ".br\n" + roff(std::string(c.details)) + "\n";
+  }
+  out += ".SH OPTIONS\n";
+  for (const Option_Doc &d : option_docs) out += ".TP\n.B " + roff(d.form) + "\n" + roff(d.text) + "\n";
+  out += ".SH EXIT STATUS\n";
+  const std::pair<const char *, const char *> exits[] = {
+      {"0", "success"},
+      {"1", "a local problem: not logged in, an unsafe or unreadable session, IOR or password file, a password "
+            "that would go in clear to another host, unusable TLS files, a change smctl refuses without --force"},
+      {"2", "usage error: the command line is wrong"},
+      {"3", "the service refused: it answered with one of the contract's exceptions"},
+      {"4", "the service could not be reached, did not answer in time, or failed (a CORBA system exception)"},
+      {"5", "check-access: an access was denied, or its object does not exist"},
+  };
+  for (const auto &[code, meaning] : exits) out += ".TP\n.B " + std::string(code) + "\n" + roff(meaning) + ".\n";
+  out += ".SH ENVIRONMENT\n";
+  const std::pair<const char *, const char *> variables[] = {
+      {"SMCTL_URL", "the service, when no --ior, --url or -ORB reference is given and no session names one"},
+      {"SMCTL_SESSION", "the default --session"},
+      {"SMCTL_TIMEOUT", "the default --timeout"},
+      {"SMCTL_CONTEXT", "the default --context"},
+      {"SMCTL_CA, SMCTL_CERT, SMCTL_KEY", "the default --ca, --cert and --key"},
+      {"SMCTL_CONFIG", "the config file"},
+      {"XDG_RUNTIME_DIR", "where the session files are kept"},
+      {"XDG_CONFIG_HOME, HOME", "where the config file is looked for"},
+      {"USER", "the account login uses without --user"},
+  };
+  for (const auto &[name, meaning] : variables) out += ".TP\n.B " + roff(name) + "\n" + roff(meaning) + ".\n";
+  out += ".SH FILES\n";
+  const std::pair<const char *, const char *> files[] = {
+      {"$XDG_RUNTIME_DIR/sm_stub/NAME.session",
+       "the session of --session NAME (without XDG_RUNTIME_DIR: /tmp/sm_stub-UID/NAME.session): a directory of "
+       "yours with mode 0700, a file with mode 0600, holding the token, the account, where the service is and the "
+       "login's TLS settings; smctl refuses to use them otherwise"},
+      {"$SMCTL_CONFIG, $XDG_CONFIG_HOME/smctl/config, ~/.config/smctl/config",
+       "the config file: \"context = NAME\" before the first section, then [NAME] sections with ior, url, "
+       "session, timeout, ca, cert, key and tls (on|off); yours and writable by no one else"},
+  };
+  for (const auto &[name, meaning] : files) out += ".TP\n.I " + roff(name) + "\n" + roff(meaning) + ".\n";
+  out += ".SH EXAMPLES\n.nf\n";
+  for (const Command_Info &c : commands)
+    if (*c.examples) out += roff(c.examples) + "\n";
+  out += ".fi\n.SH SEE ALSO\n.BR sm_emulator (1)\n";
+  return out;
+}
+
+namespace {
+
+// The bash completion: commands and sub-commands, options anywhere (the
+// words after an option that takes a value are its value, not a command),
+// files, directories and fixed choices for option values, and account and
+// group names asked of the service with the session's settings.
+const char bash_completion[] = R"BASH(# bash completion for smctl: source <(smctl completion bash)
+_smctl_names() {
+  # $1: users or groups; the other arguments: the options that say where
+  # the service and the session are.
+  local what=$1; shift
+  if [[ $what == users ]]; then
+    "$_smctl_program" "$@" --no-headers -o wide users 2>/dev/null | awk '{print $2}'
+  else
+    "$_smctl_program" "$@" --no-headers -o wide groups 2>/dev/null
+  fi
+}
+_smctl() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="@COMMANDS@" options="@OPTIONS@" valued=" @VALUED@ "
+  _smctl_program=${COMP_WORDS[0]}
+  local IFS=$'\n'
+  case $prev in
+    --ior) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --ca|--cert|--key|--password-file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    -o|--output) COMPREPLY=($(compgen -W $'table\njson\nyaml\nwide' -- "$cur")); return ;;
+    --type) COMPREPLY=($(compgen -W $'common\nadmin\nne' -- "$cur")); return ;;
+  esac
+  # The words of the command, and the options that locate the service.
+  local i w words=() where=()
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    w=${COMP_WORDS[i]}
+    if [[ $w == -ORB* ]]; then
+      where+=("$w" "${COMP_WORDS[i+1]}"); ((i++)); continue
+    fi
+    if [[ $w == -* ]]; then
+      case $w in
+        --session|--context|--ior|--url|--ca|--cert|--key|--timeout) where+=("$w" "${COMP_WORDS[i+1]}") ;;
+        --session=*|--context=*|--ior=*|--url=*|--ca=*|--cert=*|--key=*|--timeout=*|--tls|--insecure-ior) where+=("$w") ;;
+      esac
+      [[ $w != *=* && $valued == *" $w "* ]] && ((i++))
+      continue
+    fi
+    words+=("$w")
+  done
+  if [[ $prev == --user ]]; then
+    COMPREPLY=($(compgen -W "$(_smctl_names users "${where[@]}")" -- "$cur")); return
+  fi
+  [[ $valued == *" $prev "* ]] && { COMPREPLY=(); return; }
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur")); return
+  fi
+  local n=${#words[@]} first=${words[0]} list=""
+  if ((n == 0)); then
+    list=$commands
+  elif [[ $first == help ]]; then
+    ((n == 1)) && list=$commands
+    ((n == 2)) && case ${words[1]} in
+@SUBS_HELP@    esac
+  else
+    case $first in
+@SUBS@      completion) ((n == 1)) && list=$'bash\nzsh' ;;
+      sessions|groups) ((n == 1)) && list=$(_smctl_names users "${where[@]}") ;;
+    esac
+    if ((n >= 2)); then
+      case "$first ${words[1]}" in
+        "user create") ;;
+        "user "*) list=$(_smctl_names users "${where[@]}") ;;
+        "group add-member"|"group remove-member")
+          if ((n == 2)); then list=$(_smctl_names groups "${where[@]}"); else list=$(_smctl_names users "${where[@]}"); fi ;;
+        "group "*) ((n == 2)) && list=$(_smctl_names groups "${where[@]}") ;;
+      esac
+    fi
+  fi
+  COMPREPLY=($(compgen -W "$list" -- "$cur"))
+}
+complete -F _smctl smctl
+)BASH";
+
+std::string replaced(std::string text, const std::string &mark, const std::string &by) {
+  const std::size_t at = text.find(mark);
+  return at == std::string::npos ? text : text.replace(at, mark.size(), by);
+}
+
+}  // namespace
+
 std::string completion_script(const std::string &shell) {
-  const std::string words = joined(first_words(), " ");
-  std::string subs;
+  std::string subs, subs_help;
   for (const std::string &w : first_words()) {
     const std::vector<std::string> s = sub_commands(w);
-    if (!s.empty()) subs += "    " + w + ") words=\"" + joined(s, " ") + "\" ;;\n";
+    if (s.empty()) continue;
+    subs += "      " + w + ") ((n == 1)) && list=$'" + joined(s, "\\n") + "' ;;\n";
+    subs_help += "      " + w + ") list=$'" + joined(s, "\\n") + "' ;;\n";
   }
-  std::string opts;
+  std::string valued;
   for (const Option_Rule &r : option_table)
-    if (std::strcmp(r.name, "--man") != 0) opts += std::string(opts.empty() ? "" : " ") + r.name;
-  if (shell == "bash")
-    return "# bash completion for smctl: source <(smctl completion bash)\n"
-           "_smctl() {\n"
-           "  local cur=${COMP_WORDS[COMP_CWORD]} words=\"" + words + "\"\n"
-           "  if [[ $cur == -* ]]; then\n"
-           "    COMPREPLY=($(compgen -W \"" + opts + "\" -- \"$cur\"))\n"
-           "    return\n"
-           "  fi\n"
-           "  local i first=\"\"\n"
-           "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
-           "    [[ ${COMP_WORDS[i]} == -* ]] && continue\n"
-           "    first=${COMP_WORDS[i]}; break\n"
-           "  done\n"
-           "  if [[ -n $first ]]; then\n"
-           "    case $first in\n" + subs +
-           "    completion) words=\"bash zsh\" ;;\n"
-           "    *) words=\"\" ;;\n"
-           "    esac\n"
-           "  fi\n"
-           "  COMPREPLY=($(compgen -W \"$words\" -- \"$cur\"))\n"
-           "}\n"
-           "complete -F _smctl smctl\n";
+    if (r.takes_value) valued += std::string(valued.empty() ? "" : " ") + r.name;
+  std::string script = bash_completion;
+  script = replaced(script, "@COMMANDS@", joined(first_words(), "\n"));
+  script = replaced(script, "@OPTIONS@", joined(option_names(), "\n") + "\n-o\n-q\n-h");
+  script = replaced(script, "@VALUED@", valued + " -o");
+  script = replaced(script, "@SUBS_HELP@", subs_help);
+  script = replaced(script, "@SUBS@", subs);
+  if (shell == "bash") return script;
   if (shell == "zsh")
     return "#compdef smctl\n"
            "# zsh completion for smctl: source <(smctl completion zsh)\n"
            "autoload -U bashcompinit && bashcompinit\n" +
-           completion_script("bash").substr(completion_script("bash").find('\n') + 1);
+           script.substr(script.find('\n') + 1);
   return "";
 }
 

@@ -10,7 +10,7 @@
 
 namespace smctl {
 
-enum class Output { Table, Json, Wide };
+enum class Output { Table, Json, Yaml, Wide };
 
 struct Options {
   std::vector<std::string> words;  // the command (and sub-command) and its arguments
@@ -20,7 +20,7 @@ struct Options {
 
   // output
   Output output = Output::Table;
-  bool json = false;        // output == Json
+  bool json = false;        // output == Json (Yaml is the same value, written as YAML)
   bool no_headers = false;  // tables without their header row
   bool quiet = false;       // no confirmation lines, no warnings; data and errors only
   bool progress = false;    // set by main: stderr is a terminal and not --quiet
@@ -60,6 +60,12 @@ struct Options {
   bool all = false;
   std::optional<long> so_type;
 
+  // group remove-member: go on where the caller's own or the last
+  // administrator membership would go
+  bool force = false;
+  // filter set --mode N: updateFilterEx with that mode
+  std::optional<long> filter_mode;
+
   // Which options were given, by name, for the per-command check.
   std::vector<std::string> given;
 };
@@ -88,9 +94,10 @@ struct Options {
 // any value given with them.
 Options parse_command_line(int argc, char **argv);
 
-// Does the command line ask for JSON (--json, -o json)? Known before the
-// rest is checked, so that a usage error comes in the form asked for.
-bool wants_json(int argc, char **argv);
+// Does the command line ask for JSON (--json, -o json) or YAML (-o yaml)?
+// Known before the rest is checked, so that a usage error comes in the
+// form asked for. Table otherwise.
+Output requested_output(int argc, char **argv);
 
 // The command's name as the help lists it ("user create"), after checking
 // that every option given belongs to it. Throws Failure (usage).

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,11 +21,69 @@ struct termios echo_saved;
 const int restored_signals[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
 struct sigaction previous_actions[sizeof restored_signals / sizeof restored_signals[0]];
 struct sigaction previous_tstp;
+struct termios echo_quiet;
+// Set when a stop (Ctrl-Z) interrupted the prompt: the prompt is shown again.
+volatile sig_atomic_t stopped_at_prompt = 0;
 
 extern "C" void restore_echo_and_reraise(int sig) {
   if (echo_fd >= 0) ::tcsetattr(echo_fd, TCSAFLUSH, &echo_saved);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
+}
+
+void catch_stop();
+
+// Ctrl-Z at the prompt stops smctl for real, with the terminal's echo back
+// on, so that what is typed at the shell meanwhile is the shell's; when it
+// goes on, echo is off again, anything typed in between is discarded and
+// the prompt comes again. (A stop is dropped for an orphaned process
+// group: then the prompt only comes again.)
+extern "C" void stop_at_prompt(int) {
+  const int saved_errno = errno;
+  if (echo_fd >= 0) ::tcsetattr(echo_fd, TCSAFLUSH, &echo_saved);
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);
+  catch_stop();
+  if (echo_fd >= 0) ::tcsetattr(echo_fd, TCSAFLUSH, &echo_quiet);
+  stopped_at_prompt = 1;
+  errno = saved_errno;
+}
+
+// Without SA_RESTART: the read at the prompt ends with EINTR.
+void catch_stop() {
+  struct sigaction sa {};
+  sa.sa_handler = stop_at_prompt;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTSTP, &sa, nullptr);
+}
+
+// The prompt was stopped: the caller shows it again.
+struct Prompt_Stopped {};
+
+// Waits until the prompt's terminal has input; false if a stop came first.
+// SIGTSTP is let in only while ppoll waits, so that a stop between the
+// look at the flag and the wait is not missed (a read would not see it
+// and would wait for the line typed after the resume).
+bool wait_for_input(int fd) {
+  sigset_t tstp, old;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &tstp, &old);
+  sigset_t during = old;
+  sigdelset(&during, SIGTSTP);
+  bool stopped = stopped_at_prompt != 0;
+  while (!stopped) {
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::ppoll(&p, 1, nullptr, &during);
+    stopped = stopped_at_prompt != 0;
+    if (n > 0 || (n < 0 && errno != EINTR)) break;
+  }
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  return !stopped;
 }
 
 class Echo_Off {
@@ -38,14 +97,13 @@ public:
     for (std::size_t i = 0; i < sizeof restored_signals / sizeof restored_signals[0]; ++i)
       ::sigaction(restored_signals[i], &sa, &previous_actions[i]);
     // A stop while echo is off would leave the shell without echo.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGTSTP, &ignore, &previous_tstp);
-    struct termios quiet = echo_saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-    quiet.c_lflag |= ICANON;
-    if (::tcsetattr(fd, TCSAFLUSH, &quiet) != 0) {
+    ::sigaction(SIGTSTP, nullptr, &previous_tstp);
+    echo_quiet = echo_saved;
+    echo_quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+    echo_quiet.c_lflag |= ICANON;
+    stopped_at_prompt = 0;
+    catch_stop();
+    if (::tcsetattr(fd, TCSAFLUSH, &echo_quiet) != 0) {
       const int saved = errno;
       restore();
       local_error(std::string("cannot switch off the terminal's echo: ") + std::strerror(saved));
@@ -84,7 +142,15 @@ bool read_line(int fd, Secret &out, const std::string &what) {
   out.reserve(max_password_bytes);
   for (;;) {
     unsigned char c = 0;
+    if (fd == echo_fd && !wait_for_input(fd)) {
+      out.wipe();
+      throw Prompt_Stopped();
+    }
     const ssize_t n = ::read(fd, &c, 1);
+    if (n < 0 && errno == EINTR && stopped_at_prompt) {
+      out.wipe();
+      throw Prompt_Stopped();
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.wipe();
@@ -203,7 +269,17 @@ Secret Password_Reader::from_terminal(const std::string &prompt) {
   write_all(fd, prompt);
   try {
     // End of input (Ctrl-D) or nothing typed: no password to send.
-    if (!read_line(fd, s, "password")) local_error("no password given (end of input); nothing was sent");
+    bool line = false;
+    for (;;) {
+      try {
+        line = read_line(fd, s, "password");
+        break;
+      } catch (const Prompt_Stopped &) {
+        stopped_at_prompt = 0;
+        write_all(fd, "\n" + prompt);
+      }
+    }
+    if (!line) local_error("no password given (end of input); nothing was sent");
     if (s.empty()) local_error("no password given (an empty line); nothing was sent");
   } catch (...) {
     write_all(fd, "\n");
@@ -213,10 +289,10 @@ Secret Password_Reader::from_terminal(const std::string &prompt) {
   return s;
 }
 
-Secret Password_Reader::from_lines(const std::string &what) {
+Secret Password_Reader::from_lines(const std::string &what, const std::string &hint) {
   std::string where;
   if (source_.file) {
-    where = *source_.file;
+    where = brief(*source_.file);
     if (fd_ < 0) {
       fd_ = ::open(source_.file->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
       if (fd_ < 0) local_error("cannot open --password-file " + where + ": " + std::strerror(errno));
@@ -243,7 +319,7 @@ Secret Password_Reader::from_lines(const std::string &what) {
   Secret s;
   if (!read_line(fd_, s, what))
     local_error(where + " ends before the " + what + " (one password per line, " + std::to_string(lines_read_ + 1) +
-                (lines_read_ == 0 ? " line needed)" : " lines needed)"));
+                (lines_read_ == 0 ? " line needed" : " lines needed") + hint + ")");
   ++lines_read_;
   if (s.empty()) local_error("the " + what + " in " + where + " is an empty line; nothing was sent");
   return s;
@@ -254,7 +330,17 @@ Secret Password_Reader::read(const std::string &what) {
 }
 
 Secret Password_Reader::read_new(const std::string &what) {
-  if (source_.file || source_.fd) return read(what);
+  if (source_.file || source_.fd) {
+    // Twice, as on the terminal: a file with the line once is a mistake
+    // more often than a choice, and a typing slip in it stays unnoticed.
+    const std::string where = source_.file ? "--password-file " + brief(*source_.file) : "--password-fd";
+    Secret first = from_lines(what, "");
+    Secret second = from_lines("repetition of the " + what,
+                               ": a new password is given twice, on two lines, as the terminal asks for it");
+    if (!(first == second))
+      local_error("the two lines of the " + what + " in " + where + " differ; nothing was changed");
+    return first;
+  }
   Secret first = from_terminal(prompt_of(what));
   Secret second = from_terminal("Repeat the " + what + ": ");
   if (!(first == second)) local_error("the two entries of the " + what + " differ; nothing was changed");

@@ -64,12 +64,14 @@ public:
   // alice"). Throws Failure, without anything having been sent, for end of
   // input, an empty line or one longer than max_password_bytes.
   Secret read(const std::string &what);
-  // A new password: on the terminal it is asked twice and must match.
+  // A new password: asked twice, on the terminal or as two lines of a file
+  // or descriptor, and the two must match.
   Secret read_new(const std::string &what);
 
 private:
   Secret from_terminal(const std::string &prompt);
-  Secret from_lines(const std::string &what);
+  // `hint` is added to the message of a source that ends too early.
+  Secret from_lines(const std::string &what, const std::string &hint = "");
 
   Password_Source source_;
   int fd_ = -1;        // the open file or descriptor

@@ -47,7 +47,7 @@ const char insecure_hint[] =
 std::string read_ior_file(const std::string &path, bool insecure, bool quiet) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (insecure ? 0 : O_NOFOLLOW));
   if (fd < 0)
-    local_error("cannot read " + path + ": " + std::strerror(errno) +
+    local_error("cannot read " + brief(path) + ": " + std::strerror(errno) +
                 (errno == ELOOP ? " (a symbolic link; --insecure-ior follows it)" : ""));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -57,7 +57,7 @@ std::string read_ior_file(const std::string &path, bool insecure, bool quiet) {
   if (const std::string why = foreign_writer(st); !why.empty()) {
     if (!insecure) {
       ::close(fd);
-      local_error("the IOR file " + path + " " + why + insecure_hint);
+      local_error("the IOR file " + brief(path) + " " + why + insecure_hint);
     }
     if (!quiet) std::fprintf(stderr, "smctl: warning: using %s, which %s (--insecure-ior)\n", path.c_str(), why.c_str());
   }
@@ -69,7 +69,7 @@ std::string read_ior_file(const std::string &path, bool insecure, bool quiet) {
     if (n < 0) {
       const int saved = errno;
       ::close(fd);
-      local_error("cannot read " + path + ": " + std::strerror(saved));
+      local_error("cannot read " + brief(path) + ": " + std::strerror(saved));
     }
     if (n == 0) break;
     text.append(buf, static_cast<std::size_t>(n));
@@ -157,7 +157,7 @@ bool tls_url(const std::string &url) {
 struct stat file_of(const std::string &option, const std::string &path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    local_error("cannot read " + option + " " + for_terminal(path) + ": " + std::strerror(errno));
+    local_error("cannot read " + option + " " + brief(path) + ": " + std::strerror(errno));
   return st;
 }
 }  // namespace
@@ -286,10 +286,10 @@ void Service::check_ior_dir() {
   if (ior_dir_checked_) return;
   ior_dir_checked_ = true;
   struct stat st {};
-  if (::stat(where_.value.c_str(), &st) != 0) local_error("cannot read --ior " + where_.value + ": " + std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) local_error("--ior " + where_.value + " is not a directory");
+  if (::stat(where_.value.c_str(), &st) != 0) local_error("cannot read --ior " + brief(where_.value) + ": " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) local_error("--ior " + brief(where_.value) + " is not a directory");
   if (const std::string why = foreign_writer(st); !why.empty()) {
-    if (!insecure_ior_) local_error("the IOR directory " + where_.value + " " + why + insecure_hint);
+    if (!insecure_ior_) local_error("the IOR directory " + brief(where_.value) + " " + why + insecure_hint);
     if (!quiet_)
       std::fprintf(stderr, "smctl: warning: using the IOR directory %s, which %s (--insecure-ior)\n",
                    where_.value.c_str(), why.c_str());
@@ -330,6 +330,7 @@ Service::~Service() {
   groups_ = Norvsm::ProductUserGroupManager::_nil();
   access_ = Norvsm::AccessManager::_nil();
   domain_ = Norvsm::ProductDomainManager::_nil();
+  static_types_ = Norvsm::StaticTypeManager::_nil();
   try {
     if (!CORBA::is_nil(orb_.in())) orb_->destroy();
   } catch (const CORBA::Exception &) {
@@ -359,7 +360,7 @@ CORBA::Object_ptr Service::object(const char *interface_name) {
       try {
         obj = orb_->string_to_object(url.c_str());
       } catch (const CORBA::BAD_PARAM &) {
-        usage_error("malformed URL " + url + " (from --url)");
+        usage_error("malformed URL " + brief(url) + " (from --url)");
       }
       break;
     }
@@ -424,6 +425,15 @@ Norvsm::ProductDomainManager_ptr Service::domain() {
     domain_ = Norvsm::ProductDomainManager::_unchecked_narrow(o.in());
   }
   return domain_.in();
+}
+
+Norvsm::StaticTypeManager_ptr Service::static_types() {
+  latest_interface_name = "StaticTypeManager";
+  if (CORBA::is_nil(static_types_.in())) {
+    CORBA::Object_var o = object("StaticTypeManager");
+    static_types_ = Norvsm::StaticTypeManager::_unchecked_narrow(o.in());
+  }
+  return static_types_.in();
 }
 
 }  // namespace smctl

@@ -86,6 +86,7 @@ public:
   Norvsm::ProductUserGroupManager_ptr groups();
   Norvsm::AccessManager_ptr access();
   Norvsm::ProductDomainManager_ptr domain();
+  Norvsm::StaticTypeManager_ptr static_types();
 
   // Before a password goes to the interface: when its reference would
   // carry it in clear to a host that is not this machine's loopback,
@@ -116,6 +117,7 @@ private:
   Norvsm::ProductUserGroupManager_var groups_;
   Norvsm::AccessManager_var access_;
   Norvsm::ProductDomainManager_var domain_;
+  Norvsm::StaticTypeManager_var static_types_;
 };
 
 // Of the Service most recently used, for messages about a failure that

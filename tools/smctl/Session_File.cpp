@@ -212,6 +212,12 @@ std::optional<Session_Data> Session_Store::load() {
       data.locator_kind = value.substr(0, sp2);
       have_locator = (data.locator_kind == "ior" || data.locator_kind == "url" || data.locator_kind == "none") &&
                      decode(sp2 == std::string::npos ? "" : value.substr(sp2 + 1), data.locator);
+    } else if (key == "ca" || key == "cert" || key == "key") {
+      std::string path;
+      if (!decode(value, path) || path.empty()) break;  // not smctl's: refused below
+      (key == "ca" ? data.ca : key == "cert" ? data.cert : data.key) = path;
+    } else if (key == "tls") {
+      data.tls = value == "on";
     } else if (key == "token") {
       have_token = bytes_of_hex(value, data.token) && !data.token.empty();
     }
@@ -234,9 +240,13 @@ void Session_Store::save(const Session_Data &data) {
   const std::string file = name_ + ".session";
   const int fd = ::openat(dfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) local_error("cannot create a session file in " + dir_path_ + ": " + std::strerror(errno));
+  std::string tls;
+  for (const auto &[key, value] : {std::pair{"ca", &data.ca}, {"cert", &data.cert}, {"key", &data.key}})
+    if (*value) tls += std::string(key) + " " + encode(**value) + "\n";
+  if (data.tls) tls += "tls on\n";
   std::string content = std::string(magic) + "\nuser " + encode(data.user) + "\nlocator " + data.locator_kind +
-                        " " + encode(data.locator) + "\ntoken " + hex_of(data.token.data(), data.token.size()) +
-                        "\n";
+                        " " + encode(data.locator) + "\n" + tls + "token " +
+                        hex_of(data.token.data(), data.token.size()) + "\n";
   try {
     if (::fchmod(fd, 0600) != 0) local_error("cannot set the session file's mode: " + std::string(std::strerror(errno)));
     write_all(fd, content, "the session file");

@@ -21,6 +21,10 @@ struct Session_Data {
   std::string user;          // UTF-8
   std::string locator_kind;  // "ior", "url" or "none"
   std::string locator;       // the --ior directory or the --url, as given at login
+  // The TLS settings of the login (absolute paths), for later commands
+  // that give none of their own.
+  std::optional<std::string> ca, cert, key;
+  bool tls = false;
   Secret token;
 };
 

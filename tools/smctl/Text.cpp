@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -227,6 +228,13 @@ std::string cut_to_width(const std::string &s, std::size_t max) {
   return out + "\xE2\x80\xA6";  // U+2026
 }
 
+std::string brief(const std::string &s) {
+  constexpr std::size_t shown_columns = 60;
+  const std::string safe = for_terminal(valid_utf8(s.c_str()));
+  if (text_width(safe) <= shown_columns) return safe;
+  return cut_to_width(safe, shown_columns) + " (" + std::to_string(s.size()) + " bytes)";
+}
+
 // ---- JSON ----
 
 Json Json::boolean(bool b) {
@@ -341,6 +349,108 @@ std::string Json::text() const {
   std::string out;
   write(out, 0);
   return out;
+}
+
+// ---- YAML ----
+
+namespace {
+
+// A double-quoted YAML scalar: its escapes are JSON's plus \x, \u and \U,
+// and everything outside YAML's printable set is escaped (C0 and C1
+// controls, DEL, the byte-order mark, the two Unicode line separators,
+// U+FFFE and U+FFFF), so that the value reads back exactly.
+std::string yaml_quote(const std::string &utf8) {
+  const std::string s = valid_utf8(utf8.c_str());
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size();) {
+    std::uint32_t cp = 0;
+    const std::size_t n = decode_one(s, i, cp);
+    char buf[16];
+    if (cp == '"' || cp == '\\') {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else if (cp == '\n') {
+      out += "\\n";
+    } else if (cp == '\t') {
+      out += "\\t";
+    } else if (cp < 0x20 || cp == 0x7F) {
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(cp));
+      out += buf;
+    } else if ((cp >= 0x80 && cp < 0xA0) || cp == 0xFEFF || cp == 0x2028 || cp == 0x2029 || cp == 0xFFFE ||
+               cp == 0xFFFF) {
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
+      out += buf;
+    } else {
+      out.append(s, i, n);
+    }
+    i += n;
+  }
+  return out + "\"";
+}
+
+// A key written plain: an identifier, which YAML reads as that string.
+std::string yaml_key(const std::string &k) {
+  bool plain = !k.empty() && !(k[0] >= '0' && k[0] <= '9');
+  for (char c : k) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+  for (const char *word : {"null", "true", "false", "yes", "no", "on", "off", "y", "n"}) {
+    std::string lower = k;
+    for (char &c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    plain = plain && lower != word;
+  }
+  return plain ? k : yaml_quote(k);
+}
+
+}  // namespace
+
+std::string Json::yaml_scalar() const {
+  switch (kind_) {
+    case Kind::Null: return "null";
+    case Kind::Bool: return bool_ ? "true" : "false";
+    case Kind::Number: return std::to_string(number_);
+    case Kind::String: return yaml_quote(string_);
+    case Kind::Array: return "[]";
+    case Kind::Object: return "{}";
+  }
+  return "null";
+}
+
+// A non-empty array or object as block lines, each `indent` spaces in.
+void Json::write_yaml(std::string &out, std::size_t indent) const {
+  const std::string pad(indent, ' ');
+  const auto nested = [](const Json &v) {
+    return (v.kind_ == Kind::Array && !v.items_.empty()) || (v.kind_ == Kind::Object && !v.members_.empty());
+  };
+  if (kind_ == Kind::Object) {
+    for (const auto &[key, value] : members_) {
+      out += pad + yaml_key(key) + ":";
+      if (nested(value)) {
+        out += "\n";
+        value.write_yaml(out, indent + 2);
+      } else {
+        out += " " + value.yaml_scalar() + "\n";
+      }
+    }
+    return;
+  }
+  for (const Json &item : items_) {
+    if (!nested(item)) {
+      out += pad + "- " + item.yaml_scalar() + "\n";
+      continue;
+    }
+    // "- " takes the place of the first line's indentation: "- key: value".
+    std::string block;
+    item.write_yaml(block, indent + 2);
+    out += pad + "- " + block.substr(indent + 2);
+  }
+}
+
+std::string Json::yaml() const {
+  if ((kind_ == Kind::Array && !items_.empty()) || (kind_ == Kind::Object && !members_.empty())) {
+    std::string out;
+    write_yaml(out, 0);
+    return out;
+  }
+  return yaml_scalar() + "\n";
 }
 
 // ---- tables ----

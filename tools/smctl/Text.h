@@ -33,6 +33,11 @@ bool wide_of(const std::string &utf8, std::basic_string<CORBA::WChar> &out);
 std::string for_terminal(const std::string &s);
 bool is_format_char(std::uint32_t cp);
 
+// Text a user gave, for an error message that quotes it: for_terminal()
+// and, beyond 60 columns, cut with an ellipsis and its size in bytes
+// added, so that a huge argument is not sent back whole.
+std::string brief(const std::string &s);
+
 // Columns valid UTF-8 `s` takes on a terminal: two for wide East Asian
 // characters and emoji, none for combining marks.
 std::size_t text_width(const std::string &s);
@@ -61,9 +66,15 @@ public:
   // The value as text: two-space indentation, strings escaped (quote,
   // backslash and every control character), no trailing newline.
   std::string text() const;
+  // The same value as a YAML 1.2 block document, ending in a newline:
+  // strings double-quoted (so that none reads as a number, a boolean or
+  // null), keys plain where they are identifiers.
+  std::string yaml() const;
 
 private:
   void write(std::string &out, int indent) const;
+  void write_yaml(std::string &out, std::size_t indent) const;
+  std::string yaml_scalar() const;
 
   Kind kind_ = Kind::Null;
   bool bool_ = false;

@@ -31,16 +31,21 @@ bool emit(std::FILE *to, const std::string &text) {
   return std::fflush(to) == 0 && ok;
 }
 
-int report(const Failure &f, bool json) {
+// JSON or YAML of a value, as the command line asked for it.
+std::string structured(const Json &value, Output format) {
+  return format == Output::Yaml ? value.yaml() : value.text() + "\n";
+}
+
+int report(const Failure &f, Output format) {
   const std::string sentence = for_terminal(f.message);
   emit(stderr, "smctl: " + sentence + "\n");
-  if (json) {
+  if (format == Output::Json || format == Output::Yaml) {
     Json detail = f.detail;
     if (detail.kind() != Json::Kind::Object)
       detail = Json::object()
                    .set("kind", Json::string(f.code == exit_usage ? "usage" : "local"))
                    .set("message", Json::string(f.message));
-    emit(stdout, Json::object().set("error", std::move(detail)).set("exitCode", Json::number(f.code)).text() + "\n");
+    emit(stdout, structured(Json::object().set("error", std::move(detail)).set("exitCode", Json::number(f.code)), format));
   }
   return f.code;
 }
@@ -51,7 +56,7 @@ int main(int argc, char **argv) {
   // Passwords and the token are in memory for a while: no core file of it.
   const struct rlimit no_core = {0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
-  const bool json = wants_json(argc, argv);
+  const Output format = requested_output(argc, argv);
   try {
     Options options = parse_command_line(argc, argv);
     if (options.man) return emit(stdout, manual_page(SMCTL_VERSION)) ? exit_ok : exit_local;
@@ -64,21 +69,22 @@ int main(int argc, char **argv) {
     set_table_style(style);
     options.progress = !options.quiet && ::isatty(2);
     const Result result = run_command(command, options);
-    const std::string out = options.json ? result.json.text() + "\n"
+    const bool data_format = options.output == Output::Json || options.output == Output::Yaml;
+    const std::string out = data_format ? structured(result.json, options.output)
                             : options.quiet && result.confirmation ? std::string()
                                                                    : result.text;
     return emit(stdout, out) ? result.exit_code : exit_local;
   } catch (const Failure &f) {
-    return report(f, json);
+    return report(f, format);
   } catch (const CORBA::UserException &e) {
-    return report(refusal(e), json);
+    return report(refusal(e), format);
   } catch (const CORBA::SystemException &e) {
-    return report(system_failure(e, service_description(), latest_interface(), latest_timeout_text()), json);
+    return report(system_failure(e, service_description(), latest_interface(), latest_timeout_text()), format);
   } catch (const CORBA::Exception &e) {
-    return report(Failure{exit_service, std::string("the request failed: ") + e._name(), Json()}, json);
+    return report(Failure{exit_service, std::string("the request failed: ") + e._name(), Json()}, format);
   } catch (const std::bad_alloc &) {
-    return report(Failure{exit_local, "out of memory", Json()}, json);
+    return report(Failure{exit_local, "out of memory", Json()}, format);
   } catch (const std::exception &e) {
-    return report(Failure{exit_local, std::string("internal error: ") + e.what(), Json()}, json);
+    return report(Failure{exit_local, std::string("internal error: ") + e.what(), Json()}, format);
   }
 }

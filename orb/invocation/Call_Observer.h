@@ -1,0 +1,74 @@
+// What watches one call from outside: the ORB's client request
+// interceptors and the trace's invocation, retry and timeout categories.
+// The adapter tells it each attempt's start (a channel is open) and how the
+// attempt ended; it answers whether the call goes on as it would
+// (proceed), raises what the interceptors left (raise), or goes to another
+// target (forward).
+//
+// With no interceptor and those trace categories off, every call here is
+// a test of two flags.
+#ifndef SM_ORB_INVOCATION_CALL_OBSERVER_H
+#define SM_ORB_INVOCATION_CALL_OBSERVER_H
+
+#include "orb/giop/GIOP_Service_Context.h"
+#include "orb/interceptor/Client_Interceptors.h"
+#include "orb/object/IOR.h"
+
+#include <chrono>
+#include <memory>
+
+class TAO_GIOP_Channel;
+
+namespace TAO {
+
+class Call_Observer {
+ public:
+  Call_Observer(CORBA::Object_ptr target, const char *operation, bool twoway, TAO_ORB_Core *core);
+  ~Call_Observer();
+  Call_Observer(const Call_Observer &) = delete;
+  Call_Observer &operator=(const Call_Observer &) = delete;
+
+  bool active() const { return interceptors_ != nullptr || traced_; }
+
+  // An attempt has a channel and is about to write its request.
+  Interception start(TAO_GIOP_Channel &channel);
+  // The contexts the interceptors add to the request; null when none.
+  const GIOP::Service_Context_List *request_contexts() const;
+  // Where the reply's contexts go; null when no interceptor reads them.
+  GIOP::Service_Context_List *reply_contexts() { return interceptors_ ? &reply_contexts_ : nullptr; }
+
+  // How the attempt ended.
+  Interception reply();
+  Interception exception(const CORBA::Exception &e);
+  // A retry after a reconnect (TRANSPORT_RETRY), or the server's forward
+  // (LOCATION_FORWARD, with its target).
+  Interception other(PortableInterceptor::ReplyStatus status, const IOP::IOR *forward);
+
+  // After raise: throws the exception the interceptors left.
+  [[noreturn]] void raise() const;
+  // After forward: the target's reference (an IOR the caller may keep).
+  bool forward_ior(IOP::IOR &ior) const;
+
+ private:
+  void trace_end(const char *outcome, const CORBA::Exception *e) const;
+  Interception ended(Interception i);
+
+  CORBA::Object_ptr target_;
+  const char *operation_;
+  bool twoway_;
+  TAO_ORB_Core *core_;
+  Client_Interceptor_List *interceptors_;
+  bool traced_;
+  std::unique_ptr<Client_Request> request_;  // the attempt's, with interceptors
+  CORBA::Object_var effective_target_;       // after a forward
+  GIOP::Service_Context_List request_contexts_;
+  GIOP::Service_Context_List reply_contexts_;
+  CORBA::ULong request_id_ = 0;
+  bool in_attempt_ = false;  // start() ran and no ending yet
+  std::string peer_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace TAO
+
+#endif
