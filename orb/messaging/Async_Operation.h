@@ -317,7 +317,7 @@ void send_on(const sm_frame::Operation<R(P...), X...> &op, CORBA::Object_ptr tar
 
 // The value a future of operation Op holds.
 template <class Op>
-using future_value_t = typename detail::Op_Types<Op>::future_value;
+using future_value_t = typename detail::Op_Types<std::remove_cv_t<Op>>::future_value;
 
 // Sends the request of `op` with the in and inout values in order; `done`
 // receives its end (to_handler, or a future through call()).

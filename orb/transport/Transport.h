@@ -3,7 +3,9 @@
 // what they mean: TCP (TCP_Transport.h) and TLS (TLS_Transport.h).
 //
 // A transport is used by one thread at a time, except shutdown(), which any
-// thread may call to wake one blocked in send or receive.
+// thread may call to wake one blocked in send or receive, and except that
+// on a plain TCP transport one thread may send while another receives (a
+// multiplexed channel's sender and reader; TLS transports never are).
 #ifndef SM_ORB_TRANSPORT_TRANSPORT_H
 #define SM_ORB_TRANSPORT_TRANSPORT_H
 
