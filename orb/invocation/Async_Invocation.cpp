@@ -39,6 +39,7 @@
 #include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
+#include "orb/invocation/Call_Observer.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/ORB_Parameters.h"
 #include "orb/invocation/Retry_Policy.h"
@@ -89,6 +90,7 @@ struct Mux {
   std::mutex send_lock;
   std::atomic<bool> dead{false};
   std::atomic<bool> reading{false};  // a leader reads it now
+  GIOP::Service_Context_List reply_contexts;  // the leader's, for the reply it reads
 };
 typedef std::shared_ptr<Mux> Mux_Ptr;
 
@@ -134,6 +136,16 @@ struct Pending final : TAO_Reply_Dispatcher {
   // Set by the thread that owns the end.
   End end = End::NONE;
   std::unique_ptr<CORBA::Exception> error;
+
+  // The interceptors and the trace, as a synchronous call has them (null
+  // when nothing watched the call as it started). Used by the owner only:
+  // each attempt's start is told as its request is written, its ending by
+  // whoever ends or resends it.
+  std::unique_ptr<Call_Observer> observer;
+  bool attempt_open = false;    // a start told, its ending not yet
+  bool over_tls = false;        // the attempt's connection
+  bool server_forward = false;  // RESEND: the server's forward, to forward_ior
+  IOP::IOR forward_ior;
 };
 
 bool sends_argument(const Argument *a) {
@@ -451,6 +463,9 @@ class Async_Loop final : public Event_Loop {
         }
     }
     TAO_GIOP_Channel::Reply_Kind kind;
+    // The reply's contexts, for the interceptors of the call it answers.
+    m->reply_contexts.clear();
+    if (orb_core_client_interceptors(core_) != nullptr) ch.keep_reply_contexts(&m->reply_contexts);
     try {
       kind = ch.read_next_reply(limit, bounded ? &read_deadline : nullptr, core_);
     } catch (const CORBA::SystemException &ex) {
@@ -474,6 +489,9 @@ class Async_Loop final : public Event_Loop {
       return Round::IDLE;
     }
     Pending *p = static_cast<Pending *>(d);
+    if (p->observer)
+      if (GIOP::Service_Context_List *rc = p->observer->reply_contexts())
+        rc->swap(m->reply_contexts);
     bool in_step = false;
     try {
       in_step = decode(p, ch, m->tls);
@@ -576,6 +594,10 @@ class Async_Loop final : public Event_Loop {
           try {
             p->stub->set_forward(target, status == GIOP::LOCATION_FORWARD_PERM);
             p->end = End::RESEND;
+            if (p->observer) {
+              p->server_forward = true;
+              p->forward_ior = target;
+            }
           } catch (const CORBA::SystemException &bad) {
             // A forward to a reference that cannot be used (INV_OBJREF).
             p->fail(bad);
@@ -639,8 +661,64 @@ class Async_Loop final : public Event_Loop {
     p->mux.reset();
   }
 
+  // The interceptors' answer to an ending or start of p's attempt: raise
+  // makes what they left the call's end, forward sends the call again to
+  // their target (RESEND), as for a synchronous call.
+  void follow(Pending *p, Interception i) {
+    switch (i.kind) {
+      case Interception::proceed: return;
+      case Interception::raise:
+        try {
+          p->observer->raise();
+        } catch (const CORBA::Exception &e) {
+          p->error.reset(e._tao_duplicate());
+          p->end = End::EXCEPTION;
+        }
+        return;
+      case Interception::forward: break;
+    }
+    IOP::IOR target;
+    if (!p->observer->forward_ior(target)) {
+      p->fail(CORBA::BAD_PARAM(0, COMPLETED_NO));  // a nil forward
+    } else if (p->over_tls && !orb_core_params(core_).ssl_allow_plain && !TAO_offers_tls(target)) {
+      p->fail(CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO));
+    } else if (!p->retry.forwarded()) {
+      p->fail(CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO));
+    } else {
+      try {
+        p->stub->set_forward(target, false);
+        p->error.reset();
+        p->end = End::RESEND;
+      } catch (const CORBA::SystemException &bad) {
+        p->fail(bad);
+      }
+    }
+  }
+
+  // Tells the observer how p's attempt ended (a reply, an exception, a
+  // forward or retry); its answer may change the end.
+  void observe_end(Pending *p) {
+    Call_Observer &o = *p->observer;
+    p->attempt_open = false;
+    Interception i;
+    switch (p->end) {
+      case End::REPLY: i = o.reply(); break;
+      case End::RESEND:
+        i = p->server_forward ? o.other(PortableInterceptor::LOCATION_FORWARD, &p->forward_ior)
+                              : o.other(PortableInterceptor::TRANSPORT_RETRY, nullptr);
+        p->server_forward = false;
+        break;
+      default:
+        if (!p->error) p->fail(CORBA::INTERNAL(0, COMPLETED_MAYBE));
+        i = o.exception(*p->error);
+        break;
+    }
+    follow(p, i);
+  }
+
   // Runs the end of a call this thread owns.
   void complete(Pending *p) {
+    if (p->observer) observe_end(p);
     if (p->end == End::RESEND) {
       p->end = End::NONE;
       if (orb_core_is_destroyed(core_)) {
@@ -723,7 +801,28 @@ class Async_Loop final : public Event_Loop {
     for (;;) {
       try {
         if (send(p, first)) return;
-      } catch (Caller_Fault &) {
+        if (p->attempt_open) {
+          // Sent again after a reconnect: the attempt ends as a retry.
+          p->attempt_open = false;
+          p->end = End::NONE;
+          follow(p, p->observer->other(PortableInterceptor::TRANSPORT_RETRY, nullptr));
+          if (p->end == End::EXCEPTION) {
+            queue(p);
+            return;
+          }
+          p->end = End::NONE;
+        }
+      } catch (Caller_Fault &fault) {
+        // Raised by sendc_ itself; an attempt that had started ends with it
+        // (or with what the interceptors raise instead).
+        if (p->attempt_open) {
+          p->attempt_open = false;
+          p->end = End::NONE;
+          p->error.reset(fault.ex->_tao_duplicate());
+          follow(p, p->observer->exception(*fault.ex));
+          if (p->end == End::EXCEPTION && p->error) fault.ex.reset(p->error.release());
+          p->end = End::NONE;
+        }
         throw;
       } catch (const CORBA::SystemException &ex) {
         p->fail(ex);
@@ -822,6 +921,30 @@ class Async_Loop final : public Event_Loop {
     if (m->dead.load()) {
       sending.unlock();
       return false;  // failed since it was chosen: another one
+    }
+    if (p->observer) {
+      // The start, with the id the request is about to get (the send lock
+      // keeps it). What an interceptor's start decides is its own ending.
+      p->over_tls = m->tls;
+      const Interception i = p->observer->start(ch);
+      if (i.kind != Interception::proceed) {
+        sending.unlock();
+        p->end = End::NONE;
+        follow(p, i);
+        if (p->end == End::RESEND) {
+          p->end = End::NONE;
+          return false;  // to the interceptors' target
+        }
+        std::unique_ptr<CORBA::Exception> raised(std::move(p->error));
+        p->end = End::NONE;
+        const auto *sys = dynamic_cast<const CORBA::SystemException *>(raised.get());
+        const CORBA::UNKNOWN unknown(0, COMPLETED_NO);
+        if (first) caller_fault(sys ? *sys : unknown);
+        if (sys) sys->_raise();
+        throw unknown;
+      }
+      p->attempt_open = true;
+      r.contexts = p->observer->request_contexts();
     }
     bool written = ch.begin_request(r, params.max_message_size, deadline);
     const CORBA::ULong id = ch.request_id();
@@ -929,6 +1052,7 @@ void async_invoke(CORBA::Object_ptr target, const Async_Operation &op,
     throw CORBA::OBJECT_NOT_EXIST(Minor::ORB_DESTROYED, COMPLETED_NO);
 
   Pending *p = new Pending(target, stub, core, op, std::move(reply));
+  if (Call_Observer::wanted(core)) p->observer.reset(new Call_Observer(target, op.name, true, core));
   const TAO_ORB_Parameters &params = orb_core_params(core);
   TimeBase::TimeT expiry = 0;
   if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {

@@ -38,6 +38,10 @@ Call_Observer::Call_Observer(CORBA::Object_ptr target, const char *operation, bo
 
 Call_Observer::~Call_Observer() = default;
 
+bool Call_Observer::wanted(TAO_ORB_Core *core) {
+  return orb_core_client_interceptors(core) != nullptr || (Trace::categories() & watched) != 0;
+}
+
 Interception Call_Observer::start(TAO_GIOP_Channel &channel) {
   if (!active()) return {};
   request_id_ = channel.next_request_id();

@@ -7,6 +7,7 @@
 #include "service_calls.h"
 
 #include "orb/giop/Channel_Cache.h"
+#include "orb/interceptor/Client_Interceptors.h"
 #include "orb/object/ORB_Core_Access.h"
 #include "orb/orb/ORB_Core.h"
 #include "sm_stub/ami/sm_stub_ami.h"
@@ -115,6 +116,69 @@ class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
   }
   mutable std::mutex lock_;
 };
+
+// A client request interceptor that logs each point an attempt reaches,
+// "send_request OP", "receive_reply", "receive_exception ID" or
+// "receive_other STATUS", from whichever thread reaches it; at
+// send_request it may raise NO_PERMISSION once.
+class Point_Log : public virtual PortableInterceptor::ClientRequestInterceptor,
+                  public virtual CORBA::LocalObject {
+ public:
+  bool raise_once = false;
+  std::vector<std::string> points() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return points_;
+  }
+  void clear() {
+    std::lock_guard<std::mutex> g(lock_);
+    points_.clear();
+  }
+
+  char *name() override { return CORBA::string_dup("point log"); }
+  void send_request(PortableInterceptor::ClientRequestInfo_ptr ri) override {
+    CORBA::String_var op = ri->operation();
+    add(std::string("send_request ") + op.in());
+    if (raise_once) {
+      raise_once = false;
+      throw CORBA::NO_PERMISSION(9, CORBA::COMPLETED_NO);
+    }
+  }
+  void send_poll(PortableInterceptor::ClientRequestInfo_ptr) override { add("send_poll"); }
+  void receive_reply(PortableInterceptor::ClientRequestInfo_ptr) override { add("receive_reply"); }
+  void receive_exception(PortableInterceptor::ClientRequestInfo_ptr ri) override {
+    CORBA::String_var id = ri->received_exception_id();
+    add(std::string("receive_exception ") + id.in());
+  }
+  void receive_other(PortableInterceptor::ClientRequestInfo_ptr ri) override {
+    add("receive_other " + std::to_string(ri->reply_status()));
+  }
+
+ private:
+  void add(std::string point) {
+    std::lock_guard<std::mutex> g(lock_);
+    points_.push_back(std::move(point));
+  }
+  mutable std::mutex lock_;
+  std::vector<std::string> points_;
+};
+
+// `calls` calls of `op`, each its start and then `ending`, in any order
+// between calls.
+std::vector<std::string> each_start_then(const std::string &op, const std::string &ending,
+                                         size_t calls) {
+  std::vector<std::string> v;
+  for (size_t i = 0; i < calls; ++i) {
+    v.push_back("send_request " + op);
+    v.push_back(ending);
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
 
 // One operation: how sendc_ and the future form call it for an Ask (the
 // answer, or a declared exception), and the future's outcome.
@@ -284,6 +348,15 @@ class Async_Test : public ::testing::Test {
     return handler_ref_.in();
   }
 
+  // A Point_Log among the ORB's interceptors, for the calls made from now.
+  Point_Log &log_points() {
+    if (points_.in() == nullptr) {
+      points_ = new Point_Log;
+      orb_->orb_core()->client_interceptors().add(points_.in());
+    }
+    return *dynamic_cast<Point_Log *>(points_.in());
+  }
+
   // Drives the ORB until the recorder has `n` ends.
   void drive_until_ends(size_t n) {
     while (recorder_.count() < n) orb_->perform_work();
@@ -295,6 +368,7 @@ class Async_Test : public ::testing::Test {
   Recorder recorder_;
   PortableServer::POA_var poa_;
   AMI_AccessManagerHandler_var handler_ref_;
+  PortableInterceptor::ClientRequestInterceptor_var points_;
 };
 
 Reference_Server *Async_Test::server_ = nullptr;
@@ -328,6 +402,66 @@ TEST_F(Async_Test, DeclaredUserExceptionsReachExcepAndTheFutureAsTheirClass) {
   for (const auto &e : declared_exceptions())
     expected[e.first].push_back(std::string("raised ") + e.second);
   EXPECT_EQ(recorder_.ends, expected);
+}
+
+TEST_F(Async_Test, InterceptorsSeeEachAsynchronousCallStartAndEndOnce) {
+  const std::string reply = "receive_reply";
+  const std::string invalid = "receive_exception IDL:Norvsm/SM_INVALID_TOKEN:1.0";
+  struct Case {
+    const char *what;
+    std::function<void()> call;  // makes two calls
+    std::string ending;
+  } cases[] = {
+      {"sendc_, reply",
+       [this] {
+         access()->sendc_enableStaticFilter(handler(), valid());
+         access()->sendc_enableStaticFilter(handler(), valid());
+         drive_until_ends(2);
+       },
+       reply},
+      {"future, reply",
+       [this] {
+         TAO::Future<CORBA::Short> a = access()->enableStaticFilter_async(valid());
+         TAO::Future<CORBA::Short> b = access()->enableStaticFilter_async(valid());
+         EXPECT_EQ(a.get(), b.get());
+       },
+       reply},
+      {"sendc_, user exception",
+       [this] {
+         access()->sendc_enableStaticFilter(handler(), token("not-a-token"));
+         access()->sendc_enableStaticFilter(handler(), token("not-a-token"));
+         drive_until_ends(2);
+       },
+       invalid},
+      {"future, user exception",
+       [this] {
+         TAO::Future<CORBA::Short> a = access()->enableStaticFilter_async(token("not-a-token"));
+         TAO::Future<CORBA::Short> b = access()->enableStaticFilter_async(token("not-a-token"));
+         EXPECT_THROW(a.get(), SM_INVALID_TOKEN);
+         EXPECT_THROW(b.get(), SM_INVALID_TOKEN);
+       },
+       invalid},
+  };
+  Point_Log &points = log_points();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    points.clear();
+    recorder_.ends.clear();
+    c.call();
+    EXPECT_EQ(sorted(points.points()), each_start_then("enableStaticFilter", c.ending, 2));
+  }
+}
+
+TEST_F(Async_Test, AnInterceptorRaisingAtTheStartRaisesFromSendcAndEndsNothing) {
+  Point_Log &points = log_points();
+  points.raise_once = true;
+  EXPECT_THROW(access()->sendc_enableStaticFilter(handler(), valid()), CORBA::NO_PERMISSION);
+  points.raise_once = true;
+  EXPECT_THROW(access()->enableStaticFilter_async(valid()), CORBA::NO_PERMISSION);
+  // Its own start raised: no ending, no handler call; the next call goes out.
+  EXPECT_EQ(points.points(), std::vector<std::string>(2, "send_request enableStaticFilter"));
+  EXPECT_EQ(access()->enableStaticFilter_async(valid()).get(), Values(I, 3).in<CORBA::Short>(R));
+  EXPECT_EQ(recorder_.count(), 0u);
 }
 
 TEST_F(Async_Test, TenThousandCallsOutstandingOnOneConnectionEachEndOnce) {
@@ -568,6 +702,36 @@ TEST_F(Stopped_Server_Test, DestroyEndsTheOutstandingCallsWithBadInvOrderOnItsTh
   EXPECT_TRUE(f.ready());
   EXPECT_THROW(f.get(), CORBA::BAD_INV_ORDER);
   orb_ = CORBA::ORB::_nil();
+}
+
+TEST_F(Stopped_Server_Test, InterceptorsSeeATimeOutOrADestroyAsTheOneEndOfEachCall) {
+  Point_Log &points = log_points();
+  CORBA::PolicyList list(1);
+  list.length(1);
+  list[0] = timeout_policy(50 * 10000);
+  CORBA::Object_var bounded = access(own_)->_set_policy_overrides(list, CORBA::SET_OVERRIDE);
+  AccessManager_var timed = AccessManager::_unchecked_narrow(bounded.in());
+  timed->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = timed->enableStaticFilter_async(valid());
+  drive_until_ends(1);
+  EXPECT_THROW(f.get(), CORBA::TIMEOUT);
+  EXPECT_EQ(sorted(points.points()),
+            each_start_then("enableStaticFilter",
+                            "receive_exception IDL:omg.org/CORBA/TIMEOUT:1.0", 2));
+
+  // Calls without a time-out end when the ORB is destroyed, and the
+  // interceptors see that end.
+  points.clear();
+  access(own_)->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> g = access(own_)->enableStaticFilter_async(valid());
+  EXPECT_EQ(points.points().size(), 2u);  // both started, none ended
+  orb_->destroy();
+  orb_ = CORBA::ORB::_nil();
+  EXPECT_THROW(g.get(), CORBA::BAD_INV_ORDER);
+  EXPECT_EQ(recorder_.count(), 2u);
+  EXPECT_EQ(sorted(points.points()),
+            each_start_then("enableStaticFilter",
+                            "receive_exception IDL:omg.org/CORBA/BAD_INV_ORDER:1.0", 2));
 }
 
 TEST_F(Async_Test, ATargetThatNeverAcceptsEndsTheCallWithTransient) {
