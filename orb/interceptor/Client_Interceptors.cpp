@@ -109,21 +109,32 @@ void Client_Request::forward(CORBA::Object_ptr obj) { forward_ = CORBA::Object::
 void Client_Interceptor_List::add(PortableInterceptor::ClientRequestInterceptor_ptr i) {
   if (!i) throw CORBA::BAD_PARAM(0, CORBA::COMPLETED_NO);
   CORBA::String_var name = i->name();
-  if (name.in() && *name.in())
-    for (const auto &existing : list_) {
+  const std::shared_ptr<const Interceptors> old = std::atomic_load(&list_);
+  if (name.in() && *name.in() && old)
+    for (const auto &existing : *old) {
       CORBA::String_var other = existing->name();
       if (other.in() && std::strcmp(other.in(), name.in()) == 0)
         throw PortableInterceptor::DuplicateName(name.in());
     }
-  list_.push_back(PortableInterceptor::ClientRequestInterceptor::_duplicate(i));
+  auto grown = std::make_shared<Interceptors>(old ? *old : Interceptors());
+  grown->push_back(PortableInterceptor::ClientRequestInterceptor::_duplicate(i));
+  std::atomic_store(&list_, std::shared_ptr<const Interceptors>(std::move(grown)));
+}
+
+std::size_t Client_Interceptor_List::size() const {
+  const std::shared_ptr<const Interceptors> l = std::atomic_load(&list_);
+  return l ? l->size() : 0;
 }
 
 Interception Client_Interceptor_List::send_request(Client_Request &r) {
   r.stage(Client_Request::Stage::sending);
   r.started = 0;
-  for (std::size_t i = 0; i < list_.size(); ++i) {
+  r.interceptors = std::atomic_load(&list_);
+  if (!r.interceptors) return {};
+  const Interceptors &list = *r.interceptors;
+  for (std::size_t i = 0; i < list.size(); ++i) {
     try {
-      list_[i]->send_request(&r);
+      list[i]->send_request(&r);
     } catch (const ForwardRequest &f) {
       r.stage(Client_Request::Stage::receiving);
       r.ending(PortableInterceptor::LOCATION_FORWARD);
@@ -145,7 +156,7 @@ Interception Client_Interceptor_List::receive_reply(Client_Request &r) {
   r.ending(PortableInterceptor::SUCCESSFUL);
   for (std::size_t i = r.started; i-- > 0;) {
     try {
-      list_[i]->receive_reply(&r);
+      (*r.interceptors)[i]->receive_reply(&r);
     } catch (const ForwardRequest &f) {
       r.ending(PortableInterceptor::LOCATION_FORWARD);
       r.forward(f.forward.in());
@@ -192,9 +203,9 @@ Interception Client_Interceptor_List::unwind(Client_Request &r, std::size_t from
                                r.reply_status() == PortableInterceptor::USER_EXCEPTION;
     try {
       if (has_exception)
-        list_[i]->receive_exception(&r);
+        (*r.interceptors)[i]->receive_exception(&r);
       else
-        list_[i]->receive_other(&r);
+        (*r.interceptors)[i]->receive_other(&r);
     } catch (const ForwardRequest &f) {
       r.ending(PortableInterceptor::LOCATION_FORWARD);
       r.forward(f.forward.in());
@@ -210,15 +221,15 @@ Interception Client_Interceptor_List::unwind(Client_Request &r, std::size_t from
 }
 
 void Client_Interceptor_List::destroy() {
-  for (auto &i : list_) {
+  const std::shared_ptr<const Interceptors> l = std::atomic_exchange(&list_, std::shared_ptr<const Interceptors>());
+  if (!l) return;
+  for (auto &i : *l) {
     try {
       i->destroy();
     } catch (...) {
       // An interceptor's failure to clean up does not stop the ORB's.
     }
   }
-  // The list stays: calls still ending see their interceptors' ending
-  // points; the references go with the ORB core.
 }
 
 }  // namespace TAO

@@ -70,6 +70,8 @@ class SM_ORB_EXPORT Client_Request : public virtual PortableInterceptor::ClientR
   void forward(CORBA::Object_ptr obj);
   CORBA::Object_ptr forward_target() const { return forward_.in(); }
   std::size_t started = 0;  // interceptors whose start completed
+  // The interceptors this request started with.
+  std::shared_ptr<const std::vector<PortableInterceptor::ClientRequestInterceptor_var>> interceptors;
 
   // The call's span, for the runtime's trace-context interceptor.
   struct Span {
@@ -100,10 +102,11 @@ struct Interception {
 
 class SM_ORB_EXPORT Client_Interceptor_List {
  public:
+  using Interceptors = std::vector<PortableInterceptor::ClientRequestInterceptor_var>;
   // DuplicateName when one of the same non-empty name is there.
   void add(PortableInterceptor::ClientRequestInterceptor_ptr interceptor);
-  bool empty() const { return list_.empty(); }
-  std::size_t size() const { return list_.size(); }
+  bool empty() const { return size() == 0; }
+  std::size_t size() const;
 
   // The starting point. raise: r.exception() is to be raised (the
   // interceptors already started have seen it); forward: the attempt goes
@@ -114,15 +117,19 @@ class SM_ORB_EXPORT Client_Interceptor_List {
   Interception receive_exception(Client_Request &r, const CORBA::Exception &e);
   Interception receive_other(Client_Request &r, PortableInterceptor::ReplyStatus status);
 
-  // At ORB::destroy: destroy() on each (they stay listed for calls that
-  // are still ending).
+  // At ORB::destroy: destroy() on each, then the list is dropped; calls
+  // still ending keep theirs until they end.
   void destroy();
 
  private:
   // Runs ending points from interceptor `from` (exclusive) down to 0, as r
   // says: receive_exception when it holds an exception, else receive_other.
   Interception unwind(Client_Request &r, std::size_t from);
-  std::vector<PortableInterceptor::ClientRequestInterceptor_var> list_;
+  // Each request keeps the list it started with, so that destroy() can
+  // let the interceptors go (and with them any reference they hold to this
+  // ORB) while calls still end; only ORB_init changes it, only destroy()
+  // drops it.
+  std::shared_ptr<const Interceptors> list_;
 };
 
 // The initializers registered so far, for ORB_init to run.

@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -17,6 +18,10 @@
 namespace sm_tls_test {
 
 Tls_Front::Tls_Front(unsigned short target_port, const std::string &name) : target_(target_port) {
+  // The front writes through OpenSSL's own socket BIO, which raises SIGPIPE
+  // when the client has gone; the client under test never does (its BIO
+  // sends with MSG_NOSIGNAL), so the test process ignores it.
+  std::signal(SIGPIPE, SIG_IGN);
   context_ = SSL_CTX_new(TLS_server_method());
   if (context_ == nullptr ||
       SSL_CTX_use_certificate_chain_file(context_, cert(name + ".pem").c_str()) != 1 ||

@@ -78,9 +78,6 @@ class Interceptors : public Wire_Test {
     orb_->orb_core()->client_interceptors().add(held.in());
   }
   void TearDown() override {
-    // The ORB core keeps its interceptors until it goes, and a reference
-    // the recorder holds keeps the core: let go of it first.
-    recorder_->forward_to = CORBA::Object::_nil();
     Wire_Test::TearDown();
     CORBA::release(recorder_);
   }

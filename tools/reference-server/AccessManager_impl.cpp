@@ -1,4 +1,4 @@
-#include "AccessManager_impl.h"
+#include "Servants.h"
 
 #include "Service_Call.h"
 
@@ -13,6 +13,11 @@ using Call = Service_Call<sm_service::access_manager, Operation>;
 constexpr std::uint32_t R = sm_service::result_position;
 
 }  // namespace
+}  // namespace sm_reference
+
+namespace sm_servants {
+
+using namespace sm_reference;
 
 CheckingResults *AccessManager_impl::checkAccess(const SecurityToken &token,
                                                  const AccessInfoSeq &accesses) {
@@ -70,4 +75,4 @@ CheckingResults *AccessManager_impl::checkAccessByUserID(CORBA::ULong userID,
   return c.new_value<R, CheckingResults>();
 }
 
-}  // namespace sm_reference
+}  // namespace sm_servants

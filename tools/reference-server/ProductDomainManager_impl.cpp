@@ -1,4 +1,4 @@
-#include "ProductDomainManager_impl.h"
+#include "Servants.h"
 
 #include "Service_Call.h"
 
@@ -13,6 +13,11 @@ using Call = Service_Call<sm_service::domain_manager, Operation>;
 constexpr std::uint32_t R = sm_service::result_position;
 
 }  // namespace
+}  // namespace sm_reference
+
+namespace sm_servants {
+
+using namespace sm_reference;
 
 CORBA::Long ProductDomainManager_impl::getManagedSONew(const SecurityToken &token,
                                                        CORBA::Long &cursor,
@@ -141,4 +146,4 @@ void ProductDomainManager_impl::deleteSubRes(const SecurityToken &token, const c
   c.check<3>("subResOIDs", subResOIDs);
 }
 
-}  // namespace sm_reference
+}  // namespace sm_servants

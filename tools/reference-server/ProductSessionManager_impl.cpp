@@ -1,4 +1,4 @@
-#include "ProductSessionManager_impl.h"
+#include "Servants.h"
 
 #include "Bench_Mode.h"
 #include "Service_Call.h"
@@ -22,6 +22,11 @@ SecurityToken *new_valid_token() {
 }
 
 }  // namespace
+}  // namespace sm_reference
+
+namespace sm_servants {
+
+using namespace sm_reference;
 
 void ProductSessionManager_impl::logout(const SecurityToken &token) {
   const Call<sm_service::inherited_logout> c("logout");
@@ -200,4 +205,4 @@ SecurityToken *ProductSessionManager_impl::neLoginBySRan(const UserName &user,
   return c.new_value<R, SecurityToken>();
 }
 
-}  // namespace sm_reference
+}  // namespace sm_servants

@@ -1,4 +1,4 @@
-#include "ProductUserGroupManager_impl.h"
+#include "Servants.h"
 
 #include "Service_Call.h"
 
@@ -13,6 +13,11 @@ using Call = Service_Call<sm_service::user_group_manager, Operation>;
 constexpr std::uint32_t R = sm_service::result_position;
 
 }  // namespace
+}  // namespace sm_reference
+
+namespace sm_servants {
+
+using namespace sm_reference;
 
 UserGroupNameSeq *ProductUserGroupManager_impl::getUserGroupsBy(const SecurityToken &token,
                                                                 const CommonNameSeq &names,
@@ -80,4 +85,4 @@ void ProductUserGroupManager_impl::queryGroupSubRes(const SecurityToken &token,
   subResOIDs = c.new_value<5, Norvcommon::StringSeq>();
 }
 
-}  // namespace sm_reference
+}  // namespace sm_servants

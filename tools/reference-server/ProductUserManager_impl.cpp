@@ -1,4 +1,4 @@
-#include "ProductUserManager_impl.h"
+#include "Servants.h"
 
 #include "Bench_Mode.h"
 #include "Service_Call.h"
@@ -14,6 +14,11 @@ using Call = Service_Call<sm_service::user_manager, Operation>;
 constexpr std::uint32_t R = sm_service::result_position;
 
 }  // namespace
+}  // namespace sm_reference
+
+namespace sm_servants {
+
+using namespace sm_reference;
 
 void ProductUserManager_impl::getUserEPassword(const SecurityToken &token, const UserName &user,
                                                PasswordString_out password) {
@@ -301,4 +306,4 @@ CORBA::Long ProductUserManager_impl::getAdminID(const SecurityToken &token) {
   return c.value<R, CORBA::Long>();
 }
 
-}  // namespace sm_reference
+}  // namespace sm_servants

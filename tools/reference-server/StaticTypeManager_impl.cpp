@@ -1,4 +1,4 @@
-#include "StaticTypeManager_impl.h"
+#include "Servants.h"
 
 #include "Service_Call.h"
 
@@ -11,6 +11,11 @@ template <std::uint32_t Operation>
 using Call = Service_Call<sm_service::static_type_manager, Operation>;
 
 }  // namespace
+}  // namespace sm_reference
+
+namespace sm_servants {
+
+using namespace sm_reference;
 
 void StaticTypeManager_impl::updateFilter(const SecurityToken &token,
                                           const StaticTypeSeq &staticTypes) {
@@ -29,4 +34,4 @@ void StaticTypeManager_impl::updateFilterEx(const SecurityToken &token, CORBA::L
   c.check<3>("staticTypes", staticTypes);
 }
 
-}  // namespace sm_reference
+}  // namespace sm_servants

@@ -1,5 +1,5 @@
 // --log-trace-context FILE: the trace context (W3C traceparent) that each
-// request carries in the service context 0x4E565400 is appended to FILE,
+// request carries (tools/common/Trace_Context.h) is appended to FILE,
 // one line per request: "<operation> <traceparent> <tracestate>", or
 // "<operation> -" when the request carries none. Tests compare it with the
 // spans the client reports.
@@ -8,8 +8,12 @@
 
 #include <string>
 
-// Installs the omniORB interceptor; call before ORB_init. False when the
-// file cannot be opened.
-bool log_trace_context(const std::string &path);
+// Opens the file (before the ORB starts, so that a bad path stops the
+// start). False, with errno set, when it cannot be opened.
+bool open_trace_log(const std::string &path);
+// Installs the omniORB interceptor that writes to the open file, if any.
+// omniORB keeps its interceptors only while an ORB exists: call after each
+// ORB_init.
+void watch_trace_context();
 
 #endif

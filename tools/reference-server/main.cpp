@@ -40,26 +40,20 @@
 #include <vector>
 
 #include "Server_Process.h"
-#include "AccessManager_impl.h"
 #include "AnyJudge_impl.h"
 #include "Bench_Mode.h"
 #include "Ior_Port.h"
-#include "ProductDomainManager_impl.h"
-#include "ProductSessionManager_impl.h"
-#include "ProductUserGroupManager_impl.h"
-#include "ProductUserManager_impl.h"
 #include "Run_Dir.h"
+#include "Servants.h"
 #include "Tls_Server.h"
 #include "Trace_Log.h"
-#include "SessionCommon_impl.h"
-#include "StaticTypeManager_impl.h"
-#include "StaticTypeViewManager_impl.h"
 
 extern char **environ;
 
 namespace {
 
 using namespace sm_reference;
+using namespace sm_servants;
 
 // One row per interface. The name is the object id in omniINSPOA (and so
 // the corbaloc key) and the stem of the IOR file.
@@ -271,6 +265,7 @@ int start_orb(const Options &opt, unsigned short port, unsigned short plain_port
                  static_cast<int>(omniORB::traceLevel), first_dumping_trace_level);
     return 2;
   }
+  watch_trace_context();
 
   try {
     // Listening starts here: this is where a taken port shows.
@@ -318,7 +313,7 @@ int serve(const Options &opt, const sigset_t &shutdown_signals) {
   }
   forget_omniorb_environment();
   if (opt.bench) enable_bench_mode();
-  if (!opt.trace_log.empty() && !log_trace_context(opt.trace_log)) {
+  if (!opt.trace_log.empty() && !open_trace_log(opt.trace_log)) {
     std::fprintf(stderr, "sm_reference_server: --log-trace-context %s: %s\n",
                  opt.trace_log.c_str(), std::strerror(errno));
     return 2;

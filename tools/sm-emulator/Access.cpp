@@ -105,7 +105,23 @@ Norvsm::CheckingResults *results_for(Core &core, std::int32_t user_id,
   return out._retn();
 }
 
+// enableStaticFilter and disableStaticFilter.
+CORBA::Short switch_filter(Core &core, const Norvsm::SecurityToken &token, bool on) {
+  const auto guard = core.lock();
+  core.require_admin(core.session(token));
+  Change change(core);
+  core.state().static_filter_enabled = on;
+  change.commit();
+  core.audit(core.session(token), "static filter", "", on ? "enabled" : "disabled");
+  return 0;
+}
+
 }  // namespace
+}  // namespace sm_emulator
+
+namespace sm_servants {
+
+using namespace sm_emulator;
 
 Norvsm::CheckingResults *AccessManager_impl::checkAccess(const Norvsm::SecurityToken &token,
                                                          const Norvsm::AccessInfoSeq &accesses) {
@@ -125,22 +141,12 @@ CORBA::Boolean AccessManager_impl::checkCombinedAccess(const Norvsm::SecurityTok
   return true;
 }
 
-CORBA::Short AccessManager_impl::switch_filter(const Norvsm::SecurityToken &token, bool on) {
-  const auto guard = core_.lock();
-  core_.require_admin(core_.session(token));
-  Change change(core_);
-  core_.state().static_filter_enabled = on;
-  change.commit();
-  core_.audit(core_.session(token), "static filter", "", on ? "enabled" : "disabled");
-  return 0;
-}
-
 CORBA::Short AccessManager_impl::enableStaticFilter(const Norvsm::SecurityToken &token) {
-  return switch_filter(token, true);
+  return switch_filter(core_, token, true);
 }
 
 CORBA::Short AccessManager_impl::disableStaticFilter(const Norvsm::SecurityToken &token) {
-  return switch_filter(token, false);
+  return switch_filter(core_, token, false);
 }
 
 Norvsm::CheckingResults *AccessManager_impl::checkUserAccess(const CORBA::WChar *user,
@@ -179,4 +185,4 @@ Norvsm::CheckingResults *AccessManager_impl::checkAccessByUserID(CORBA::ULong us
   return results_for(core_, u->id, accesses);
 }
 
-}  // namespace sm_emulator
+}  // namespace sm_servants

@@ -54,6 +54,11 @@ void check_object(const Norvsm::SecurityObject &so) {
 }
 
 }  // namespace
+}  // namespace sm_emulator
+
+namespace sm_servants {
+
+using namespace sm_emulator;
 
 // Opens an iterator over the objects the caller manages (all of them for
 // an administrator, else those at or below an object that one of its
@@ -297,4 +302,4 @@ void ProductDomainManager_impl::deleteSubRes(const Norvsm::SecurityToken &token,
   core_.audit(core_.session(token), "sub-resources", so, std::to_string(gone.size()) + " removed from every grant");
 }
 
-}  // namespace sm_emulator
+}  // namespace sm_servants

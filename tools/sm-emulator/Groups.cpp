@@ -25,6 +25,11 @@ bool grants_cover(const Group &g, const Norvsm::AuthInfo &a) {
 }
 
 }  // namespace
+}  // namespace sm_emulator
+
+namespace sm_servants {
+
+using namespace sm_emulator;
 
 Norvsm::UserGroupNameSeq *ProductUserGroupManager_impl::getUserGroupsBy(
     const Norvsm::SecurityToken &token, const Norvsm::CommonNameSeq &names,
@@ -184,4 +189,4 @@ void ProductUserGroupManager_impl::queryGroupSubRes(const Norvsm::SecurityToken 
   subResOIDs = sub_res_of(g.sub_res, so, subResType);
 }
 
-}  // namespace sm_emulator
+}  // namespace sm_servants

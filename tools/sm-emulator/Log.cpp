@@ -1,6 +1,7 @@
 #include "Log.h"
 
 #include "Convert.h"
+#include "Trace_Context.h"
 
 #include <omniORB4/CORBA.h>
 #include <omniORB4/omniInterceptors.h>
@@ -22,6 +23,7 @@ int log_fd = -1;  // -1: stderr
 
 thread_local std::string current_peer;
 thread_local char current_operation[64];
+bool trace_contexts_logged = false;  // set before the first request
 
 std::string timestamp() {
   timeval tv {};
@@ -54,6 +56,22 @@ std::string format_line(const char *format, va_list args) {
   return timestamp() + " sm_emulator: " + text + "\n";
 }
 
+// A trace context's text as the log shows it: printable, and cut at the
+// length W3C allows a tracestate, so that a request cannot flood the log.
+std::string shown(const std::string &text) {
+  constexpr std::size_t limit = 512;
+  return text.size() <= limit ? printable(text) : printable(text.substr(0, limit)) + "...";
+}
+
+// The operation is the client's text too: the request is not yet matched
+// to an operation of the servant.
+void log_trace_contexts(omni::omniInterceptors::serverReceiveRequest_T::info_T &info) {
+  for (const sm_tools::Trace_Context &c : sm_tools::received_trace_contexts(info))
+    log_event("trace context of %s (peer %s): traceparent %s, tracestate \"%s\"",
+              shown(current_operation).c_str(), current_peer.c_str(), shown(c.traceparent).c_str(),
+              shown(c.tracestate).c_str());
+}
+
 CORBA::Boolean note_peer(omni::omniInterceptors::serverReceiveRequest_T::info_T &info) {
   const char *peer = info.peeraddress();
   std::string text = peer ? peer : "unknown";
@@ -63,6 +81,7 @@ CORBA::Boolean note_peer(omni::omniInterceptors::serverReceiveRequest_T::info_T 
   current_peer = printable(text);
   const char *op = info.operation();
   std::snprintf(current_operation, sizeof current_operation, "%s", op ? op : "-");
+  if (trace_contexts_logged) log_trace_contexts(info);
   return true;
 }
 
@@ -108,7 +127,10 @@ void log_error(const char *format, ...) {
   if (log_fd >= 0) write_line(log_fd, line);
 }
 
-void watch_calls() { omniORB::getInterceptors()->serverReceiveRequest.add(note_peer); }
+void watch_calls(bool log_trace_context) {
+  trace_contexts_logged = log_trace_context;
+  omniORB::getInterceptors()->serverReceiveRequest.add(note_peer);
+}
 
 std::string call_peer() { return current_peer.empty() ? "unknown" : current_peer; }
 

@@ -24,8 +24,12 @@ void log_event(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // the log is a file, so that whoever started it sees why.
 void log_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Called after ORB_init: from then on every call records its peer.
-void watch_calls();
+// Called after ORB_init: from then on every call records its peer and,
+// with `log_trace_context`, logs the trace context it carries (one line
+// per context: "trace context of OPERATION (peer HOST:PORT): traceparent
+// T, tracestate \"S\"", both as printable() shows them and cut at 512
+// octets; nothing for a request without one).
+void watch_calls(bool log_trace_context);
 // The real address (HOST:PORT) of the peer of the call this thread is
 // serving, or "unknown" outside a call.
 std::string call_peer();

@@ -62,6 +62,9 @@ const char usage_text[] =
     "                              (default 4); the others wait their turn\n"
     "  --lock-admin                let failed logins lock the built-in administrator\n"
     "                              (--admin-name) too; by default they do not\n"
+    "  --log-trace-context         log the trace context (W3C traceparent and\n"
+    "                              tracestate) of each request that carries one,\n"
+    "                              with its operation and peer\n"
     "  --backup-now                ask the emulator running on --ior-dir to write its\n"
     "                              --backup and --export now; prints the result,\n"
     "                              exit 0 if all was written, else 1\n"
@@ -195,6 +198,10 @@ int parse_options(int argc, char **argv, Options &opt) {
     }
     if (a == "--lock-admin") {
       opt.settings.lock_admin = true;
+      continue;
+    }
+    if (a == "--log-trace-context") {
+      opt.log_trace_context = true;
       continue;
     }
     if (a == "--version") {

@@ -36,6 +36,7 @@ struct Options {
   std::vector<char *> orb_args;  // argv[0] and the -ORB options, for ORB_init
   bool help = false;             // --help or --version was given (and answered)
   bool backup_now = false;       // ask the emulator on --ior-dir for a backup, and exit
+  bool log_trace_context = false;  // the event log shows each request's trace context
 };
 
 // Fills `opt`; returns 0, or the exit code after printing why (2 for a

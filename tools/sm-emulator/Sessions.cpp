@@ -173,6 +173,11 @@ void end_session(Core &core, const Norvsm::SecurityToken &token) {
 }
 
 }  // namespace
+}  // namespace sm_emulator
+
+namespace sm_servants {
+
+using namespace sm_emulator;
 
 void SessionCommon_impl::logout(const Norvsm::SecurityToken &token) {
   const auto guard = core_.lock();
@@ -365,4 +370,4 @@ Norvsm::SecurityToken *ProductSessionManager_impl::neLoginBySRan(const Norvsm::U
   raise_login_failure(reason_no_password_login, "this service offers no login without a password");
 }
 
-}  // namespace sm_emulator
+}  // namespace sm_servants

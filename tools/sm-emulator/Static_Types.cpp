@@ -53,6 +53,11 @@ void update(Core &core, const Norvsm::SecurityToken &token, CORBA::Long mode,
 }
 
 }  // namespace
+}  // namespace sm_emulator
+
+namespace sm_servants {
+
+using namespace sm_emulator;
 
 void StaticTypeManager_impl::updateFilter(const Norvsm::SecurityToken &token,
                                           const Norvsm::StaticTypeSeq &staticTypes) {
@@ -72,4 +77,4 @@ void StaticTypeViewManager_impl::refreshStaticTypeViewCache(const Norvsm::Securi
   core_.require_admin(core_.session(token));
 }
 
-}  // namespace sm_emulator
+}  // namespace sm_servants

@@ -123,6 +123,11 @@ void replace_password(Core &core, std::unique_lock<std::mutex> &guard, const std
 }
 
 }  // namespace
+}  // namespace sm_emulator
+
+namespace sm_servants {
+
+using namespace sm_emulator;
 
 // The emulator keeps no reversible form of a password, so it has none to give.
 void ProductUserManager_impl::getUserEPassword(const Norvsm::SecurityToken &token,
@@ -670,4 +675,4 @@ CORBA::Long ProductUserManager_impl::getAdminID(const Norvsm::SecurityToken &tok
   return admins.empty() ? 0 : *admins.begin();
 }
 
-}  // namespace sm_emulator
+}  // namespace sm_servants

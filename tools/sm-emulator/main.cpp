@@ -61,6 +61,7 @@ extern char **environ;
 namespace {
 
 using namespace sm_emulator;
+using namespace sm_servants;
 using sm_reference::forget_omniorb_environment;
 using sm_reference::no_config_file;
 
@@ -551,7 +552,7 @@ int start_orb(const Options &opt, Core &core, unsigned short port, unsigned shor
     return 2;
   }
   try {
-    watch_calls();
+    watch_calls(opt.log_trace_context);
     listening_port = port;
     connection_limit = opt.max_connections;
     if (opt.max_connections > 0) omniORB::getInterceptors()->serverAcceptConnection.add(admit_connection);
