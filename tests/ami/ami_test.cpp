@@ -117,6 +117,59 @@ class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
   mutable std::mutex lock_;
 };
 
+// Handlers of the static-type managers' calls, whose operations return
+// nothing: "" for each reply, else what raise_exception() raised, by
+// operation.
+class Ends {
+ public:
+  std::map<std::string, std::vector<std::string>> by_operation() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return ends_;
+  }
+  size_t count() const {
+    std::lock_guard<std::mutex> g(lock_);
+    size_t n = 0;
+    for (const auto &e : ends_) n += e.second.size();
+    return n;
+  }
+  void end(const char *op, std::string outcome) {
+    std::lock_guard<std::mutex> g(lock_);
+    ends_[op].push_back(std::move(outcome));
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::map<std::string, std::vector<std::string>> ends_;
+};
+
+class Static_Types_Handler : public POA_Norvsm::AMI_StaticTypeManagerHandler {
+ public:
+  explicit Static_Types_Handler(Ends &e) : ends_(e) {}
+  void updateFilter() override { ends_.end("updateFilter", ""); }
+  void updateFilter_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("updateFilter", raised(h));
+  }
+  void updateFilterEx() override { ends_.end("updateFilterEx", ""); }
+  void updateFilterEx_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("updateFilterEx", raised(h));
+  }
+
+ private:
+  Ends &ends_;
+};
+
+class Static_Type_Views_Handler : public POA_Norvsm::AMI_StaticTypeViewManagerHandler {
+ public:
+  explicit Static_Type_Views_Handler(Ends &e) : ends_(e) {}
+  void refreshStaticTypeViewCache() override { ends_.end("refreshStaticTypeViewCache", ""); }
+  void refreshStaticTypeViewCache_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("refreshStaticTypeViewCache", raised(h));
+  }
+
+ private:
+  Ends &ends_;
+};
+
 // A client request interceptor that logs each point an attempt reaches,
 // "send_request OP", "receive_reply", "receive_exception ID" or
 // "receive_other STATUS", from whichever thread reaches it; at
@@ -462,6 +515,61 @@ TEST_F(Async_Test, AnInterceptorRaisingAtTheStartRaisesFromSendcAndEndsNothing) 
   EXPECT_EQ(points.points(), std::vector<std::string>(2, "send_request enableStaticFilter"));
   EXPECT_EQ(access()->enableStaticFilter_async(valid()).get(), Values(I, 3).in<CORBA::Short>(R));
   EXPECT_EQ(recorder_.count(), 0u);
+}
+
+TEST_F(Async_Test, TheStaticTypeManagersAnswerAndRaiseThroughHandlersAndFutures) {
+  const std::uint32_t T = sm_service::static_type_manager;
+  CORBA::Object_var o = orb_->string_to_object(server_->ior("StaticTypeManager").c_str());
+  StaticTypeManager_var types = StaticTypeManager::_narrow(o.in());
+  o = orb_->string_to_object(server_->ior("StaticTypeViewManager").c_str());
+  StaticTypeViewManager_var views = StaticTypeViewManager::_narrow(o.in());
+  ASSERT_FALSE(CORBA::is_nil(types.in()));
+  ASSERT_FALSE(CORBA::is_nil(views.in()));
+  handler();  // the RootPOA, active
+  Ends ends;
+  Static_Types_Handler types_servant(ends);
+  Static_Type_Views_Handler views_servant(ends);
+  AMI_StaticTypeManagerHandler_var th = types_servant._this();
+  AMI_StaticTypeViewManagerHandler_var vh = views_servant._this();
+
+  // Each operation with the values the server expects (it refuses others),
+  // then one declared exception per interface.
+  const Ask answer{};
+  const Ask refused{1, "SM_EXCEED_RIGHT"};
+  types->sendc_updateFilter(th.in(), token_for(answer), Values(T, 1).in<StaticTypeSeq>(2));
+  types->sendc_updateFilterEx(th.in(), token_for(answer), Values(T, 2).in<CORBA::Long>(2),
+                              Values(T, 2).in<StaticTypeSeq>(3));
+  views->sendc_refreshStaticTypeViewCache(vh.in(), token_for(answer));
+  types->sendc_updateFilter(th.in(), token_for(refused), Values(T, 1).in<StaticTypeSeq>(2));
+  views->sendc_refreshStaticTypeViewCache(vh.in(), token_for(refused));
+  EXPECT_NO_THROW(types->updateFilter_async(token_for(answer), Values(T, 1).in<StaticTypeSeq>(2)).get());
+  EXPECT_NO_THROW(types
+                      ->updateFilterEx_async(token_for(answer), Values(T, 2).in<CORBA::Long>(2),
+                                             Values(T, 2).in<StaticTypeSeq>(3))
+                      .get());
+  EXPECT_NO_THROW(views->refreshStaticTypeViewCache_async(token_for(answer)).get());
+  EXPECT_THROW(
+      types->updateFilterEx_async(token_for(refused), Values(T, 2).in<CORBA::Long>(2),
+                                  Values(T, 2).in<StaticTypeSeq>(3))
+          .get(),
+      SM_EXCEED_RIGHT);
+  EXPECT_THROW(views->refreshStaticTypeViewCache_async(token_for(refused)).get(), SM_EXCEED_RIGHT);
+
+  while (ends.count() < 5) orb_->perform_work();
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"updateFilter", {"", "raised SM_EXCEED_RIGHT"}},
+      {"updateFilterEx", {""}},
+      {"refreshStaticTypeViewCache", {"", "raised SM_EXCEED_RIGHT"}},
+  };
+  std::map<std::string, std::vector<std::string>> got = ends.by_operation();
+  for (auto &e : got) std::sort(e.second.begin(), e.second.end());
+  EXPECT_EQ(got, expected);
+  for (PortableServer::Servant s :
+       {static_cast<PortableServer::Servant>(&types_servant),
+        static_cast<PortableServer::Servant>(&views_servant)}) {
+    PortableServer::ObjectId_var oid = poa_->servant_to_id(s);
+    poa_->deactivate_object(oid.in());
+  }
 }
 
 TEST_F(Async_Test, TenThousandCallsOutstandingOnOneConnectionEachEndOnce) {
