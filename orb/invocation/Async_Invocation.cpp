@@ -524,9 +524,9 @@ class Async_Loop final : public Event_Loop {
           fail_cdr(p, in, COMPLETED_YES);
           return false;
         }
-        // The whole reply decoded: only now do the values reach the call's
-        // own storage, which the handler or future reads.
-        for (int i = 1; i < n; ++i) args[i]->hand_over();
+        // The whole reply decoded: the inout and out values go to the call.
+        for (int i = 1; i < n; ++i)
+          if (receives_argument(args[i])) args[i]->hand_over();
         p->end = End::REPLY;
         return true;
       }

@@ -388,7 +388,8 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
                        IOP::IOR &forward) {
   // While asynchronous calls are outstanding, this thread may read for them
   // until its own reply is in.
-  if (Event_Loop *const loop = orb_core_event_loop(c.core)) loop->wait_for_reply(*channel.get(), c.deadline);
+  if (Event_Loop *const loop = orb_core_event_loop(c.core))
+    loop->wait_for_reply(*channel.get(), c.deadline);
   switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
     case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
     case TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION:
