@@ -170,6 +170,49 @@ class Static_Type_Views_Handler : public POA_Norvsm::AMI_StaticTypeViewManagerHa
   Ends &ends_;
 };
 
+// A handler of ProductUserGroupManager's calls: each reply's values
+// checked against the table's ("" when as expected), or what
+// raise_exception() raised, by operation.
+class Groups_Handler : public POA_Norvsm::AMI_ProductUserGroupManagerHandler {
+ public:
+  explicit Groups_Handler(Ends &e) : ends_(e) {}
+  static constexpr std::uint32_t G = sm_service::user_group_manager;
+
+  void getUserGroupsBy(const UserGroupNameSeq &r) override {
+    ends_.end("getUserGroupsBy", Values(G, 1).same(R, "result", r));
+  }
+  void getUserGroupsBy_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("getUserGroupsBy", raised(h));
+  }
+  void grantAccess() override { ends_.end("grantAccess", ""); }
+  void grantAccess_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("grantAccess", raised(h));
+  }
+  void registerPolicy() override { ends_.end("registerPolicy", ""); }
+  void registerPolicy_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("registerPolicy", raised(h));
+  }
+  void getAllUserGroups(const UserGroupNameSeq &r) override {
+    ends_.end("getAllUserGroups", Values(G, 4).same(R, "result", r));
+  }
+  void getAllUserGroups_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("getAllUserGroups", raised(h));
+  }
+  void allocateGroupSubResAccess() override { ends_.end("allocateGroupSubResAccess", ""); }
+  void allocateGroupSubResAccess_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("allocateGroupSubResAccess", raised(h));
+  }
+  void queryGroupSubRes(const Norvcommon::StringSeq &ids) override {
+    ends_.end("queryGroupSubRes", Values(G, 6).same(5, "subResOIDs", ids));
+  }
+  void queryGroupSubRes_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("queryGroupSubRes", raised(h));
+  }
+
+ private:
+  Ends &ends_;
+};
+
 // A client request interceptor that logs each point an attempt reaches,
 // "send_request OP", "receive_reply", "receive_exception ID" or
 // "receive_other STATUS", from whichever thread reaches it; at
@@ -570,6 +613,79 @@ TEST_F(Async_Test, TheStaticTypeManagersAnswerAndRaiseThroughHandlersAndFutures)
     PortableServer::ObjectId_var oid = poa_->servant_to_id(s);
     poa_->deactivate_object(oid.in());
   }
+}
+
+TEST_F(Async_Test, TheUserGroupManagerAnswersAndRaisesThroughItsHandlerAndFutures) {
+  constexpr std::uint32_t G = sm_service::user_group_manager;
+  CORBA::Object_var o = orb_->string_to_object(server_->ior("ProductUserGroupManager").c_str());
+  ProductUserGroupManager_var groups = ProductUserGroupManager::_narrow(o.in());
+  ASSERT_FALSE(CORBA::is_nil(groups.in()));
+  handler();  // the RootPOA, active
+  Ends ends;
+  Groups_Handler servant(ends);
+  AMI_ProductUserGroupManagerHandler_var h = servant._this();
+  const Ask answer{};
+  const Ask refused{0, "SM_INVALID_TOKEN"};
+  const Values v1(G, 1), v2(G, 2), v3(G, 3), v5(G, 5), v6(G, 6);
+
+  groups->sendc_getUserGroupsBy(h.in(), token_for(answer), v1.in<CommonNameSeq>(2),
+                                v1.in<AccessInfoSeq>(3), v1.in<UserGroupNameSeq>(4));
+  groups->sendc_grantAccess(h.in(), token_for(answer), v2.in<UserGroupNameSeq>(2),
+                            v2.in<AuthInfoSeqSeq>(3));
+  groups->sendc_registerPolicy(h.in(), token_for(answer), v3.in<UserGroupName>(2),
+                               v3.in<AccessPolicySeq>(3));
+  groups->sendc_getAllUserGroups(h.in(), token_for(answer));
+  groups->sendc_allocateGroupSubResAccess(h.in(), token_for(answer), v5.in<UserGroupName>(2),
+                                          v5.text(3), v5.in<SubResAccInfoSeq>(4),
+                                          v5.in<SubResAccInfoSeq>(5));
+  groups->sendc_queryGroupSubRes(h.in(), token_for(answer), v6.in<UserGroupName>(2), v6.text(3),
+                                 v6.in<CORBA::Long>(4));
+  groups->sendc_getAllUserGroups(h.in(), token_for(refused));
+
+  EXPECT_EQ(v1.same(R, "result",
+                    groups
+                        ->getUserGroupsBy_async(token_for(answer), v1.in<CommonNameSeq>(2),
+                                                v1.in<AccessInfoSeq>(3),
+                                                v1.in<UserGroupNameSeq>(4))
+                        .get()),
+            "");
+  EXPECT_NO_THROW(groups
+                      ->grantAccess_async(token_for(answer), v2.in<UserGroupNameSeq>(2),
+                                          v2.in<AuthInfoSeqSeq>(3))
+                      .get());
+  EXPECT_NO_THROW(groups
+                      ->registerPolicy_async(token_for(answer), v3.in<UserGroupName>(2),
+                                             v3.in<AccessPolicySeq>(3))
+                      .get());
+  EXPECT_EQ(Values(G, 4).same(R, "result", groups->getAllUserGroups_async(token_for(answer)).get()),
+            "");
+  EXPECT_NO_THROW(groups
+                      ->allocateGroupSubResAccess_async(
+                          token_for(answer), v5.in<UserGroupName>(2), v5.text(3),
+                          v5.in<SubResAccInfoSeq>(4), v5.in<SubResAccInfoSeq>(5))
+                      .get());
+  EXPECT_EQ(v6.same(5, "subResOIDs",
+                    groups
+                        ->queryGroupSubRes_async(token_for(answer), v6.in<UserGroupName>(2),
+                                                 v6.text(3), v6.in<CORBA::Long>(4))
+                        .get()),
+            "");
+  EXPECT_THROW(groups->getAllUserGroups_async(token_for(refused)).get(), SM_INVALID_TOKEN);
+
+  while (ends.count() < 7) orb_->perform_work();
+  std::map<std::string, std::vector<std::string>> got = ends.by_operation();
+  for (auto &e : got) std::sort(e.second.begin(), e.second.end());
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"getUserGroupsBy", {""}},
+      {"grantAccess", {""}},
+      {"registerPolicy", {""}},
+      {"getAllUserGroups", {"", "raised SM_INVALID_TOKEN"}},
+      {"allocateGroupSubResAccess", {""}},
+      {"queryGroupSubRes", {""}},
+  };
+  EXPECT_EQ(got, expected);
+  PortableServer::ObjectId_var oid = poa_->servant_to_id(&servant);
+  poa_->deactivate_object(oid.in());
 }
 
 TEST_F(Async_Test, TenThousandCallsOutstandingOnOneConnectionEachEndOnce) {
