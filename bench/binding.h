@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ inline CORBA::ORB_ptr init_orb(const char *program, int threads, const std::stri
   int argc = static_cast<int>(args.size());
   return CORBA::ORB_init(argc, argv.data());
 }
+
+// The small call's variants that watch each call (cases small_interceptor
+// and small_trace) have no counterpart here: omniORB makes the plain call.
+inline CORBA::ORB_ptr intercepted_orb(const char *, CORBA::ORB_ptr shared) {
+  return CORBA::ORB::_duplicate(shared);
+}
+inline void trace_invocations(const std::string &) {}
 #else
 inline const char binding_name[] = "ours";
 
@@ -77,6 +85,65 @@ inline CORBA::ORB_ptr init_orb(const char *program, int, const std::string &tls_
   argv.push_back(nullptr);
   int argc = static_cast<int>(args.size());
   return CORBA::ORB_init(argc, argv.data());
+}
+
+// A client request interceptor that does nothing at every point.
+class Noop_Interceptor : public virtual PortableInterceptor::ClientRequestInterceptor,
+                         public virtual CORBA::LocalObject {
+ public:
+  char *name() override { return CORBA::string_dup(""); }
+  void send_request(PortableInterceptor::ClientRequestInfo_ptr) override {}
+  void send_poll(PortableInterceptor::ClientRequestInfo_ptr) override {}
+  void receive_reply(PortableInterceptor::ClientRequestInfo_ptr) override {}
+  void receive_exception(PortableInterceptor::ClientRequestInfo_ptr) override {}
+  void receive_other(PortableInterceptor::ClientRequestInfo_ptr) override {}
+};
+
+// Adds one to the ORB of this id only, so that the process's other ORBs
+// stay without.
+inline const char intercepted_orb_id[] = "bench-intercepted";
+class Noop_Initializer : public virtual PortableInterceptor::ORBInitializer,
+                         public virtual CORBA::LocalObject {
+ public:
+  void pre_init(PortableInterceptor::ORBInitInfo_ptr) override {}
+  void post_init(PortableInterceptor::ORBInitInfo_ptr info) override {
+    CORBA::String_var id = info->orb_id();
+    if (std::string(id.in()) != intercepted_orb_id) return;
+    PortableInterceptor::ClientRequestInterceptor_var i = new Noop_Interceptor;
+    info->add_client_request_interceptor(i.in());
+  }
+};
+
+// An ORB of its own, as init_orb makes it, with one no-op interceptor.
+inline CORBA::ORB_ptr intercepted_orb(const char *program, CORBA::ORB_ptr) {
+  static bool registered = false;
+  if (!registered) {
+    PortableInterceptor::ORBInitializer_var init = new Noop_Initializer;
+    PortableInterceptor::register_orb_initializer(init.in());
+    registered = true;
+  }
+  std::vector<std::string> args = {program, "-ORBMaxMessageSize", max_message_size};
+  if (const char *extra = std::getenv("SM_BENCH_ORB_OPTIONS")) {
+    std::istringstream words(extra);
+    for (std::string w; words >> w;) args.push_back(w);
+  }
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(args.size());
+  return CORBA::ORB_init(argc, argv.data(), intercepted_orb_id);
+}
+
+// The trace's invocation category on, to `file` (appended); "" turns it
+// off again and restores stderr.
+inline void trace_invocations(const std::string &file) {
+  if (file.empty()) {
+    TAO::Trace::set_categories(0);
+    TAO::Trace::set_file(nullptr);
+    return;
+  }
+  if (!TAO::Trace::set_file(file.c_str())) throw std::runtime_error("cannot open " + file);
+  TAO::Trace::set_categories(TAO::Trace::invocation);
 }
 #endif
 

@@ -73,6 +73,7 @@ struct Case {
   bool count_allocations = true;
   double items = 0;          // accounts or names per op, for allocs_per_item
   std::function<void(sm_bench::Alloc_Counts &)> heap;  // one call, counter on
+  std::function<void()> begin, end;  // around the case (its warm-up included)
 };
 
 [[noreturn]] void wrong(const std::string &what) { throw std::runtime_error(what); }
@@ -131,6 +132,11 @@ constexpr CORBA::ULong name_count = 10000;
 struct Fixture {
   Norvsm::ProductSessionManager_var sessions;
   Norvsm::ProductUserManager_var users;
+  // The same server through an ORB with one no-op interceptor (ours; the
+  // shared ORB for omniORB), made by the case small_interceptor.
+  CORBA::ORB_var intercepted_orb;
+  Norvsm::ProductSessionManager_var intercepted;
+  std::string trace_file;  // small_trace's, in the server's run directory
   Norvsm::SecurityToken plain = octets("bench");
   Norvsm::UserAccount account;
   Norvsm::PasswordString password = octets<Norvsm::PasswordString>("s3cret-bench");
@@ -193,6 +199,27 @@ std::vector<Case> make_cases(Fixture &f) {
 
   add(call_case("small", "small call (checkToken)", "ns/call",
                 [&f] { f.sessions->checkToken(f.plain); }));
+  // The small call watched: by one client request interceptor that does
+  // nothing, and with the trace's invocation category on, written to a
+  // file. omniORB has neither and makes the plain call.
+  {
+    Case c = call_case("small_interceptor", "small call, one no-op interceptor", "ns/call",
+                       [&f] { f.intercepted->checkToken(f.plain); });
+    c.begin = [&f] {
+      if (!CORBA::is_nil(f.intercepted.in())) return;
+      f.intercepted_orb = sm_bench::intercepted_orb(f.program, f.orb);
+      CORBA::Object_var obj = f.intercepted_orb->string_to_object(f.plain_ior.c_str());
+      f.intercepted = Norvsm::ProductSessionManager::_unchecked_narrow(obj.in());
+    };
+    add(std::move(c));
+  }
+  {
+    Case c = call_case("small_trace", "small call, invocation trace to a file", "ns/call",
+                       [&f] { f.sessions->checkToken(f.plain); });
+    c.begin = [&f] { sm_bench::trace_invocations(f.trace_file); };
+    c.end = [] { sm_bench::trace_invocations(""); };
+    add(std::move(c));
+  }
   add(call_case("enum", "enum result (getSystemMode)", "ns/call", [&f] {
     if (f.sessions->getSystemMode(f.plain) != Norvsm::RUNTIME_MODE)
       wrong("getSystemMode: not RUNTIME_MODE");
@@ -485,6 +512,7 @@ int main(int argc, char **argv) {
   int status = 0;
   try {
     f.plain_ior = read_ior(ior_dir, "ProductSessionManager");
+    f.trace_file = ior_dir + "/" + sm_bench::binding_name + "-trace.log";
     if (!tls_ior_dir.empty()) f.tls_ior = read_ior(tls_ior_dir, "ProductSessionManager");
     CORBA::ORB_var orb =
         shared_orb ? sm_bench::init_orb(argv[0], threads, f.tls_ca) : CORBA::ORB::_nil();
@@ -510,6 +538,13 @@ int main(int argc, char **argv) {
       std::fflush(stdout);
       std::string failure;
       try {
+        if (c.begin) c.begin();
+        struct End {
+          const Case &c;
+          ~End() {
+            if (c.end) c.end();
+          }
+        } end{c};
         measure(c, budget);
       } catch (const CORBA::Exception &e) {
         failure = describe(e);
@@ -527,6 +562,10 @@ int main(int argc, char **argv) {
     f.users = Norvsm::ProductUserManager::_nil();
     f.tls_sessions = Norvsm::ProductSessionManager::_nil();
     f.tls_users = Norvsm::ProductUserManager::_nil();
+    f.intercepted = Norvsm::ProductSessionManager::_nil();
+    if (!CORBA::is_nil(f.intercepted_orb.in()) && f.intercepted_orb.in() != orb.in())
+      f.intercepted_orb->destroy();
+    f.intercepted_orb = CORBA::ORB::_nil();
     if (shared_orb) orb->destroy();
   } catch (const CORBA::Exception &e) {
     std::fprintf(stderr, "%s (%s): %s\n", argv[0], sm_bench::binding_name, describe(e).c_str());

@@ -4,6 +4,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Exception.h"
+#include "orb/core/Figures.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/Objref_VarOut_T.h"
 #include "orb/core/Sequence_T.h"

@@ -9,10 +9,13 @@
 // destroyed. Extraction succeeds only when the Any's TypeCode is equivalent
 // to the requested type; otherwise it gives false and a null/nil result.
 //
-// Threads: an Any is a value like any other; const use from several threads
-// is safe except that the first typed extraction from a value read off a
-// stream replaces the content (it decodes once), so such first extractions
-// from one Any must not run concurrently.
+// Extraction never changes what an Any holds or sends: a value read off a
+// stream is decoded at its first typed extraction and kept beside the bytes
+// received, which the Any goes on sending under the TypeCode received (a
+// peer's version of a type may have another layout under the same id).
+//
+// Threads: an Any is a value like any other; const use from several threads,
+// extractions included, is safe.
 //
 // The insertion and extraction operators of the basic types live in
 // namespace CORBA (found by argument-dependent lookup wherever an Any is

@@ -46,13 +46,19 @@ size_t value_size(CORBA::TCKind kind) {
   }
 }
 
+// What an extraction decodes: a value of this kind, for an Any of that type.
 struct Decode_Target {
+  CORBA::TCKind kind;
+  CORBA::TypeCode_ptr tc;
+};
+
+struct Decode_Into {
   CORBA::TCKind kind;
   void *value;
 };
 
 CORBA::Boolean decode_target(TAO_InputCDR &cdr, void *target) {
-  Decode_Target *t = static_cast<Decode_Target *>(target);
+  Decode_Into *t = static_cast<Decode_Into *>(target);
   return TAO::Any_Basic_Impl::decode_kind(cdr, t->kind, t->value);
 }
 
@@ -88,17 +94,27 @@ CORBA::Boolean Any_Basic_Impl::extract(const CORBA::Any &any, CORBA::TypeCode_pt
     std::memcpy(value, &narrow->value_, value_size(narrow->kind_));
     return true;
   }
-  const CORBA::TCKind kind = base_kind(any_tc);
-  if (value_size(kind) == 0) return false;
+  const Decode_Target kind{base_kind(any_tc), any_tc};
+  if (value_size(kind.kind) == 0) return false;
+  const Any_Basic_Impl *kept =
+      static_cast<const Any_Basic_Impl *>(impl->decoded(Decoding{&is_it, &make, &kind}));
+  if (!kept) return false;
+  std::memcpy(value, &kept->value_, value_size(kept->kind_));
+  return true;
+}
+
+bool Any_Basic_Impl::is_it(const Any_Impl &kept, const void *context) {
+  const Any_Basic_Impl *basic = dynamic_cast<const Any_Basic_Impl *>(&kept);
+  return basic && basic->kind_ == static_cast<const Decode_Target *>(context)->kind;
+}
+
+Any_Impl *Any_Basic_Impl::make(const Any_Impl &encoded, const void *context) {
+  const Decode_Target *target = static_cast<const Decode_Target *>(context);
   Value decoded;
   std::memset(&decoded, 0, sizeof decoded);
-  Decode_Target target{kind, &decoded};
-  if (!impl->decode_encoded(&decode_target, &target)) return false;
-  // Keep the decoded value, so the bytes are decoded only once.
-  Any_Basic_Impl *fresh = new (std::nothrow) Any_Basic_Impl(any_tc, kind, &decoded);
-  if (fresh) const_cast<CORBA::Any &>(any).replace(fresh);
-  std::memcpy(value, &decoded, value_size(kind));
-  return true;
+  Decode_Into into{target->kind, &decoded};
+  if (!encoded.decode_encoded(&decode_target, &into)) return nullptr;
+  return new (std::nothrow) Any_Basic_Impl(target->tc, target->kind, &decoded);
 }
 
 CORBA::Boolean Any_Basic_Impl::marshal_value(TAO_OutputCDR &cdr) {

@@ -29,6 +29,9 @@ class SM_ORB_EXPORT Any_Basic_Impl : public Any_Impl {
 
  private:
   Any_Basic_Impl(CORBA::TypeCode_ptr tc, CORBA::TCKind kind, const void *value);
+  // The typed impl of an encoded one (Any_Impl::Decoding).
+  static bool is_it(const Any_Impl &kept, const void *context);
+  static Any_Impl *make(const Any_Impl &encoded, const void *context);
   union Value {
     CORBA::Short s;
     CORBA::UShort us;

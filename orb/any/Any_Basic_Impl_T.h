@@ -23,26 +23,20 @@ class Any_Basic_Impl_T : public Any_Impl {
   }
 
   // True when the Any's TypeCode is equivalent to tc and it holds a T;
-  // `value` is then set, and left untouched otherwise.
+  // `value` is then set, and left untouched otherwise. An Any read from a
+  // stream is decoded once and keeps its bytes (see Any_Impl).
   static CORBA::Boolean extract(const CORBA::Any &any, CORBA::TypeCode_ptr tc, T &value) {
     Any_Impl *impl = any.impl();
     if (!impl || !tc) return false;
     CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
     if (!any_tc->equivalent(tc)) return false;
-    if (!impl->encoded()) {
-      Any_Basic_Impl_T *narrow = dynamic_cast<Any_Basic_Impl_T *>(impl);
-      if (!narrow) return false;
-      value = narrow->value_;
-      return true;
+    if (impl->encoded()) {
+      impl = impl->decoded(Decoding{&Any_Basic_Impl_T::is_it, &Any_Basic_Impl_T::make, any_tc});
+      if (!impl) return false;
     }
-    Any_Basic_Impl_T *fresh = new (std::nothrow) Any_Basic_Impl_T(any_tc, T());
-    if (!fresh) return false;
-    if (!impl->decode_encoded(&Any_Basic_Impl_T::decode_into, fresh)) {
-      fresh->_remove_ref();
-      return false;
-    }
-    value = fresh->value_;
-    const_cast<CORBA::Any &>(any).replace(fresh);
+    Any_Basic_Impl_T *narrow = dynamic_cast<Any_Basic_Impl_T *>(impl);
+    if (!narrow) return false;
+    value = narrow->value_;
     return true;
   }
 
@@ -62,6 +56,20 @@ class Any_Basic_Impl_T : public Any_Impl {
  private:
   static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
     return static_cast<Any_Basic_Impl_T *>(target)->demarshal_value(cdr);
+  }
+  static bool is_it(const Any_Impl &kept, const void *) {
+    return dynamic_cast<const Any_Basic_Impl_T *>(&kept) != nullptr;
+  }
+  // context: the Any's TypeCode
+  static Any_Impl *make(const Any_Impl &encoded, const void *context) {
+    CORBA::TypeCode_ptr tc = static_cast<CORBA::TypeCode_ptr>(const_cast<void *>(context));
+    Any_Basic_Impl_T *fresh = new (std::nothrow) Any_Basic_Impl_T(tc, T());
+    if (!fresh) return nullptr;
+    if (!encoded.decode_encoded(&Any_Basic_Impl_T::decode_into, fresh)) {
+      fresh->_remove_ref();
+      return nullptr;
+    }
+    return fresh;
   }
 
   T value_;

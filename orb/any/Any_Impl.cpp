@@ -42,4 +42,6 @@ bool Any_Impl::encoded() const { return false; }
 
 CORBA::Boolean Any_Impl::decode_encoded(Value_Decoder, void *) const { return false; }
 
+Any_Impl *Any_Impl::decoded(const Decoding &) const { return nullptr; }
+
 }  // namespace TAO

@@ -4,9 +4,11 @@
 // An impl either holds a typed C++ value (the templates Any_Impl_T,
 // Any_Dual_Impl_T, Any_Basic_Impl_T and the basic impls) or, for an Any read
 // from a stream, the value's marshalled bytes ("encoded"). A typed extraction
-// from an encoded impl decodes the bytes once through decode_encoded() and
-// replaces the Any's content with the typed impl, so later extractions return
-// the same value.
+// from an encoded impl decodes the bytes once (decoded()) into a typed impl
+// that the encoded one keeps beside its bytes: later extractions return the
+// same value, and the Any keeps its content, so it still sends the bytes it
+// received under the TypeCode it received (an equivalent type need not have
+// the same layout: a peer's other version of a type has the same id).
 #ifndef SM_ORB_ANY_ANY_IMPL_H
 #define SM_ORB_ANY_ANY_IMPL_H
 
@@ -62,6 +64,21 @@ class SM_ORB_EXPORT Any_Impl {
   // On an encoded impl: runs `decode` on a fresh stream positioned at the
   // value (the impl's bytes stay as they were). False otherwise.
   virtual CORBA::Boolean decode_encoded(Value_Decoder decode, void *target) const;
+
+  // How a typed extraction decodes an encoded impl: `is_it` recognises a
+  // typed impl of the caller's type, `make` makes one from the encoded impl
+  // (through decode_encoded; null when the bytes do not decode as that
+  // type); both get `context`.
+  struct Decoding {
+    bool (*is_it)(const Any_Impl &kept, const void *context);
+    Any_Impl *(*make)(const Any_Impl &encoded, const void *context);
+    const void *context;
+  };
+  // On an encoded impl: the typed impl of the caller's type, made at the
+  // first call and kept by this impl (so pointers into it stay valid while
+  // this impl lives); not counted. Null when the value does not decode as
+  // that type, and on an impl that holds no bytes.
+  virtual Any_Impl *decoded(const Decoding &how) const;
 
   Any_Impl(const Any_Impl &) = delete;
   Any_Impl &operator=(const Any_Impl &) = delete;

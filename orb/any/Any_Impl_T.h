@@ -48,7 +48,8 @@ class Any_Impl_T : public Any_Impl {
 
   // `value` is set nil first. True when the Any holds a reference of a type
   // equivalent to tc; `value` then points at it (the Any keeps owning it).
-  // An Any read from a stream is decoded here, once.
+  // An Any read from a stream is decoded here, once, and keeps its bytes
+  // (see Any_Impl).
   static CORBA::Boolean extract(const CORBA::Any &any, _tao_destructor destructor,
                                 CORBA::TypeCode_ptr tc, T *&value) {
     value = nullptr;
@@ -56,20 +57,14 @@ class Any_Impl_T : public Any_Impl {
     if (!impl || !tc) return false;
     CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
     if (!any_tc->equivalent(tc)) return false;
-    if (!impl->encoded()) {
-      Any_Impl_T *narrow = dynamic_cast<Any_Impl_T *>(impl);
-      if (!narrow) return false;
-      value = narrow->value_;
-      return true;
+    if (impl->encoded()) {
+      const Made_From from{destructor, any_tc};
+      impl = impl->decoded(Decoding{&Any_Impl_T::is_it, &Any_Impl_T::make, &from});
+      if (!impl) return false;
     }
-    Any_Impl_T *fresh = new (std::nothrow) Any_Impl_T(destructor, any_tc, nullptr);
-    if (!fresh) return false;
-    if (!impl->decode_encoded(&Any_Impl_T::decode_into, fresh)) {
-      fresh->_remove_ref();
-      return false;
-    }
-    value = fresh->value_;
-    const_cast<CORBA::Any &>(any).replace(fresh);
+    Any_Impl_T *narrow = dynamic_cast<Any_Impl_T *>(impl);
+    if (!narrow) return false;
+    value = narrow->value_;
     return true;
   }
 
@@ -104,6 +99,23 @@ class Any_Impl_T : public Any_Impl {
  private:
   static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
     return static_cast<Any_Impl_T *>(target)->demarshal_value(cdr);
+  }
+  struct Made_From {
+    _tao_destructor destructor;
+    CORBA::TypeCode_ptr tc;
+  };
+  static bool is_it(const Any_Impl &kept, const void *) {
+    return dynamic_cast<const Any_Impl_T *>(&kept) != nullptr;
+  }
+  static Any_Impl *make(const Any_Impl &encoded, const void *context) {
+    const Made_From *from = static_cast<const Made_From *>(context);
+    Any_Impl_T *fresh = new (std::nothrow) Any_Impl_T(from->destructor, from->tc, nullptr);
+    if (!fresh) return nullptr;
+    if (!encoded.decode_encoded(&Any_Impl_T::decode_into, fresh)) {
+      fresh->_remove_ref();
+      return nullptr;
+    }
+    return fresh;
   }
 
   T *value_;

@@ -50,8 +50,15 @@ bool string_bound(CORBA::TypeCode_ptr tc, CORBA::ULong &bound) {
   return true;
 }
 
+// What an extraction decodes: a string of this bound, for an Any of that type.
 struct Decode_Target_Bound {
-  void *value;
+  CORBA::TypeCode_ptr tc;
+  CORBA::ULong bound;
+};
+
+template <typename CharT>
+struct Decode_Into {
+  CharT *value;
   CORBA::ULong bound;
 };
 
@@ -115,17 +122,30 @@ CORBA::Boolean Any_String_Impl_T<CharT>::extract(const CORBA::Any &any, CORBA::U
     s = narrow->value_;
     return true;
   }
-  CharT *decoded = nullptr;
-  Decode_Target_Bound target{&decoded, bound};
-  if (!impl->decode_encoded(&Any_String_Impl_T::decode_into, &target)) return false;
-  Any_String_Impl_T *fresh = new (std::nothrow) Any_String_Impl_T(any_tc, decoded);
-  if (!fresh) {
-    String_Traits<CharT>::free(decoded);
-    return false;
-  }
-  const_cast<CORBA::Any &>(any).replace(fresh);
-  s = decoded;
+  const Decode_Target_Bound target{any_tc, bound};
+  const Any_String_Impl_T *kept =
+      static_cast<const Any_String_Impl_T *>(impl->decoded(Decoding{&is_it, &make, &target}));
+  if (!kept) return false;
+  s = kept->value_;
   return true;
+}
+
+template <typename CharT>
+bool Any_String_Impl_T<CharT>::is_it(const Any_Impl &kept, const void *) {
+  return dynamic_cast<const Any_String_Impl_T *>(&kept) != nullptr;
+}
+
+template <typename CharT>
+Any_Impl *Any_String_Impl_T<CharT>::make(const Any_Impl &encoded, const void *context) {
+  const Decode_Target_Bound *target = static_cast<const Decode_Target_Bound *>(context);
+  Decode_Into<CharT> into{nullptr, target->bound};
+  if (!encoded.decode_encoded(&Any_String_Impl_T::decode_into, &into)) {
+    String_Traits<CharT>::free(into.value);  // read, but not the whole value
+    return nullptr;
+  }
+  Any_String_Impl_T *fresh = new (std::nothrow) Any_String_Impl_T(target->tc, into.value);
+  if (!fresh) String_Traits<CharT>::free(into.value);
+  return fresh;
 }
 
 template <typename CharT>
@@ -136,14 +156,14 @@ CORBA::Boolean Any_String_Impl_T<CharT>::marshal_value(TAO_OutputCDR &cdr) {
 
 template <typename CharT>
 CORBA::Boolean Any_String_Impl_T<CharT>::decode_into(TAO_InputCDR &cdr, void *target) {
-  Decode_Target_Bound *t = static_cast<Decode_Target_Bound *>(target);
+  Decode_Into<CharT> *t = static_cast<Decode_Into<CharT> *>(target);
   CharT *fresh = nullptr;
   if (!(cdr >> fresh)) return false;
   if (t->bound != 0 && length_of(fresh) > t->bound) {
     String_Traits<CharT>::free(fresh);
     return false;
   }
-  *static_cast<CharT **>(t->value) = fresh;
+  t->value = fresh;
   return true;
 }
 

@@ -16,7 +16,8 @@ class Any_String_Impl_T : public Any_Impl {
   // string is then freed).
   static void insert(CORBA::Any &any, const CharT *s, CORBA::ULong bound, bool adopt);
   // True when the Any holds a string whose TypeCode has exactly `bound`;
-  // `s` then points at it (the Any keeps owning it), else null.
+  // `s` then points at it (the Any keeps owning it), else null. An Any read
+  // from a stream is decoded once and keeps its bytes (see Any_Impl).
   static CORBA::Boolean extract(const CORBA::Any &any, CORBA::ULong bound, const CharT *&s);
 
   CORBA::Boolean marshal_value(TAO_OutputCDR &cdr) override;
@@ -28,6 +29,9 @@ class Any_String_Impl_T : public Any_Impl {
  private:
   Any_String_Impl_T(CORBA::TypeCode_ptr tc, CharT *s);
   static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target);
+  // The typed impl of an encoded one (Any_Impl::Decoding).
+  static bool is_it(const Any_Impl &kept, const void *context);
+  static Any_Impl *make(const Any_Impl &encoded, const void *context);
   CharT *value_;
 };
 

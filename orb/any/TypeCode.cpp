@@ -13,7 +13,9 @@
 #include "orb/core/SystemException.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace TAO {
@@ -74,22 +76,52 @@ constexpr unsigned MAX_COMPARE_DEPTH = 256;
 // comparisons give up (false) after this many steps.
 constexpr unsigned long MAX_COMPARE_STEPS = 200000;
 
+// The pairs of nodes a comparison has met: a short list, and a hash set
+// once the list grows long (TypeCodes read from a stream may be large).
+class Pair_Set {
+ public:
+  // Adds the pair; false when it was there already.
+  bool insert(const Node &a, const Node &b) {
+    const Key k{a, b};
+    if (many_.empty()) {
+      for (const Key &f : few_)
+        if (f == k) return false;
+      if (few_.size() < FEW) {
+        few_.push_back(k);
+        return true;
+      }
+      many_.insert(few_.begin(), few_.end());
+    }
+    return many_.insert(k).second;
+  }
+
+ private:
+  static constexpr size_t FEW = 32;
+  struct Key {
+    Node a, b;
+    bool operator==(const Key &o) const { return a == o.a && b == o.b; }
+  };
+  struct Hash {
+    size_t operator()(const Key &k) const {
+      const std::hash<const void *> h;
+      return h(k.a.tc) * 31 + h(k.b.tc) + (k.a.compact ? 7 : 0) + (k.b.compact ? 13 : 0);
+    }
+  };
+  std::vector<Key> few_;
+  std::unordered_set<Key, Hash> many_;
+};
+
 struct Compare_Context {
   explicit Compare_Context(bool equiv) : equivalent(equiv) {}
   bool equivalent;
   unsigned depth = 0;
   unsigned long steps = 0;
-  // Pairs being compared further up. A pair met again (a recursive type) is
-  // assumed equal: the comparison in progress decides. Named types are
-  // matched by their ids, since compacted TypeCodes are new objects at every
-  // query.
-  struct Active {
-    const CORBA::TypeCode *a;
-    const CORBA::TypeCode *b;
-    std::string ida;
-    std::string idb;
-  };
-  std::vector<Active> active;
+  // The pairs of nodes compared or being compared. A pair met again counts
+  // as equal: met further up, it is a recursive type whose comparison in
+  // progress decides; met earlier, it was equal, since any difference ends
+  // the whole comparison false. So each pair is compared once, and a pair
+  // not met yet is always compared, whatever ids it shares with another.
+  Pair_Set met;
 };
 
 bool compare(const CORBA::TypeCode *a, const CORBA::TypeCode *b, Compare_Context &cx);
@@ -183,21 +215,13 @@ bool compare(const CORBA::TypeCode *a, const CORBA::TypeCode *b, Compare_Context
   if (a == b) return true;
   if (!a || !b || a->kind() != b->kind()) return false;
 
-  std::string ida, idb;
-  if (params(a->kind()) & P_ID) {
-    ida = a->id();
-    idb = b->id();
-  }
-  for (const Compare_Context::Active &act : cx.active) {
-    if (act.a == a && act.b == b) return true;
-    if (!ida.empty() && !idb.empty() && act.ida == ida && act.idb == idb) return true;
-  }
+  const Node na = node_of(a), nb = node_of(b);
+  if (na == nb) return true;  // two compactions of one node
+  if (!cx.met.insert(na, nb)) return true;
   if (cx.depth >= MAX_COMPARE_DEPTH || ++cx.steps > MAX_COMPARE_STEPS) return false;
 
   ++cx.depth;
-  cx.active.push_back(Compare_Context::Active{a, b, std::move(ida), std::move(idb)});
   const bool result = compare_params(a, b, cx);
-  cx.active.pop_back();
   --cx.depth;
   return result;
 }
@@ -256,9 +280,24 @@ class Compact_TypeCode final : public CORBA::TypeCode, private TAO::True_RefCoun
   }
 
   CORBA::TypeCode_var original_;
+
+  friend Node TAO::TypeCode::node_of(const CORBA::TypeCode *tc);
 };
 
 }  // namespace
+
+namespace TAO {
+namespace TypeCode {
+Node node_of(const CORBA::TypeCode *tc) {
+  Node n{tc, false};
+  while (const Compact_TypeCode *c = dynamic_cast<const Compact_TypeCode *>(n.tc)) {
+    n.tc = c->original_.in();
+    n.compact = true;
+  }
+  return n;
+}
+}  // namespace TypeCode
+}  // namespace TAO
 
 namespace CORBA {
 

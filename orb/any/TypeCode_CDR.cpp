@@ -2,8 +2,8 @@
 //
 // Theory of operation. Writing walks a TypeCode through its public queries
 // (so any implementation can be written) and keeps the chain of TypeCodes
-// being written: meeting one of them again (a recursive type) writes an
-// indirection to its kind instead. Encapsulations are written in place with
+// being written: meeting one of them again (the same node, see node_of: a
+// recursive type) writes an indirection to its kind instead. Encapsulations are written in place with
 // a patched length, so all positions are those of the one stream.
 //
 // Reading builds a graph of Decoded_TypeCode nodes that share one count
@@ -12,8 +12,9 @@
 // last reference to any of its nodes goes. Basic kinds are the static
 // constants. Indirections may name any TypeCode already read within the same
 // top-level TypeCode (enclosing or earlier); one naming an enclosing
-// TypeCode (a cycle) must name a kind that can contain itself. Every count is checked against
-// the bytes left before anything is reserved, and nesting is bounded.
+// TypeCode (a cycle) must name a kind that can contain itself, through a
+// sequence or a value type between. Every count is checked against the
+// bytes left before anything is reserved, and nesting is bounded.
 #include "orb/any/Any.h"
 #include "orb/any/Any_Basic_Impl.h"
 #include "orb/any/Any_Minor_Codes.h"
@@ -77,9 +78,7 @@ bool valid_discriminator(CORBA::TCKind k) {
 // writing
 
 struct Out_Frame {
-  const CORBA::TypeCode *tc;
-  CORBA::TCKind kind;
-  std::string id;  // matched too: compacted TypeCodes are new objects per query
+  Node node;
   size_t position;
 };
 
@@ -91,25 +90,25 @@ class Writer {
     if (!tc) return fail(TAO::CDR_Error::BadParam, TAO::Minor::NIL_TYPECODE);
     if (!TAO::pad_zero(cdr_, 4)) return false;
     const size_t here = cdr_.total_length();
-    std::string id;
-    if (params(tc->kind()) & P_ID) id = tc->id();
-    // Only a type that can contain itself is written as an indirection, and
-    // only to an enclosing TypeCode of the same kind and id: another kind
-    // under the same id (an alias naming a struct of that id) is written in
-    // full.
-    const CORBA::TCKind kind = tc->kind();
-    for (const Out_Frame &f : stack_) {
-      if (can_recurse(kind) && f.kind == kind && (f.tc == tc || (!id.empty() && f.id == id))) {
-        const CORBA::Long offset =
-            static_cast<CORBA::Long>(static_cast<long long>(f.position) -
-                                     static_cast<long long>(here + 4));
-        return cdr_.write_ulong(INDIRECTION) && cdr_.write_long(offset);
+    // A TypeCode met again inside itself (the same node, not merely one
+    // with its id: a struct may hold another struct of the same id) is a
+    // recursive type, written as an indirection to its kind; only the kinds
+    // that can contain themselves are.
+    const Node node = node_of(tc);
+    if (can_recurse(tc->kind())) {
+      for (const Out_Frame &f : stack_) {
+        if (f.node == node) {
+          const CORBA::Long offset =
+              static_cast<CORBA::Long>(static_cast<long long>(f.position) -
+                                       static_cast<long long>(here + 4));
+          return cdr_.write_ulong(INDIRECTION) && cdr_.write_long(offset);
+        }
       }
     }
     if (stack_.size() >= MAX_DEPTH || ++written_ > MAX_WRITTEN)
       return fail(TAO::CDR_Error::Marshal, TAO::Minor::TYPECODE_TOO_DEEP);
     if (!cdr_.write_ulong(tc->kind())) return false;
-    stack_.push_back(Out_Frame{tc, kind, std::move(id), here});
+    stack_.push_back(Out_Frame{node, here});
     const bool ok = write_params(tc);
     stack_.pop_back();
     return ok;
@@ -117,9 +116,7 @@ class Writer {
 
   // The parameters of tc, whose kind was written at `position`.
   bool write_params_at(const CORBA::TypeCode *tc, size_t position) {
-    std::string id;
-    if (params(tc->kind()) & P_ID) id = tc->id();
-    stack_.push_back(Out_Frame{tc, tc->kind(), std::move(id), position});
+    stack_.push_back(Out_Frame{node_of(tc), position});
     const bool ok = write_params(tc);
     stack_.pop_back();
     return ok;
@@ -476,10 +473,7 @@ class Reader {
       const char *target = cdr_.rd_ptr() - 4 + offset;
       for (const auto &seen : seen_) {
         if (seen.first == target) {
-          // A TypeCode still being read is a cycle: only a kind that can
-          // contain itself may be one.
-          if (!can_recurse(seen.second->kind()) && open(seen.second))
-            return fail(TAO::Minor::BAD_TYPECODE_INDIRECTION);
+          if (!acyclic_or_legal(seen.second)) return fail(TAO::Minor::BAD_TYPECODE_INDIRECTION);
           out = seen.second;
           return true;
         }
@@ -502,9 +496,21 @@ class Reader {
     return ok;
   }
 
-  bool open(const CORBA::TypeCode *tc) const {
-    for (const CORBA::TypeCode *o : open_)
-      if (o == tc) return true;
+  // A TypeCode still being read is a cycle: only a kind that can contain
+  // itself may be one, and only through what holds its elements apart (a
+  // sequence) or by reference (a value type); a struct or union that holds
+  // itself directly has no value of finite size.
+  bool acyclic_or_legal(const CORBA::TypeCode *tc) const {
+    size_t i = 0;
+    while (i < open_.size() && open_[i] != tc) ++i;
+    if (i == open_.size()) return true;  // an earlier TypeCode, shared
+    if (!can_recurse(tc->kind())) return false;
+    for (; i < open_.size(); ++i) {
+      const CORBA::TCKind k = open_[i]->kind();
+      if (k == CORBA::tk_sequence || k == CORBA::tk_value || k == CORBA::tk_event ||
+          k == CORBA::tk_value_box)
+        return true;
+    }
     return false;
   }
 

@@ -27,6 +27,17 @@ unsigned params(CORBA::ULong kind);
 // Whether a kind's parameters travel in an encapsulation.
 bool is_complex(CORBA::ULong kind);
 
+// The node a TypeCode stands for, by which recursion is recognised (never by
+// repository id: two nodes may carry the same id and differ). A compacted
+// TypeCode is a new object at every query and stands for the node it
+// compacts, told apart from that node itself by `compact`.
+struct Node {
+  const CORBA::TypeCode *tc;
+  bool compact;
+  bool operator==(const Node &o) const { return tc == o.tc && compact == o.compact; }
+};
+Node node_of(const CORBA::TypeCode *tc);
+
 }  // namespace TypeCode
 }  // namespace TAO
 

@@ -262,6 +262,46 @@ class Walker {
     return walk(mt.in());
   }
 
+  // A wide character's alignment depends on the GIOP version of the copy.
+  bool copy_wchar(CORBA::TypeCode_ptr tc) {
+    CORBA::WChar v;
+    if (!in_.read_wchar(v)) return truncated();
+    return !out_ || (TAO::pad_zero(*out_, TAO::value_alignment(tc, *out_)) &&
+                     out_->write_wchar(v));
+  }
+
+  // An Any: its TypeCode, then a value of that type.
+  bool walk_any() {
+    CORBA::TypeCode_var inner;
+    if (!(in_ >> inner.out())) return false;
+    if (out_ && !(*out_ << inner.in())) return false;
+    return walk(inner.in());
+  }
+
+  bool walk_typecode() {
+    CORBA::TypeCode_var inner;
+    if (!(in_ >> inner.out())) return false;
+    return !out_ || (*out_ << inner.in());
+  }
+
+  bool walk_principal() {
+    CORBA::ULong n = 0;
+    return copy_ulong(n) && copy_octets(n);
+  }
+
+  // The count, checked against the bound and the bytes left, then the
+  // elements.
+  bool walk_sequence(CORBA::TypeCode_ptr tc) {
+    CORBA::ULong n = 0;
+    if (!copy_ulong(n)) return false;
+    const CORBA::ULong bound = tc->length();
+    if (bound != 0 && n > bound) return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    CORBA::TypeCode_var element = tc->content_type();
+    if (!zero_size(element.in()) && n > in_.available())
+      return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
+    return walk_elements(element.in(), n);
+  }
+
   bool walk_kind(CORBA::TypeCode_ptr tc) {
     switch (tc->kind()) {
       case CORBA::tk_null:
@@ -291,31 +331,18 @@ class Walker {
         return copy<CORBA::Char>(&TAO_InputCDR::read_char, &ACE_OutputCDR::write_char, 1);
       case CORBA::tk_octet:
         return copy<CORBA::Octet>(&TAO_InputCDR::read_octet, &ACE_OutputCDR::write_octet, 1);
-      case CORBA::tk_wchar: {
-        CORBA::WChar v;
-        if (!in_.read_wchar(v)) return truncated();
-        return !out_ || (TAO::pad_zero(*out_, TAO::value_alignment(tc, *out_)) &&
-                         out_->write_wchar(v));
-      }
+      case CORBA::tk_wchar:
+        return copy_wchar(tc);
       case CORBA::tk_string:
         return walk_string();
       case CORBA::tk_wstring:
         return walk_wstring();
-      case CORBA::tk_any: {
-        CORBA::TypeCode_var inner;
-        if (!(in_ >> inner.out())) return false;
-        if (out_ && !(*out_ << inner.in())) return false;
-        return walk(inner.in());
-      }
-      case CORBA::tk_TypeCode: {
-        CORBA::TypeCode_var inner;
-        if (!(in_ >> inner.out())) return false;
-        return !out_ || (*out_ << inner.in());
-      }
-      case CORBA::tk_Principal: {
-        CORBA::ULong n = 0;
-        return copy_ulong(n) && copy_octets(n);
-      }
+      case CORBA::tk_any:
+        return walk_any();
+      case CORBA::tk_TypeCode:
+        return walk_typecode();
+      case CORBA::tk_Principal:
+        return walk_principal();
       case CORBA::tk_objref:
         return walk_objref();
       case CORBA::tk_except:
@@ -325,16 +352,8 @@ class Walker {
         return walk_members(tc);
       case CORBA::tk_union:
         return walk_union(tc);
-      case CORBA::tk_sequence: {
-        CORBA::ULong n = 0;
-        if (!copy_ulong(n)) return false;
-        const CORBA::ULong bound = tc->length();
-        if (bound != 0 && n > bound) return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
-        CORBA::TypeCode_var element = tc->content_type();
-        if (!zero_size(element.in()) && n > in_.available())
-          return fail(TAO::Minor::CDR_LENGTH_TOO_LARGE);
-        return walk_elements(element.in(), n);
-      }
+      case CORBA::tk_sequence:
+        return walk_sequence(tc);
       case CORBA::tk_array: {
         CORBA::TypeCode_var element = tc->content_type();
         return walk_elements(element.in(), tc->length());
@@ -499,6 +518,20 @@ CORBA::Boolean Unknown_IDL_Type::decode_encoded(Value_Decoder decode, void *targ
   } catch (const CORBA::Exception &) {
     return false;
   }
+}
+
+Any_Impl *Unknown_IDL_Type::decoded(const Decoding &how) const {
+  std::lock_guard<std::mutex> guard(decoded_.lock);
+  for (Any_Impl *kept : decoded_.impls)
+    if (how.is_it(*kept, how.context)) return kept;
+  decoded_.impls.reserve(decoded_.impls.size() + 1);
+  Any_Impl *fresh = how.make(*this, how.context);
+  if (fresh) decoded_.impls.push_back(fresh);
+  return fresh;
+}
+
+Unknown_IDL_Type::Decoded_Values::~Decoded_Values() {
+  for (Any_Impl *kept : impls) kept->_remove_ref();
 }
 
 // The alignment of a value's first primitive, so that the padding before it

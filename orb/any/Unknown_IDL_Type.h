@@ -1,8 +1,9 @@
 // TAO::Unknown_IDL_Type: the content of an Any read from a stream, kept as
 // the value's bytes together with the stream's byte order, GIOP version and
-// code set translators. A typed extraction decodes the bytes once (see
-// Any_Impl); writing the Any again re-encodes the value by its TypeCode, so
-// it suits any target stream.
+// code set translators. A typed extraction decodes the bytes once and the
+// typed value is kept here, beside them (see Any_Impl); writing the Any
+// again re-encodes the bytes by the TypeCode they came with, so it suits any
+// target stream and never depends on what was extracted.
 #ifndef SM_ORB_ANY_UNKNOWN_IDL_TYPE_H
 #define SM_ORB_ANY_UNKNOWN_IDL_TYPE_H
 
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TAO_Char_Translator;
 class TAO_WChar_Translator;
@@ -27,6 +29,8 @@ class Unknown_IDL_Type : public Any_Impl {
   bool encoded() const override { return true; }
   // The decoder must consume the value exactly.
   CORBA::Boolean decode_encoded(Value_Decoder decode, void *target) const override;
+  // Safe to call from several threads at once.
+  Any_Impl *decoded(const Decoding &how) const override;
   // For object references: the reference, decoded once and kept.
   CORBA::Boolean to_object(CORBA::Object_ptr &obj) const override;
 
@@ -48,6 +52,18 @@ class Unknown_IDL_Type : public Any_Impl {
   CORBA::Octet minor_;
   TAO_Char_Translator *char_translator_;  // process-wide instances
   TAO_WChar_Translator *wchar_translator_;
+
+  // The typed impls decoded from the bytes, one per C++ type extracted.
+  class Decoded_Values {
+   public:
+    Decoded_Values() = default;
+    Decoded_Values(const Decoded_Values &) = delete;
+    Decoded_Values &operator=(const Decoded_Values &) = delete;
+    ~Decoded_Values();
+    std::mutex lock;
+    std::vector<Any_Impl *> impls;  // counted
+  };
+  mutable Decoded_Values decoded_;
 
   mutable std::mutex object_lock_;
   mutable CORBA::Object_ptr object_;  // decoded reference, owned

@@ -1,4 +1,5 @@
 #include "orb/core/Trace.h"
+#include "orb/core/Trace_Reveal.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -7,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +24,9 @@ std::atomic<unsigned> mask{0};
 }
 
 namespace {
+
+// Trace_Reveal.h: off unless a test turns it on.
+std::atomic<bool> reveal{false};
 
 struct Destination {
   std::mutex lock;
@@ -46,16 +52,31 @@ std::uint64_t thread_id() {
   return id;
 }
 
-// 2027-01-02T16:20:00.123456Z
+// 2027-01-02T16:20:00.123456Z. The part to the second is formatted once
+// per second and thread: formatting it for every line cost more than the
+// rest of an invocation's record.
 std::string iso_time(std::int64_t us) {
-  const std::time_t s = static_cast<std::time_t>(us / 1000000);
-  std::tm tm{};
-  ::gmtime_r(&s, &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06uZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-                static_cast<unsigned>(us % 1000000));
-  return buf;
+  std::int64_t sec = us / 1000000, frac = us % 1000000;
+  if (frac < 0) frac += 1000000, --sec;
+  thread_local std::int64_t cached_sec = INT64_MIN;
+  thread_local char head[48];
+  thread_local int head_len = 0;
+  if (sec != cached_sec) {
+    const std::time_t t = static_cast<std::time_t>(sec);
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    head_len = std::snprintf(head, sizeof head, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,
+                             tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    if (head_len < 0 || head_len >= static_cast<int>(sizeof head)) head_len = 0;
+    cached_sec = sec;
+  }
+  char tail[8] = {'.', '0', '0', '0', '0', '0', '0', 'Z'};
+  for (int i = 6; i >= 1; --i, frac /= 10) tail[i] = static_cast<char>('0' + frac % 10);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(head_len) + sizeof tail);
+  out.append(head, static_cast<std::size_t>(head_len));
+  out.append(tail, sizeof tail);
+  return out;
 }
 
 void write_all(int fd, const std::string &line) {
@@ -138,7 +159,9 @@ void set_sink(Sink sink) {
 }
 
 Record::Record(Category c, const char *name)
-    : category_(c), name_(name), json_(format() == Format::json) {}
+    : category_(c), name_(name), json_(format() == Format::json) {
+  if (enabled(c)) fields_.reserve(192);  // an invocation's fields, without growing
+}
 
 Record::~Record() {
   if (!enabled(category_)) return;
@@ -204,24 +227,30 @@ Record &Record::flag(const char *k, bool v) {
 // line or a field; cut at max_text_length.
 void Record::text(const char *t) {
   fields_ += '"';
-  std::size_t n = 0;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(t); *p; ++p, ++n) {
+  // Runs of plain characters go in whole; the others one by one.
+  const char *run = t;
+  const char *p = t;
+  for (std::size_t n = 0; *p; ++p, ++n) {
     if (n == max_text_length) {
+      fields_.append(run, static_cast<std::size_t>(p - run));
       fields_ += "...";
+      run = nullptr;
       break;
     }
-    const unsigned char c = *p;
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c != '"' && c != '\\' && c >= 0x20 && c != 0x7F) continue;
+    fields_.append(run, static_cast<std::size_t>(p - run));
+    run = p + 1;
     if (c == '"' || c == '\\') {
       fields_ += '\\';
       fields_ += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
+    } else {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04x", c);
       fields_ += buf;
-    } else {
-      fields_ += static_cast<char>(c);
     }
   }
+  if (run) fields_.append(run, static_cast<std::size_t>(p - run));
   fields_ += '"';
 }
 
@@ -240,6 +269,25 @@ Record &Record::octets(const char *k, std::size_t length) {
   }
   return *this;
 }
+
+Record &Record::octets(const char *k, const void *data, std::size_t length) {
+  if (!reveal.load(std::memory_order_relaxed) || data == nullptr) return octets(k, length);
+  static const char digits[] = "0123456789abcdef";
+  key(k);
+  fields_ += json_ ? "{\"octets\":" + std::to_string(length) + ",\"hex\":\"" : "<hex ";
+  const unsigned char *p = static_cast<const unsigned char *>(data);
+  for (std::size_t i = 0; i < length; ++i) {
+    fields_ += digits[p[i] >> 4];
+    fields_ += digits[p[i] & 0xF];
+  }
+  fields_ += json_ ? "\"}" : ">";
+  return *this;
+}
+
+namespace testing {
+void reveal_octets(bool on) { reveal.store(on, std::memory_order_relaxed); }
+bool revealing_octets() { return reveal.load(std::memory_order_relaxed); }
+}  // namespace testing
 
 }  // namespace Trace
 }  // namespace TAO

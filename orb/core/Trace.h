@@ -11,7 +11,9 @@
 //
 // A record takes numbers, plain texts (escaped, and cut at max_text_length)
 // and octet sequences by length only: there is no way to put the bytes of
-// a token or a password into a trace line.
+// a token or a password into a trace line. (The runtime's own tests have a
+// switch that shows them, to prove that their search for a secret in the
+// trace can find one: orb/core/Trace_Reveal.h, never installed.)
 //
 // The settings are the process's (as TAO's debug level is), changeable at
 // any time from any thread; ORB_init applies -ORBDebugLevel, -ORBLogFile,
@@ -112,6 +114,10 @@ class SM_ORB_EXPORT Record {
   Record &field(const char *key, const std::string &text) { return field(key, text.c_str()); }
   // An octet sequence: its length only.
   Record &octets(const char *key, std::size_t length);
+  // The same where the bytes are at hand (a message body, an object key):
+  // still its length only; the bytes are read only under the tests'
+  // switch (Trace_Reveal.h).
+  Record &octets(const char *key, const void *data, std::size_t length);
 
  private:
   void key(const char *k);

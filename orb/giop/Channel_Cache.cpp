@@ -1,6 +1,7 @@
 #include "orb/giop/Channel_Cache.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/core/Trace.h"
 #include "orb/transport/TCP_Transport.h"
 
 #include <chrono>
@@ -14,6 +15,17 @@ namespace {
 constexpr size_t KEEP_IDLE_PER_ENTRY = 8;
 constexpr size_t MAX_IDLE_PER_ENTRY = 64;
 constexpr std::chrono::seconds TRIM_IDLE_AFTER{30};
+
+// The connection category: one line per connection made, refused,
+// found stale or closed, with the peer and the channel's class.
+void trace_channel(const char *event, TAO_GIOP_Channel &c, const char *reason = nullptr) {
+  if (!TAO::Trace::enabled(TAO::Trace::connection)) return;
+  TAO::Trace::Record r(TAO::Trace::connection, event);
+  r.field("peer", c.endpoint().host + ":" + std::to_string(c.endpoint().port))
+      .field("giop", "1." + std::to_string(c.giop_minor()))
+      .flag("tls", !c.transport().security_key().empty());
+  if (reason != nullptr) r.field("reason", reason);
+}
 
 TAO_Connector &tcp_connector() {
   static TAO_TCP_Connector *const instance = new TAO_TCP_Connector;  // stateless, never freed
@@ -83,15 +95,23 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(
     }
     // Checked outside the lock; a dead one is closed as channel goes.
     if (channel->usable_after_idle(always_check)) return channel;
+    trace_channel("stale", *channel, "closed by the peer or unusable after idle");
     check_in(channel.get());
   }
-  return connect(endpoint, giop_minor, codesets, deadline, failure_minor, security);
+  return open(endpoint, giop_minor, codesets, deadline, failure_minor, security, "connect");
 }
 
 TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(
     const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
     const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
     CORBA::ULong &failure_minor, Security security) {
+  return open(endpoint, giop_minor, codesets, deadline, failure_minor, security, "reconnect");
+}
+
+TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::open(
+    const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
+    const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
+    CORBA::ULong &failure_minor, Security security, const char *event) {
   TAO_Connector *const connector = connector_for(security);
   if (connector == nullptr) {
     failure_minor = TAO::Minor::TLS_REQUIRED;
@@ -99,9 +119,18 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(
   }
   std::unique_ptr<TAO_Transport> t =
       connector->connect(endpoint, deadline, failure_minor, &connects_);
-  if (!t) return nullptr;
+  if (!t) {
+    if (TAO::Trace::enabled(TAO::Trace::connection))
+      TAO::Trace::Record(TAO::Trace::connection, "refused")
+          .field("peer", endpoint.host + ":" + std::to_string(endpoint.port))
+          .flag("tls", security == Security::TLS)
+          .field("minor", failure_minor)
+          .field("cause", TAO_Connector::last_failure_text());
+    return nullptr;
+  }
   t->spin_budget(spin_budget_);
   Channel_Ptr channel(new TAO_GIOP_Channel(std::move(t), giop_minor, codesets));
+  trace_channel(event, *channel);
   // close_all may have come between the connect and here.
   if (!check_out(channel.get())) {
     failure_minor = TAO::Minor::CONNECT_FAILED;
@@ -115,30 +144,42 @@ void TAO_Channel_Cache::release(Channel_Ptr channel) {
   check_in(channel.get());
   if (!channel->transport().is_open()) return;
   channel->idle();
-  Channel_Ptr stale;
-  std::lock_guard<std::mutex> guard(lock_);
-  if (closed_) return;  // the channel closes as it goes
-  const std::string &security = channel->transport().security_key();
-  Entry *e = find(channel->endpoint(), channel->channel_class(), security);
-  if (e == nullptr) {
-    entries_.emplace_back(
-        new Entry{channel->endpoint(), channel->channel_class(), security, {}});
-    e = entries_.back().get();
-    e->idle.reserve(MAX_IDLE_PER_ENTRY);
+  Channel_Ptr stale;          // closed (and traced) once the lock is released
+  const char *why = nullptr;  // why `channel` is closed instead of kept
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (closed_) {
+      why = "orb destroyed";
+    } else {
+      const std::string &security = channel->transport().security_key();
+      Entry *e = find(channel->endpoint(), channel->channel_class(), security);
+      if (e == nullptr) {
+        entries_.emplace_back(
+            new Entry{channel->endpoint(), channel->channel_class(), security, {}});
+        e = entries_.back().get();
+        e->idle.reserve(MAX_IDLE_PER_ENTRY);
+      }
+      if (e->idle.size() >= MAX_IDLE_PER_ENTRY) {
+        why = "enough idle connections to the peer";
+      } else {
+        // The longest idle are at the front (channels are taken from the back).
+        if (e->idle.size() >= KEEP_IDLE_PER_ENTRY &&
+            channel->idle_since() - e->idle.front()->idle_since() > TRIM_IDLE_AFTER) {
+          stale = std::move(e->idle.front());
+          e->idle.erase(e->idle.begin());
+        }
+        e->idle.push_back(std::move(channel));
+      }
+    }
   }
-  if (e->idle.size() >= MAX_IDLE_PER_ENTRY) return;
-  // The longest idle are at the front (channels are taken from the back).
-  if (e->idle.size() >= KEEP_IDLE_PER_ENTRY &&
-      channel->idle_since() - e->idle.front()->idle_since() > TRIM_IDLE_AFTER) {
-    stale = std::move(e->idle.front());  // closed once the lock is released
-    e->idle.erase(e->idle.begin());
-  }
-  e->idle.push_back(std::move(channel));
+  if (stale) trace_channel("close", *stale, "idle too long");
+  if (why != nullptr) trace_channel("close", *channel, why);
 }
 
 void TAO_Channel_Cache::discard(Channel_Ptr channel) {
   if (!channel) return;
   check_in(channel.get());
+  trace_channel("close", *channel, "discarded after a failure or out of step");
   channel->transport().close();
 }
 
@@ -155,6 +196,9 @@ void TAO_Channel_Cache::close_all() {
   }
   connects_.abort_all();
   // The idle channels close here, outside the lock.
+  if (TAO::Trace::enabled(TAO::Trace::connection))
+    for (const auto &e : doomed)
+      for (const auto &c : e->idle) trace_channel("close", *c, "orb destroyed");
 }
 
 bool TAO_Channel_Cache::closed() const {
@@ -167,6 +211,29 @@ size_t TAO_Channel_Cache::idle_count() const {
   size_t n = 0;
   for (const auto &e : entries_) n += e->idle.size();
   return n;
+}
+
+std::vector<TAO::Figures::Connection> TAO_Channel_Cache::connections() const {
+  std::vector<TAO::Figures::Connection> out;
+  auto add = [&out](const TAO_GIOP_Channel &c, bool in_use) {
+    TAO::Figures::Connection f;
+    f.host = c.endpoint().host;
+    f.port = c.endpoint().port;
+    const TAO_Transport &t = c.transport();
+    f.tls = !t.security_key().empty();
+    f.in_use = in_use;
+    const TAO_Transport_Figures::Values v = t.figures().values();
+    f.bytes_sent = v.bytes_sent;
+    f.bytes_received = v.bytes_received;
+    f.messages_sent = v.messages_sent;
+    f.messages_received = v.messages_received;
+    out.push_back(std::move(f));
+  };
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const auto &e : entries_)
+    for (const Channel_Ptr &c : e->idle) add(*c, false);
+  for (const TAO_GIOP_Channel *c : in_use_) add(*c, true);
+  return out;
 }
 
 size_t TAO_Channel_Cache::in_use_count() const {

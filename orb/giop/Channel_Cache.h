@@ -13,6 +13,7 @@
 
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Figures.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/core/Endpoint.h"
 #include "orb/transport/Transport.h"
@@ -56,7 +57,7 @@ class TAO_Channel_Cache {
                       const TAO_Transport::Clock::time_point *deadline,
                       CORBA::ULong &failure_minor, Security security = Security::PLAIN,
                       bool always_check = false);
-  // Always a new channel.
+  // Always a new channel (a reconnect, after a reused one failed).
   Channel_Ptr connect(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,
                       const TAO_Transport::Clock::time_point *deadline,
@@ -78,6 +79,9 @@ class TAO_Channel_Cache {
   size_t idle_count() const;
   size_t in_use_count() const;
   size_t connecting_count() const { return connects_.count(); }
+  // Every channel open now, idle and in use: its peer, security and what
+  // it carried (TAO::Figures::snapshot).
+  std::vector<TAO::Figures::Connection> connections() const;
 
  private:
   // Entries are never removed, so that a steady set of endpoints costs no
@@ -90,6 +94,11 @@ class TAO_Channel_Cache {
   };
   Entry *find(const TAO_IIOP_Endpoint &endpoint, const TAO_Channel_Class &klass,
               const std::string &security);
+  // A new channel; `event` names it in the trace ("connect", "reconnect").
+  Channel_Ptr open(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
+                   const TAO_Negotiated_Codesets &codesets,
+                   const TAO_Transport::Clock::time_point *deadline, CORBA::ULong &failure_minor,
+                   Security security, const char *event);
   TAO_Connector *connector_for(Security security) const {
     return security == Security::TLS ? tls_ : connector_;
   }

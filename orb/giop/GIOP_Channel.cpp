@@ -6,6 +6,7 @@
 #include "orb/giop/GIOP_Byte_Source.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/giop/GIOP_Request_Header.h"
+#include "orb/giop/GIOP_Trace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -50,6 +51,7 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
   void deadline(const Clock::time_point *d) { deadline_ = d; }
   // Bytes received but not yet read (a peer that sent what nobody asked).
   bool empty() const { return begin_ == end_; }
+  TAO_Transport &transport() { return transport_; }
   // After a read from empty failed: whether no byte at all had come.
   bool nothing_received() const { return end_ == 0; }
   // A message of `bytes` more is arriving: a large one is received in
@@ -75,12 +77,17 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
     dst += have;
     n -= have;
     begin_ = end_ = 0;
-    if (n >= buf_.size() / 2) return from_io(transport_.recv_exact(dst, n, deadline_));
+    if (n >= buf_.size() / 2) {
+      const TAO_Transport::IO_Status s = transport_.recv_exact(dst, n, deadline_);
+      if (s == TAO_Transport::IO_Status::OK) transport_.figures().received(n);
+      return from_io(s);
+    }
     while (end_ < n) {
       size_t got = 0;
       const TAO_Transport::IO_Status s =
           transport_.recv_some(buf_.data() + end_, buf_.size() - end_, deadline_, got);
       if (s != TAO_Transport::IO_Status::OK) return from_io(s);
+      transport_.figures().received(got);
       end_ += got;
     }
     std::memcpy(dst, buf_.data(), n);
@@ -232,6 +239,7 @@ bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
     case Header_Check::BAD_VERSION:
       return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::BAD_GIOP_VERSION);
   }
+  reader_.transport().figures().message_received();
   if (frag.type != FRAGMENT)
     return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::BAD_MESSAGE_TYPE);
   if (frag.minor != minor_ || frag.little_endian != little_)
@@ -256,6 +264,7 @@ bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
       return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::FRAGMENT_OUT_OF_ORDER);
     body -= 4;
   }
+  TAO::GIOP::traced_received(nullptr, hdr, frag, nullptr, minor_ >= 2 ? &request_id_ : nullptr);
   frag_left_ = body;
   frag_size_ = body;
   more_ = frag.more_fragments;
@@ -498,6 +507,7 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
   size_t sent = 0;
   const TAO_Transport::IO_Status io =
       transport_->send(spans_.data(), spans_.size(), fragment_deadline_, sent);
+  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
   if (io != TAO_Transport::IO_Status::OK) {
     if (io == TAO_Transport::IO_Status::TIMED_OUT)
       fragment_failure_ = Send_Status::TIMED_OUT;
@@ -506,6 +516,7 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
     out.error(TAO::CDR_Error::Marshal, TAO::Minor::SEND_FAILED);
     return false;
   }
+  TAO::GIOP::traced_sent(endpoint(), spans_.data(), spans_.size());
   sent_bytes_ += len;
   sent_joined_ += len - header_len;
 
@@ -558,13 +569,16 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
   for (const ACE_Message_Block *mb = out_->begin(); mb != out_->end(); mb = mb->cont())
     if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
   size_t sent = 0;
-  switch (transport_->send(spans_.data(), spans_.size(), deadline, sent)) {
+  const TAO_Transport::IO_Status io = transport_->send(spans_.data(), spans_.size(), deadline, sent);
+  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
+  switch (io) {
     case TAO_Transport::IO_Status::OK: break;
     case TAO_Transport::IO_Status::TIMED_OUT: return Send_Status::TIMED_OUT;
     case TAO_Transport::IO_Status::CLOSED:
     case TAO_Transport::IO_Status::FAILED:
       return sent == 0 && !fragmented ? Send_Status::NOT_SENT : Send_Status::BROKEN;
   }
+  TAO::GIOP::traced_sent(endpoint(), spans_.data(), spans_.size());
   sent_bytes_ += message_len;
   if (codeset_context_in_request_) {
     codeset_context_sent_ = true;
@@ -622,6 +636,8 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_s
     case Header_Check::BAD_MAGIC: throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_MAGIC, COMPLETED_MAYBE);
     case Header_Check::BAD_VERSION: throw CORBA::COMM_FAILURE(TAO::Minor::BAD_GIOP_VERSION, COMPLETED_MAYBE);
   }
+  transport_->figures().message_received();
+  if (mh.type != REPLY) traced_received(&endpoint(), hdr, mh, nullptr);
   // CloseConnection and MessageError in any 1.x version (a server may
   // answer a version it does not speak); nothing after them is read.
   if (mh.type == CLOSE_CONNECTION) return Reply_Kind::CLOSE_CONNECTION;
@@ -654,6 +670,7 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_s
     case Reply_Header_Check::BAD_STATUS:
       throw CORBA::MARSHAL(TAO::Minor::UNKNOWN_REPLY_STATUS, COMPLETED_MAYBE);
   }
+  traced_received(&endpoint(), hdr, mh, &reply_header_);
   if (any_id)
     body_->request_id(reply_header_.request_id);
   else if (reply_header_.request_id != request_id_)

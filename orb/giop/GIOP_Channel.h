@@ -106,6 +106,7 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   TAO_GIOP_Channel &operator=(const TAO_GIOP_Channel &) = delete;
 
   TAO_Transport &transport() { return *transport_; }
+  const TAO_Transport &transport() const { return *transport_; }
   const TAO_IIOP_Endpoint &endpoint() const { return transport_->endpoint(); }
   const TAO_Channel_Class &channel_class() const { return class_; }
   CORBA::Octet giop_minor() const { return class_.giop_minor; }

@@ -1087,6 +1087,8 @@ Async_Clock::time_point async_now(TAO_ORB_Core *core) {
   return TAO_Clock::read(core != nullptr ? orb_core_channel_cache(core).clock() : nullptr);
 }
 
+Event_Loop *async_event_loop(TAO_ORB_Core *core) { return loop_of(core); }
+
 void async_wake(TAO_ORB_Core *core) {
   if (core != nullptr) loop_of(core)->wake();
 }

@@ -75,10 +75,15 @@ typedef std::chrono::steady_clock Async_Clock;
 // the ORB.
 SM_ORB_EXPORT bool async_wait(TAO_ORB_Core *core, const std::function<bool()> &done,
                               const Async_Clock::time_point *deadline);
+// The core's loop, made now if no asynchronous call made it yet (ORB::run
+// and perform_work drive it).
+class Event_Loop;
+SM_ORB_EXPORT Event_Loop *async_event_loop(TAO_ORB_Core *core);
 // "Now" on the clock of the ORB of `core` (its channel cache's; the steady
 // clock unless a test gave the ORB its own), on which the deadlines of
 // async_wait and of the calls are read.
 SM_ORB_EXPORT Async_Clock::time_point async_now(TAO_ORB_Core *core);
+
 // Tells the threads in async_wait that something they wait for may have
 // happened elsewhere (a completion ran on another thread).
 SM_ORB_EXPORT void async_wake(TAO_ORB_Core *core);

@@ -2,7 +2,9 @@
 
 #include "orb/core/SystemException.h"
 #include "orb/core/Trace.h"
+#include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
+#include "orb/invocation/Call_Figures.h"
 #include "orb/object/ORB_Core_Access.h"
 #include "orb/object/Object.h"
 
@@ -34,9 +36,36 @@ Call_Observer::Call_Observer(CORBA::Object_ptr target, const char *operation, bo
       twoway_(twoway),
       core_(core),
       interceptors_(orb_core_client_interceptors(core)),
-      traced_((Trace::categories() & watched) != 0) {}
+      traced_((Trace::categories() & watched) != 0),
+      figures_(orb_core_call_figures(core)) {
+  if (figures_) {
+    call_started_ = TAO_Clock::read(orb_core_channel_cache(core).clock());
+    uncaught_ = std::uncaught_exceptions();
+  }
+}
 
-Call_Observer::~Call_Observer() = default;
+Call_Observer::~Call_Observer() {
+  if (figures_) count_call();
+}
+
+// The call ends with an exception when one more is in flight than when it
+// started; the last one it met tells which kind (a forward or retry since
+// means one the adapter raised: a system exception).
+void Call_Observer::count_call() const noexcept {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      TAO_Clock::read(orb_core_channel_cache(core_).clock()) - call_started_)
+                      .count();
+  const Call_Figures::Outcome outcome =
+      std::uncaught_exceptions() <= uncaught_ ? Call_Figures::Outcome::reply
+      : user_exception_                       ? Call_Figures::Outcome::user_exception
+                                              : Call_Figures::Outcome::system_exception;
+  try {
+    figures_->record(target_->_interface_repository_id(), operation_, outcome,
+                     us > 0 ? static_cast<unsigned long long>(us) : 0);
+  } catch (...) {
+    // Out of memory for a new operation's row: the call is not counted.
+  }
+}
 
 bool Call_Observer::wanted(TAO_ORB_Core *core) {
   return orb_core_client_interceptors(core) != nullptr || (Trace::categories() & watched) != 0;
@@ -100,6 +129,7 @@ Interception Call_Observer::exception(const CORBA::Exception &e) {
         .field("completed", s && s->completed() == CORBA::COMPLETED_MAYBE ? "maybe" : "no");
   }
   if (Trace::enabled(Trace::invocation)) trace_end("exception", &e);
+  user_exception_ = dynamic_cast<const CORBA::UserException *>(&e) != nullptr;
   if (!in_attempt_) return {};  // it failed before its start: no interceptor began
   request_->reply_service_contexts(to_interceptor_form(reply_contexts_));
   return ended(interceptors_->receive_exception(*request_, e));
@@ -107,6 +137,7 @@ Interception Call_Observer::exception(const CORBA::Exception &e) {
 
 Interception Call_Observer::other(PortableInterceptor::ReplyStatus status, const IOP::IOR *forward) {
   if (!active()) return {};
+  user_exception_ = false;
   if (Trace::enabled(Trace::retry)) {
     Trace::Record r(Trace::retry, status_name(status));
     r.field("request_id", request_id_).field("operation", operation_);
@@ -124,13 +155,18 @@ Interception Call_Observer::other(PortableInterceptor::ReplyStatus status, const
 Interception Call_Observer::ended(Interception i) {
   // Every interceptor started has ended unless the start let the call go on.
   in_attempt_ = request_ && request_->started != 0;
+  if (i.kind == Interception::forward) user_exception_ = false;
   if (i.kind == Interception::forward && request_ && request_->forward_target())
     effective_target_ = CORBA::Object::_duplicate(request_->forward_target());
   return i;
 }
 
 void Call_Observer::raise() const {
-  if (request_ && request_->exception()) request_->exception()->_raise();
+  if (request_ && request_->exception()) {
+    user_exception_ = dynamic_cast<const CORBA::UserException *>(request_->exception()) != nullptr;
+    request_->exception()->_raise();
+  }
+  user_exception_ = false;
   throw CORBA::UNKNOWN(0, CORBA::COMPLETED_MAYBE);  // not reached: raise follows an exception
 }
 

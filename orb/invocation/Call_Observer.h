@@ -1,12 +1,14 @@
 // What watches one call from outside: the ORB's client request
-// interceptors and the trace's invocation, retry and timeout categories.
+// interceptors, the trace's invocation, retry and timeout categories, and
+// the ORB's per-operation figures (Call_Figures.h), which count the call
+// once, as it ends (the observer's destruction).
 // The adapter tells it each attempt's start (a channel is open) and how the
 // attempt ended; it answers whether the call goes on as it would
 // (proceed), raises what the interceptors left (raise), or goes to another
 // target (forward).
 //
-// With no interceptor and those trace categories off, every call here is
-// a test of two flags.
+// With no interceptor, those trace categories off and no figures, every
+// call here is a test of three flags.
 #ifndef SM_ORB_INVOCATION_CALL_OBSERVER_H
 #define SM_ORB_INVOCATION_CALL_OBSERVER_H
 
@@ -20,6 +22,7 @@
 class TAO_GIOP_Channel;
 
 namespace TAO {
+class Call_Figures;
 
 class Call_Observer {
  public:
@@ -28,7 +31,7 @@ class Call_Observer {
   Call_Observer(const Call_Observer &) = delete;
   Call_Observer &operator=(const Call_Observer &) = delete;
 
-  bool active() const { return interceptors_ != nullptr || traced_; }
+  bool active() const { return interceptors_ != nullptr || traced_ || figures_ != nullptr; }
   // Whether a call of `core` started now would be watched (an observer
   // made then is active): a call that keeps its observer for later (an
   // asynchronous one) makes none otherwise.
@@ -56,6 +59,7 @@ class Call_Observer {
  private:
   void trace_end(const char *outcome, const CORBA::Exception *e) const;
   Interception ended(Interception i);
+  void count_call() const noexcept;
 
   CORBA::Object_ptr target_;
   const char *operation_;
@@ -63,6 +67,13 @@ class Call_Observer {
   TAO_ORB_Core *core_;
   Client_Interceptor_List *interceptors_;
   bool traced_;
+  Call_Figures *figures_;
+  // With figures: when the call started (the ORB's clock), the exceptions
+  // in flight then, and whether the exception the call last met (and
+  // would end with) is a user exception.
+  std::chrono::steady_clock::time_point call_started_;
+  int uncaught_ = 0;
+  mutable bool user_exception_ = false;
   std::unique_ptr<Client_Request> request_;  // the attempt's, with interceptors
   CORBA::Object_var effective_target_;       // after a forward
   GIOP::Service_Context_List request_contexts_;

@@ -24,6 +24,7 @@ struct SM_ORB_EXPORT TAO_ORB_Parameters {
   // -ORBSpinWait: how long a thread asks again for its reply before it
   // sleeps (orb/transport/Spin_Wait.h); zero: never.
   std::chrono::microseconds spin_wait{50};
+  bool stats = false;  // -ORBStats 1: per-operation figures from the start (orb/core/Figures.h)
   std::map<std::string, std::string> init_refs;  // -ORBInitRef Name=URL
   std::string default_init_ref;                  // -ORBDefaultInitRef
   // TLS (-ORBSSL...): configured when any of its options is given.
@@ -31,7 +32,7 @@ struct SM_ORB_EXPORT TAO_ORB_Parameters {
   TAO_SSL_Config ssl;
   bool ssl_only = false;         // -ORBSSLOnly 1: refuse references without TLS
   bool ssl_allow_plain = false;  // -ORBSSLAllowPlain 1: plain IIOP even to targets requiring TLS
-  bool ssl_trace = false;        // -ORBSSLTrace 1: each handshake's outcome on stderr
+  bool ssl_trace = false;        // -ORBSSLTrace 1: the trace's tls category on
   std::shared_ptr<const TAO_SSL_Context> ssl_context;  // made by ORB_init from `ssl`
 };
 

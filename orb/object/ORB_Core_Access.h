@@ -11,6 +11,7 @@ class TAO_Channel_Cache;
 class TAO_Policy_Set;
 
 namespace TAO {
+class Call_Figures;
 class Client_Interceptor_List;
 class Event_Loop;
 // TAO_ORB_Core::event_loop: null while no asynchronous call was made.
@@ -34,6 +35,8 @@ const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core);
 // The core's client request interceptors; null when it has none, so that
 // a call without interceptors pays one test.
 Client_Interceptor_List *orb_core_client_interceptors(TAO_ORB_Core *core);
+// The core's per-operation figures while they are on; null when off.
+Call_Figures *orb_core_call_figures(TAO_ORB_Core *core);
 }  // namespace TAO
 
 #endif

@@ -14,6 +14,12 @@ CORBA::Boolean Unknown_IDL_Type::to_object(CORBA::Object_ptr &obj) const {
   CORBA::TypeCode_var hold;
   CORBA::TypeCode_ptr tc = details::unaliased_type(this->_tao_get_typecode(), hold);
   if (!tc || tc->kind() != CORBA::tk_objref) return false;
+  {
+    // A reference already extracted as its interface is the one to give.
+    std::lock_guard<std::mutex> guard(decoded_.lock);
+    for (const Any_Impl *kept : decoded_.impls)
+      if (kept->to_object(obj)) return true;
+  }
   std::lock_guard<std::mutex> guard(object_lock_);
   if (!object_decoded_) {
     std::unique_ptr<TAO_InputCDR> in = this->stream();

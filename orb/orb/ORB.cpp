@@ -143,6 +143,8 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBSpinWait") == 0) {
       // Microseconds; 0 turns spinning off.
       o.params.spin_wait = std::chrono::microseconds(number(value(), 0, 1000000));
+    } else if (strcasecmp(a, "-ORBStats") == 0) {
+      o.params.stats = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBSSLCAFile") == 0) {
       o.params.ssl.ca_file = non_empty(value());
       o.params.ssl_enabled = true;
@@ -170,7 +172,12 @@ Options take_options(int &argc, char *argv[]) {
     } else if (strcasecmp(a, "-ORBSSLAllowPlain") == 0) {
       o.params.ssl_allow_plain = switch_value(value(), "1", "0");
     } else if (strcasecmp(a, "-ORBSSLTrace") == 0) {
+      // The tls category of the trace (to stderr unless -ORBLogFile).
       o.params.ssl_trace = switch_value(value(), "1", "0");
+      if (o.params.ssl_trace) {
+        o.trace_categories |= TAO::Trace::tls;
+        o.trace_given = true;
+      }
     } else if (strcasecmp(a, "-ORBDebugLevel") == 0) {
       o.trace_categories |= TAO::Trace::categories_for_level(static_cast<int>(number(value(), 0, 100)));
       o.trace_given = true;
@@ -404,10 +411,9 @@ void ORB::run(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
   const Loop_Clock::time_point *deadline = loop_deadline(core_, tv, storage);
-  if (TAO::Event_Loop *loop = core_->event_loop())
-    loop->run(deadline);
-  else
-    core_->wait_for_shutdown(deadline);
+  // The loop is made now if no asynchronous call made it yet, so that a
+  // thread that starts run() before the first call serves that call too.
+  TAO::async_event_loop(core_)->run(deadline);
   count_down(core_, tv, deadline);
 }
 
@@ -417,7 +423,7 @@ void ORB::perform_work(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
   const Loop_Clock::time_point *deadline = loop_deadline(core_, tv, storage);
-  if (TAO::Event_Loop *loop = core_->event_loop()) loop->perform_work(deadline);
+  TAO::async_event_loop(core_)->perform_work(deadline);
   count_down(core_, tv, deadline);
 }
 

@@ -19,6 +19,8 @@
 //   -ORBTraceFormat text|json  -ORBLogFile file (appended, owner-only; default stderr)
 //   -ORBTraceContext 1|0       (send a W3C traceparent with every request and report
 //                               each call's span: orb/interceptor/Trace_Context.h)
+// Figures (orb/core/Figures.h; off by default, per ORB):
+//   -ORBStats 1|0              (count calls, exceptions and latency per operation)
 // TLS (any of these configures it; files are read at ORB_init, a bad one
 // raises INITIALIZE with a TLS_* minor code):
 //   -ORBSSLCAFile file   -ORBSSLCADir dir   (trusted CAs; default: the system's store)
@@ -29,8 +31,9 @@
 //   -ORBSSLOnly 1|0           (refuse references that offer no TLS)
 //   -ORBSSLAllowPlain 1|0     (explicit downgrade: plain IIOP to targets requiring TLS
 //                              when TLS is not configured; ORB_init says so on stderr)
-//   -ORBSSLTrace 1|0          (each TLS handshake's outcome on stderr: protocol, cipher,
-//                              server certificate subject, or the cause of a failure)
+//   -ORBSSLTrace 1|0          (the trace's tls category, to stderr unless -ORBLogFile:
+//                              each handshake's protocol, cipher, server certificate
+//                              subject, or the cause of a failure)
 // An unknown -ORB option or a bad value raises BAD_PARAM
 // (TAO::Minor::BAD_ORB_OPTION), so that a typo does not pass silently.
 // ORB_init with the id of a live ORB returns that ORB (duplicated); its
@@ -102,7 +105,7 @@ class SM_ORB_EXPORT ORB {
   // to ask without waiting. The library starts no thread. A synchronous
   // call waiting for its reply reads for the asynchronous calls meanwhile
   // when no other thread does. Without asynchronous calls run() just
-  // waits for shutdown.
+  // waits for shutdown (and perform_work for a first call's end).
   void run();
   void run(ACE_Time_Value &tv);
   void run(ACE_Time_Value *tv);

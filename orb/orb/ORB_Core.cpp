@@ -6,6 +6,7 @@
 #include "orb/orb/ORB_Network.h"
 #include "orb/giop/Channel_Cache.h"
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/invocation/Call_Figures.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/transport/TLS_Transport.h"
 
@@ -55,11 +56,14 @@ TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &
     : orb_id_(orb_id),
       params_(params),
       tls_connector_(params.ssl_context
-                         ? new TAO_TLS_Connector(params.ssl_context, params.ssl_trace)
+                         ? new TAO_TLS_Connector(params.ssl_context)
                          : nullptr),
       cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get(), params.spin_wait)),
       interceptors_(new TAO::Client_Interceptor_List),
-      serial_(next_serial()) {}
+      figures_(new TAO::Call_Figures),
+      serial_(next_serial()) {
+  figures_->on(params.stats);
+}
 
 TAO_ORB_Core::~TAO_ORB_Core() { delete event_loop_.load(std::memory_order_acquire); }
 
@@ -122,18 +126,8 @@ void TAO_ORB_Core::shutdown() {
   {
     std::lock_guard<std::mutex> g(lock_);
     loop = event_loop_.load(std::memory_order_acquire);
-    shut_down_.notify_all();
   }
   if (loop != nullptr) loop->shutdown();
-}
-
-void TAO_ORB_Core::wait_for_shutdown(const std::chrono::steady_clock::time_point *deadline) {
-  std::unique_lock<std::mutex> g(lock_);
-  const auto done = [this] { return is_destroyed(); };
-  if (deadline == nullptr)
-    shut_down_.wait(g, done);
-  else
-    shut_down_.wait_until(g, *deadline, done);
 }
 
 CORBA::ORB_ptr TAO_ORB_Core::orb() {

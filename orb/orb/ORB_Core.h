@@ -11,8 +11,6 @@
 #include "orb/object/Policy.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +18,7 @@
 class TAO_Channel_Cache;
 class TAO_Connector;
 namespace TAO {
+class Call_Figures;
 class Client_Interceptor_List;
 class Event_Loop;
 }
@@ -51,13 +50,14 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   // those in use, so that calls in progress end at once (they raise
   // BAD_INV_ORDER, OMG minor 4); calls free what they hold as they end.
   void shutdown();
-  // Blocks until shutdown() (ORB::run without asynchronous calls) or the
-  // deadline (null: none).
-  void wait_for_shutdown(const std::chrono::steady_clock::time_point *deadline);
 
   // The client request interceptors that the ORB's initializers added;
   // filled while ORB_init runs, read-only afterwards.
   TAO::Client_Interceptor_List &client_interceptors() { return *interceptors_; }
+
+  // The per-operation figures (orb/core/Figures.h), counted while on
+  // (-ORBStats 1, TAO::Figures::enable).
+  TAO::Call_Figures &call_figures() { return *figures_; }
 
   // The ORB (not duplicated); nil once the ORB object is gone.
   CORBA::ORB_ptr orb();
@@ -99,13 +99,13 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   const TAO_ORB_Parameters params_;
   std::atomic<bool> destroyed_{false};
   std::mutex lock_;
-  std::condition_variable shut_down_;
   CORBA::ORB_ptr orb_ = nullptr;
   std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
   std::unique_ptr<TAO_Channel_Cache> cache_;
   std::atomic<TAO::Event_Loop *> event_loop_{nullptr};  // owned; destroyed before cache_
   TAO_Policy_Set policies_;
   std::unique_ptr<TAO::Client_Interceptor_List> interceptors_;
+  std::unique_ptr<TAO::Call_Figures> figures_;
   const unsigned long serial_;
 };
 

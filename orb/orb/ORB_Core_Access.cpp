@@ -3,6 +3,7 @@
 #include "orb/object/ORB_Core_Access.h"
 
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/invocation/Call_Figures.h"
 #include "orb/orb/ORB_Core.h"
 
 namespace TAO {
@@ -26,5 +27,9 @@ const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core) {
 Client_Interceptor_List *orb_core_client_interceptors(TAO_ORB_Core *core) {
   Client_Interceptor_List &list = core->client_interceptors();
   return list.empty() ? nullptr : &list;
+}
+Call_Figures *orb_core_call_figures(TAO_ORB_Core *core) {
+  Call_Figures &f = core->call_figures();
+  return f.on() ? &f : nullptr;
 }
 }  // namespace TAO

@@ -1,9 +1,9 @@
 #include "orb/transport/TLS_Transport.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/core/Trace.h"
 #include "orb/transport/TCP_Transport.h"
 
-#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +21,16 @@ IO_Status status_of(TAO_SSL_Transport::IO_Status s) {
 }
 
 std::string where(const TAO_IIOP_Endpoint &e) { return e.host + ":" + std::to_string(e.port); }
+
+// A handshake that did not happen or failed, on the tls category: its
+// cause and the certificate's subject, in the words of last_failure_text.
+void trace_failure(const TAO_IIOP_Endpoint &e, CORBA::ULong minor, const std::string &cause) {
+  if (!TAO::Trace::enabled(TAO::Trace::tls)) return;
+  TAO::Trace::Record(TAO::Trace::tls, "handshake_failed")
+      .field("peer", where(e))
+      .field("minor", minor)
+      .field("cause", cause);
+}
 
 constexpr size_t max_iov = 64;
 }  // namespace
@@ -89,10 +99,9 @@ bool TAO_TLS_Transport::input_buffered() const { return tls_->pending(); }
 
 constexpr std::chrono::seconds TAO_TLS_Connector::default_handshake_timeout;
 
-TAO_TLS_Connector::TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context, bool trace)
+TAO_TLS_Connector::TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context)
     : context_(std::move(context)),
-      security_key_(context_ ? context_->config().cache_key() : std::string("tls;none")),
-      trace_(trace) {}
+      security_key_(context_ ? context_->config().cache_key() : std::string("tls;none")) {}
 
 std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
                                                           const Clock::time_point *deadline,
@@ -104,8 +113,7 @@ std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoin
   const ACE_HANDLE fd = TAO_TCP_Connector::connect_socket(endpoint, deadline, failure_minor, abort);
   if (fd == ACE_INVALID_HANDLE) {
     set_last_failure_text("cannot connect over TCP to the TLS address " + where(endpoint));
-    if (trace_) std::fprintf(stderr, "sm_orb: TLS %s: %s\n", where(endpoint).c_str(),
-                             last_failure_text().c_str());
+    trace_failure(endpoint, failure_minor, last_failure_text());
     return nullptr;
   }
   const Clock::time_point handshake_deadline =
@@ -130,15 +138,18 @@ std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoin
   if (!tls) {
     failure_minor = failure.minor ? failure.minor : TAO::Minor::TLS_HANDSHAKE_REFUSED;
     set_last_failure_text("TLS to " + where(endpoint) + ": " + failure.text);
-    if (trace_) std::fprintf(stderr, "sm_orb: %s\n", last_failure_text().c_str());
+    trace_failure(endpoint, failure_minor, failure.text);
     return nullptr;
   }
-  if (trace_) {
+  if (TAO::Trace::enabled(TAO::Trace::tls)) {
     const auto us =
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-    std::fprintf(stderr, "sm_orb: TLS %s: %s %s, server certificate %s (%lld us)\n",
-                 where(endpoint).c_str(), tls->protocol().c_str(), tls->cipher().c_str(),
-                 tls->peer_subject().c_str(), static_cast<long long>(us));
+    TAO::Trace::Record(TAO::Trace::tls, "handshake")
+        .field("peer", where(endpoint))
+        .field("protocol", tls->protocol())
+        .field("cipher", tls->cipher())
+        .field("subject", tls->peer_subject())
+        .field("us", static_cast<long long>(us));
   }
   return std::unique_ptr<TAO_Transport>(new TAO_TLS_Transport(endpoint, std::move(tls), security_key_));
 }

@@ -46,9 +46,9 @@ class TAO_TLS_Transport : public TAO_Transport {
 
 class TAO_TLS_Connector : public TAO_Connector {
  public:
-  // `trace`: each handshake's outcome goes to stderr (protocol, cipher and
-  // the server's certificate subject, or why it failed).
-  explicit TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context, bool trace = false);
+  // Each handshake's outcome goes to the trace's tls category (protocol,
+  // cipher and the server's certificate subject, or why it failed).
+  explicit TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context);
 
   // TCP to the endpoint, then the handshake with the host it names. The
   // deadline (null: none) bounds both together; without one the
@@ -68,7 +68,6 @@ class TAO_TLS_Connector : public TAO_Connector {
  private:
   const std::shared_ptr<const TAO_SSL_Context> context_;
   const std::string security_key_;
-  const bool trace_;
 };
 
 #endif

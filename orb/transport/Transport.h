@@ -16,6 +16,7 @@
 
 #include <ace/Time_Value.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -27,6 +28,41 @@
 struct TAO_Byte_Span {
   const char *data;
   size_t size;
+};
+
+// What one connection carried: bytes and GIOP messages each way. Written
+// by the thread that uses the connection (one at a time), read by any
+// (TAO::Figures::snapshot); relaxed atomics, one addition per send or
+// receive.
+class TAO_Transport_Figures {
+ public:
+  struct Values {
+    unsigned long long bytes_sent = 0, bytes_received = 0;
+    unsigned long long messages_sent = 0, messages_received = 0;
+  };
+
+  void sent(size_t bytes, unsigned messages) {
+    add(bytes_sent_, bytes);
+    add(messages_sent_, messages);
+  }
+  void received(size_t bytes) { add(bytes_received_, bytes); }
+  void message_received() { add(messages_received_, 1); }
+  Values values() const {
+    Values v;
+    v.bytes_sent = bytes_sent_.load(std::memory_order_relaxed);
+    v.bytes_received = bytes_received_.load(std::memory_order_relaxed);
+    v.messages_sent = messages_sent_.load(std::memory_order_relaxed);
+    v.messages_received = messages_received_.load(std::memory_order_relaxed);
+    return v;
+  }
+
+ private:
+  // One writer: a load and a store, no locked instruction.
+  static void add(std::atomic<unsigned long long> &a, unsigned long long n) {
+    a.store(a.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+  }
+  std::atomic<unsigned long long> bytes_sent_{0}, bytes_received_{0};
+  std::atomic<unsigned long long> messages_sent_{0}, messages_received_{0};
 };
 
 class TAO_Transport {
@@ -98,6 +134,10 @@ class TAO_Transport {
   // by it, and its channel measures idle time on it (Clock.h).
   Clock::time_point now() const { return TAO_Clock::read(clock_); }
 
+  // Counted by the GIOP channel that runs on this transport.
+  TAO_Transport_Figures &figures() { return figures_; }
+  const TAO_Transport_Figures &figures() const { return figures_; }
+
  protected:
   TAO_Spin_Wait &spin_wait() { return spin_; }
 
@@ -115,6 +155,7 @@ class TAO_Transport {
   TAO_IIOP_Endpoint endpoint_;
   const TAO_Clock *clock_;
   TAO_Spin_Wait spin_;
+  TAO_Transport_Figures figures_;
 };
 
 // Makes transports of one kind.

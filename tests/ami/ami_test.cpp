@@ -494,9 +494,12 @@ TEST_F(Async_Test, DeclaredUserExceptionsReachExcepAndTheFutureAsTheirClass) {
     EXPECT_EQ(c.future(access(), ask), std::string("raised ") + e.second) << e.first;
   }
   drive_until_ends(sent);
+  // Replies come in any order; each call's end once.
   std::map<std::string, std::vector<std::string>> expected;
   for (const auto &e : declared_exceptions())
     expected[e.first].push_back(std::string("raised ") + e.second);
+  for (auto *m : {&expected, &recorder_.ends})
+    for (auto &e : *m) std::sort(e.second.begin(), e.second.end());
   EXPECT_EQ(recorder_.ends, expected);
 }
 

@@ -28,6 +28,16 @@ std::string bytes_of(const TAO_OutputCDR &cdr);
 // Prints bytes in hex to stderr (for the report of a finding).
 void dump(const char *what, const std::string &bytes);
 
+// Two TypeCodes walked side by side through their public queries, apart
+// from equal(): Differ when some query answers otherwise within the walk's
+// reach, Same when the walk saw both whole, Unsure when it stopped short (a
+// recursive type, or one too large).
+enum class Shape { Same, Differ, Unsure };
+Shape compare_shapes(CORBA::TypeCode_ptr a, CORBA::TypeCode_ptr b);
+// Whether tc contains itself (TypeCodes read from a stream are one object
+// per node, so a walk meets the same pointer again).
+bool recursive(CORBA::TypeCode_ptr tc);
+
 // A finding that is not a crash: prints what and aborts, so libFuzzer keeps
 // the input.
 [[noreturn]] void finding(const char *what);

@@ -1,6 +1,9 @@
 // Anys on the wire. Input: one byte that picks the mode and byte order, then:
 //  mode 0  an Any (TypeCode, then value) as a peer would send it: what reads
-//          must write again, read back to an equal type and the same bytes;
+//          must write again, read back to an equal type (equal(), and node
+//          for node as a walk apart from equal() sees it) and the same
+//          bytes; typed extractions of many types, refused or not, leave
+//          the bytes it writes as they were;
 //  mode 1  a kind byte and a numeric value's bytes: the value passes through
 //          an Any (inserted, marshalled, read back, extracted) bit for bit;
 //  mode 2  a long double's 16 wire bytes: they pass through an Any read off
@@ -41,6 +44,56 @@ std::string rewritten(const CORBA::Any &any) {
   return fuzz::bytes_of(out);
 }
 
+template <class T>
+void extract_value(const CORBA::Any &any) {
+  T v;
+  (void)(any >>= v);
+}
+
+template <class T>
+void extract_pointer(const CORBA::Any &any) {
+  const T *p = nullptr;
+  (void)(any >>= p);
+}
+
+// Extractions as the basic types, strings, Anys, TypeCodes and some of the
+// module's types (an exception, records, sequences, an enum, an interface).
+void extract_all(const CORBA::Any &any) {
+  extract_value<CORBA::Short>(any);
+  extract_value<CORBA::UShort>(any);
+  extract_value<CORBA::Long>(any);
+  extract_value<CORBA::ULong>(any);
+  extract_value<CORBA::LongLong>(any);
+  extract_value<CORBA::ULongLong>(any);
+  extract_value<CORBA::Float>(any);
+  extract_value<CORBA::Double>(any);
+  extract_value<Norvsm::SystemMode>(any);
+  CORBA::Boolean b;
+  CORBA::Octet o;
+  CORBA::Char c;
+  CORBA::WChar wc;
+  (void)(any >>= CORBA::Any::to_boolean(b));
+  (void)(any >>= CORBA::Any::to_octet(o));
+  (void)(any >>= CORBA::Any::to_char(c));
+  (void)(any >>= CORBA::Any::to_wchar(wc));
+  const char *s = nullptr;
+  const CORBA::WChar *ws = nullptr;
+  (void)(any >>= s);
+  (void)(any >>= ws);
+  (void)(any >>= CORBA::Any::to_string(s, 8));
+  (void)(any >>= CORBA::Any::to_wstring(ws, 8));
+  extract_pointer<CORBA::Any>(any);
+  CORBA::TypeCode_ptr tc = nullptr;
+  (void)(any >>= tc);
+  extract_pointer<Norvsm::SM_LOGIN_FAILURE>(any);
+  extract_pointer<Norvsm::TimeRange_T>(any);
+  extract_pointer<Norvsm::TimeRangeSeq>(any);
+  extract_pointer<Norvsm::UserName>(any);
+  extract_pointer<Norvsm::SecurityToken>(any);
+  Norvsm::ProductSessionManager_ptr proxy = nullptr;
+  (void)(any >>= proxy);
+}
+
 void any_from_wire(const uint8_t *data, size_t size, int order) {
   fuzz::Input in(data, size, order);
   CORBA::Any any;
@@ -52,13 +105,29 @@ void any_from_wire(const uint8_t *data, size_t size, int order) {
   CORBA::Any back;
   if (!read_whole(wire, back)) fuzz::finding("a written Any does not read back");
   CORBA::TypeCode_var t1 = any.type(), t2 = back.type();
-  if (wire.size() < 16384) fuzz::check(t1->equal(t2.in()), "an Any's TypeCode changes on a round trip");
+  if (wire.size() < 16384) {
+    fuzz::check(t1->equal(t2.in()), "an Any's TypeCode changes on a round trip");
+    fuzz::check(fuzz::compare_shapes(t1.in(), t2.in()) != fuzz::Shape::Differ,
+                "an Any's TypeCode describes another type after a round trip");
+  }
   std::string again = rewritten(back);
   if (again != wire) {
     fuzz::dump("first", wire);
     fuzz::dump("second", again);
     fuzz::finding("a re-read Any writes different bytes");
   }
+
+  // A read-only query changes nothing the Any sends, whether it succeeds
+  // or not (a peer's version of a type may have another layout).
+  extract_all(any);
+  extract_all(back);
+  const std::string after = rewritten(any);
+  if (after != wire) {
+    fuzz::dump("before", wire);
+    fuzz::dump("after", after);
+    fuzz::finding("a typed extraction changes what an Any writes");
+  }
+  fuzz::check(rewritten(back) == wire, "a typed extraction changes what a re-read Any writes");
 
   // A reference comes out as a duplicate the caller owns, whatever the Any
   // does afterwards; the plain operator lends the Any's own.

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -81,6 +83,15 @@ void Tls_Front::accept_loop() {
 }
 
 void Tls_Front::serve(int client) {
+  // OpenSSL writes to the client through write(2) (the handshake,
+  // SSL_write, the close_notify of SSL_shutdown): a client that has gone
+  // would raise SIGPIPE and end the test process. Blocked in this thread
+  // only, the write fails with EPIPE instead; the library's own sockets
+  // must still never raise it, which the other threads would show.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   SSL *ssl = SSL_new(context_);
   int server = -1;
   if (ssl != nullptr && SSL_set_fd(ssl, client) == 1 && SSL_accept(ssl) == 1) {

@@ -7,8 +7,11 @@
 #include "tls/tls_test.h"
 
 #include "support/Giop_Peer.h"
+#include "support/Secret_Search.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/core/Trace.h"
+#include "orb/core/Trace_Reveal.h"
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object_URL.h"
 #include "orb/transport/Transport.h"
@@ -337,6 +340,87 @@ TEST(Tls_Calls, the_opt_in_trace_names_each_handshake_and_its_certificate) {
   EXPECT_NE(trace.find("expired"), std::string::npos) << trace;
   EXPECT_NE(trace.find("CN=expired server"), std::string::npos) << trace;
   EXPECT_FALSE(contains(trace, std::string(sm_reference::valid_token))) << trace;
+
+  // The same events through the application's sink, as JSON; the text
+  // kept for the failure holds no token either.
+  std::vector<std::string> lines;
+  TAO::Trace::set_format(TAO::Trace::Format::json);
+  TAO::Trace::set_sink([&lines](const TAO::Trace::Event &e) {
+    if (e.category == TAO::Trace::tls) lines.push_back(e.line);
+  });
+  {
+    Client again(trusting_ca());
+    Norvsm::ProductSessionManager_var g2 =
+        again.get<Norvsm::ProductSessionManager>(good.ior("ProductSessionManager"));
+    Norvsm::ProductSessionManager_var b2 =
+        again.get<Norvsm::ProductSessionManager>(bad.ior("ProductSessionManager"));
+    EXPECT_EQ(outcome([&] { g2->checkToken(octets(sm_reference::valid_token)); }), "ok");
+    EXPECT_EQ(outcome([&] { b2->checkToken(octets(sm_reference::valid_token)); }),
+              transient(Minor::TLS_CERT_EXPIRED));
+    EXPECT_NE(TAO_Connector::last_failure_text().find("CN=expired server"), std::string::npos);
+    EXPECT_FALSE(contains(TAO_Connector::last_failure_text(),
+                          std::string(sm_reference::valid_token)));
+  }
+  TAO::Trace::set_sink({});
+  TAO::Trace::set_format(TAO::Trace::Format::text);
+  TAO::Trace::set_categories(0);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\"category\":\"tls\",\"event\":\"handshake\""), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("\"protocol\":\"TLSv1.3\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("CN=test server"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"event\":\"handshake_failed\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("CN=expired server"), std::string::npos) << lines[1];
+}
+
+// Over TLS too, with every category on (-ORBDebugLevel 10): neither the
+// trace (the handshakes' lines and the message dumps) nor the text kept
+// for a failed handshake holds the password or the token that the calls
+// sent, in any form; with the tests' switch that shows octet sequences,
+// the same search finds both, so it can fail.
+TEST(Tls_Calls, no_password_or_token_in_the_trace_or_failure_text_over_tls) {
+  const std::string password = "tls-pw-canary-H3k8", token = "tls-tk-canary-P5q2";
+  Reference_Server good(SM_REFERENCE_SERVER), bad(SM_REFERENCE_SERVER);
+  start_tls_server(good, "server");
+  start_tls_server(bad, "expired");
+  for (bool reveal : {false, true}) {
+    SCOPED_TRACE(reveal ? "octets shown" : "as shipped");
+    TAO::Trace::testing::reveal_octets(reveal);
+    std::string out;
+    TAO::Trace::set_sink([&out](const TAO::Trace::Event &e) { out += e.line + "\n"; });
+    {
+      Client client(trusting_ca({"-ORBDebugLevel", "10"}));
+      // After ORB_init, which sets the format its options say (text).
+      TAO::Trace::set_format(reveal ? TAO::Trace::Format::text : TAO::Trace::Format::json);
+      Norvsm::ProductSessionManager_var g =
+          client.get<Norvsm::ProductSessionManager>(good.ior("ProductSessionManager"));
+      Norvsm::ProductSessionManager_var b =
+          client.get<Norvsm::ProductSessionManager>(bad.ior("ProductSessionManager"));
+      outcome([&] { g->checkToken(octets(token)); });
+      outcome([&] {
+        Norvsm::SecurityToken_var t = g->login(user_named(L"alice"),
+                                               octets<Norvsm::PasswordString>(password), "127.0.0.1");
+      });
+      outcome([&] {
+        g->validatePasswd(octets(token), user_named(L"alice"), octets<Norvsm::PasswordString>(password));
+      });
+      EXPECT_EQ(outcome([&] { b->checkToken(octets(token)); }), transient(Minor::TLS_CERT_EXPIRED));
+      out += TAO_Connector::last_failure_text() + "\n";
+    }
+    TAO::Trace::set_sink({});
+    TAO::Trace::set_categories(0);
+    TAO::Trace::set_format(TAO::Trace::Format::text);
+    TAO::Trace::testing::reveal_octets(false);
+    EXPECT_NE(out.find("handshake_failed"), std::string::npos) << out;
+    EXPECT_NE(out.find("validatePasswd"), std::string::npos) << out;
+    for (const std::string *secret : {&password, &token}) {
+      if (reveal) {
+        EXPECT_GT(sm_test::secret_occurrences(out, *secret), 0u) << *secret;
+      } else {
+        EXPECT_EQ(sm_test::secret_occurrences(out, *secret), 0u) << *secret << " in:\n" << out;
+      }
+    }
+  }
 }
 
 // ---- no downgrade ----

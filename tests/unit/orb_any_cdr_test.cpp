@@ -8,8 +8,10 @@
 #include "orb/object/Object.h"
 
 #include <gtest/gtest.h>
+#include <sm_stub/sm_stub.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,7 +232,9 @@ TEST(TypeCodeCdr, SharedNodesCannotBlowUpTheWork) {
   Input again(wire);
   CORBA::TypeCode_var copy;
   ASSERT_TRUE(again.cdr >> copy.out());
-  EXPECT_FALSE(tc->equivalent(copy.in()));  // gives up instead of running for ever
+  // Each pair of nodes is compared once: linear too, and the answer is right.
+  EXPECT_TRUE(tc->equivalent(copy.in()));
+  EXPECT_TRUE(tc->equal(copy.in()));
 
   Input value(wire);  // the value of that type has no bytes at all
   CORBA::Any any;
@@ -278,10 +282,60 @@ TEST(AnyCdr, TypedExtractionDecodesOnce) {
   ASSERT_TRUE(back >>= p);
   EXPECT_EQ(42, p->x);
   EXPECT_STREQ("answer", p->label.in());
-  EXPECT_FALSE(back.impl()->encoded());
+  EXPECT_TRUE(back.impl()->encoded());  // the bytes stay what the Any sends
   const Point *again = nullptr;
   ASSERT_TRUE(back >>= again);
   EXPECT_EQ(p, again);
+  CORBA::Any copy(back);  // a copy shares the decoded value
+  const Point *from_copy = nullptr;
+  ASSERT_TRUE(copy >>= from_copy);
+  EXPECT_EQ(p, from_copy);
+}
+
+// A peer's version of one of our exceptions, under our id but with another
+// layout: the types are equivalent, so the extraction succeeds, and the Any
+// goes on sending what it received, under the TypeCode it received.
+TEST(AnyCdr, TypedExtractionLeavesWhatTheAnySends) {
+  static const char id[] = "IDL:Norvsm/SM_LOGIN_FAILURE:1.0";
+  static Static_Sequence octets(CORBA::tk_sequence, &CORBA::_tc_octet, 0);
+  static CORBA::TypeCode_ptr const octets_ptr = &octets;
+  static Field const octet_fields[] = {{"reason", &CORBA::_tc_long}, {"description", &octets_ptr}};
+  static Static_Struct with_octets(CORBA::tk_except, id, "SM_LOGIN_FAILURE", octet_fields, 2);
+  static Field const short_fields[] = {{"reason", &CORBA::_tc_short},
+                                       {"description", &CORBA::_tc_wstring}};
+  static Static_Struct with_short(CORBA::tk_except, id, "SM_LOGIN_FAILURE", short_fields, 2);
+  const CORBA::Octet text[] = {0xff, 0xfe, 0x61, 0x00};  // a wide "a", little-endian, marked
+  struct Case {
+    const char *what;
+    CORBA::TypeCode_ptr tc;
+    std::function<bool(TAO_OutputCDR &)> members;
+  };
+  const Case cases[] = {
+      {"octets read as a wide string", &with_octets,
+       [&](TAO_OutputCDR &o) { return o.write_long(-4) && o.write_ulong(4) && o.write_octet_array(text, 4); }},
+      {"a short with stale padding read as a long", &with_short,
+       [](TAO_OutputCDR &o) {
+         return o.write_short(7) && o.write_octet(0xab) && o.write_octet(0xcd) && (o << L"a");
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TAO_OutputCDR peer;
+    ASSERT_TRUE((peer << c.tc) && (peer << id) && c.members(peer));
+    Input in(bytes_of(peer));
+    CORBA::Any any;
+    ASSERT_TRUE(in.cdr >> any);
+    const std::string sent = encode(any);
+    const Norvsm::SM_LOGIN_FAILURE *e = nullptr;
+    ASSERT_TRUE(any >>= e);
+    EXPECT_EQ(std::wstring(L"a"), std::wstring(e->description.in()));
+    EXPECT_EQ(sent, encode(any));
+    CORBA::TypeCode_var type = any.type();
+    EXPECT_TRUE(type->equal(c.tc));
+    const Norvsm::SM_LOGIN_FAILURE *again = nullptr;
+    ASSERT_TRUE(any >>= again);
+    EXPECT_EQ(e, again);
+  }
 }
 
 TEST(AnyCdr, BasicStringAndEnumValuesDecodeFromBytes) {
@@ -528,6 +582,111 @@ TEST(TypeCodeCdr, SameIdOfAnotherKindIsNoRecursion) {
   CORBA::TypeCode_var seq = node_back->member_type(1);
   CORBA::TypeCode_var inner = seq->content_type();
   EXPECT_EQ(node_back.in(), inner.in());
+}
+
+std::string ul(CORBA::ULong v) { return std::string(reinterpret_cast<const char *>(&v), 4); }
+
+// The parameters of a TypeCode as an encapsulation in this host's order,
+// written piece by piece: numbers, strings and TypeCodes 4-aligned from the
+// byte order octet, as the stream aligns them.
+struct Body {
+  std::string b = std::string(1, static_cast<char>(ACE_CDR::BYTE_ORDER_NATIVE));
+  void align() {
+    while (b.size() % 4) b.push_back('\0');
+  }
+  Body &ulong(CORBA::ULong v) {
+    align();
+    b += ul(v);
+    return *this;
+  }
+  Body &string(const char *s) {
+    ulong(static_cast<CORBA::ULong>(std::strlen(s) + 1));
+    b.append(s, std::strlen(s) + 1);
+    return *this;
+  }
+  Body &typecode(const std::string &tc) {
+    align();
+    b += tc;
+    return *this;
+  }
+  // An indirection to the kind of the TypeCode these are the parameters of.
+  Body &back_to_own_kind() {
+    ulong(0xffffffffu);
+    return ulong(static_cast<CORBA::ULong>(-static_cast<CORBA::Long>(8 + b.size())));
+  }
+  std::string of_kind(CORBA::ULong kind) const {
+    return ul(kind) + ul(static_cast<CORBA::ULong>(b.size())) + b;
+  }
+};
+
+// union U switch (long) { case label: <type> member; }
+Body union_body(const char *id, CORBA::Long label, const char *member) {
+  Body u;
+  u.string(id).string("U").typecode(ul(CORBA::tk_long)).ulong(static_cast<CORBA::ULong>(-1));
+  u.ulong(1).ulong(static_cast<CORBA::ULong>(label)).string(member);
+  return u;
+}
+
+// A type held by a type of the same id is another node, written in full;
+// only a TypeCode met again inside itself is written as an indirection.
+TEST(TypeCodeCdr, InnerTypeOfTheSameIdIsWrittenInFull) {
+  const std::string inner_union =
+      union_body("IDL:test/U:1.0", 2, "x").typecode(ul(CORBA::tk_long)).of_kind(CORBA::tk_union);
+  struct Case {
+    const char *what;
+    std::string wire;
+    CORBA::TypeCode_ptr tc;  // null: read from the wire only (its -1 looks like a marker)
+  };
+  const Case cases[] = {
+      {"struct in a struct", encode(_tc_NestedSameId), _tc_NestedSameId},
+      {"struct in a sequence in a struct", encode(_tc_SeqOfSameId), _tc_SeqOfSameId},
+      {"union in a union",
+       union_body("IDL:test/U:1.0", 1, "inner").typecode(inner_union).of_kind(CORBA::tk_union),
+       nullptr},
+  };
+  const std::string marker("\xff\xff\xff\xff", 4);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Input in(c.wire);
+    CORBA::TypeCode_var back;
+    ASSERT_TRUE(in.cdr >> back.out());
+    EXPECT_EQ(c.wire.size(), encode(back.in()).size());
+    EXPECT_EQ(c.wire, encode(back.in()));
+    CORBA::TypeCode_var compact = back->get_compact_typecode();
+    Input compacted(encode(compact.in()));
+    CORBA::TypeCode_var compact_back;
+    ASSERT_TRUE(compacted.cdr >> compact_back.out());
+    EXPECT_TRUE(compact_back->equal(compact.in()));
+    if (c.tc) {
+      EXPECT_EQ(std::string::npos, c.wire.find(marker));
+      EXPECT_TRUE(back->equal(c.tc));
+      EXPECT_EQ(std::string::npos, encode(compact.in()).find(marker));
+    }
+  }
+  // A value of the nested struct goes out as it came in.
+  TAO_OutputCDR value;
+  ASSERT_TRUE((value << _tc_NestedSameId) && value.write_long(1) && value.write_long(2));
+  Input in(bytes_of(value));
+  CORBA::Any any;
+  ASSERT_TRUE(in.cdr >> any);
+  EXPECT_EQ(bytes_of(value), encode(any));
+}
+
+// IDL lets a struct or union hold itself only through a sequence: one that
+// holds itself directly has no value of finite size and is refused.
+TEST(TypeCodeCdr, StructOrUnionHoldingItselfDirectlyIsRefused) {
+  Body s;
+  s.string("IDL:test/S:1.0").string("S").ulong(1).string("m").back_to_own_kind();
+  const std::string cases[] = {
+      s.of_kind(CORBA::tk_struct),
+      union_body("IDL:test/U:1.0", 1, "inner").back_to_own_kind().of_kind(CORBA::tk_union),
+  };
+  for (const std::string &wire : cases) {
+    Input in(wire);
+    CORBA::TypeCode_var tc;
+    EXPECT_FALSE(in.cdr >> tc.out());
+    EXPECT_EQ(TAO::Minor::BAD_TYPECODE_INDIRECTION, in.cdr.error_minor());
+  }
 }
 
 // A cycle through a kind that cannot contain itself is refused when read;

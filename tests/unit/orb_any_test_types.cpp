@@ -27,8 +27,31 @@ Field const node_fields[] = {{"value", &CORBA::_tc_long}, {"children", &tc_node_
 Static_Struct tc_node(CORBA::tk_struct, "IDL:test/Node:1.0", "Node", node_fields, 2);
 Field const failure_fields[] = {{"reason", &CORBA::_tc_long}};
 Static_Struct tc_failure(CORBA::tk_except, "IDL:test/Failure:1.0", "Failure", failure_fields, 1);
+
+Field const x_inner_fields[] = {{"b", &CORBA::_tc_long}};
+Static_Struct tc_x_inner(CORBA::tk_struct, "IDL:test/X:1.0", "X", x_inner_fields, 1);
+CORBA::TypeCode_ptr const tc_x_inner_ptr = &tc_x_inner;
+Field const nested_fields[] = {{"a", &CORBA::_tc_long}, {"inner", &tc_x_inner_ptr}};
+Static_Struct tc_nested(CORBA::tk_struct, "IDL:test/X:1.0", "X", nested_fields, 2);
+Field const self_fields[] = {{"a", &CORBA::_tc_long}, {"inner", &_tc_SelfContained}};
+Static_Struct tc_self(CORBA::tk_struct, "IDL:test/X:1.0", "X", self_fields, 2);
+Static_Sequence tc_seq_inner(CORBA::tk_sequence, &tc_x_inner_ptr, 0);
+CORBA::TypeCode_ptr const tc_seq_inner_ptr = &tc_seq_inner;
+Field const seq_same_id_fields[] = {{"items", &tc_seq_inner_ptr}};
+Static_Struct tc_seq_same_id(CORBA::tk_struct, "IDL:test/X:1.0", "X", seq_same_id_fields, 1);
+Static_Sequence tc_seq_self_seq(CORBA::tk_sequence, &_tc_SeqOfSelf, 0);
+CORBA::TypeCode_ptr const tc_seq_self_seq_ptr = &tc_seq_self_seq;
+Field const seq_self_fields[] = {{"items", &tc_seq_self_seq_ptr}};
+Static_Struct tc_seq_self(CORBA::tk_struct, "IDL:test/X:1.0", "X", seq_self_fields, 1);
+Field const node_unrolled_fields[] = {{"value", &CORBA::_tc_long}, {"children", &tc_node_seq_ptr}};
+Static_Struct tc_node_unrolled(CORBA::tk_struct, "IDL:test/Node:1.0", "Node", node_unrolled_fields, 2);
 }  // namespace
 
+CORBA::TypeCode_ptr const _tc_NestedSameId = &tc_nested;
+CORBA::TypeCode_ptr const _tc_SelfContained = &tc_self;
+CORBA::TypeCode_ptr const _tc_SeqOfSameId = &tc_seq_same_id;
+CORBA::TypeCode_ptr const _tc_SeqOfSelf = &tc_seq_self;
+CORBA::TypeCode_ptr const _tc_NodeUnrolled = &tc_node_unrolled;
 CORBA::TypeCode_ptr const _tc_Point = &tc_point;
 CORBA::TypeCode_ptr const _tc_OtherPoint = &tc_other_point;
 CORBA::TypeCode_ptr const _tc_AnonPoint = &tc_anon_point;

@@ -49,6 +49,20 @@ extern CORBA::TypeCode_ptr const _tc_Counter;
 extern CORBA::TypeCode_ptr const _tc_Node;
 // exception Failure { long reason; };
 extern CORBA::TypeCode_ptr const _tc_Failure;
+// Types under one id, IDL:test/X:1.0, that differ (a peer may send any):
+//   NestedSameId  struct X { long a; X inner; }, the inner X another struct
+//                 struct X { long b; }: not recursive
+//   SelfContained struct X { long a; X inner; }, the inner X itself: what
+//                 matching by id makes of NestedSameId
+//   SeqOfSameId   struct X { sequence<X> items; }, the element another
+//                 struct X { long b; }
+//   SeqOfSelf     struct X { sequence<X> items; }, recursive
+extern CORBA::TypeCode_ptr const _tc_NestedSameId;
+extern CORBA::TypeCode_ptr const _tc_SelfContained;
+extern CORBA::TypeCode_ptr const _tc_SeqOfSameId;
+extern CORBA::TypeCode_ptr const _tc_SeqOfSelf;
+// Node unrolled once: its children's element is _tc_Node (the same type).
+extern CORBA::TypeCode_ptr const _tc_NodeUnrolled;
 
 enum Color { RED, GREEN, BLUE };
 

@@ -107,6 +107,13 @@ TEST(TypeCodeComparison, EqualAndEquivalent) {
       {"string and wstring", CORBA::_tc_string, CORBA::_tc_wstring, false, false},
       {"objref ids differ", _tc_Thing, CORBA::_tc_Object, false, false},
       {"recursive type with itself", _tc_Node, _tc_Node, true, true},
+      {"recursive type unrolled once", _tc_Node, _tc_NodeUnrolled, true, true},
+      // Equivalent by id; equal only if every pair of nodes is compared,
+      // not taken as met because another pair had the same ids.
+      {"inner struct of the same id and a struct holding itself", _tc_NestedSameId,
+       _tc_SelfContained, false, true},
+      {"sequence of a struct of the same id and of itself", _tc_SeqOfSameId, _tc_SeqOfSelf,
+       false, true},
       {"struct against exception", _tc_Point, _tc_Failure, false, false},
       {"nil argument", _tc_Point, nullptr, false, false},
   };
@@ -136,6 +143,12 @@ TEST(TypeCodeComparison, CompactDropsNamesOnly) {
   // Comparing two compacted recursive types terminates.
   CORBA::TypeCode_var again = _tc_Node->get_compact_typecode();
   EXPECT_TRUE(compact->equal(again.in()));
+  // Compacted TypeCodes are new objects at every query, and still compared
+  // node by node.
+  CORBA::TypeCode_var nested = _tc_SeqOfSameId->get_compact_typecode();
+  CORBA::TypeCode_var self = _tc_SeqOfSelf->get_compact_typecode();
+  EXPECT_FALSE(nested->equal(self.in()));
+  EXPECT_FALSE(self->equal(nested.in()));
 
   CORBA::TypeCode_var alias = _tc_Counter->get_compact_typecode();
   EXPECT_EQ(CORBA::tk_alias, alias->kind());  // aliases stay

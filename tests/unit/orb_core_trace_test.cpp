@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -108,6 +110,24 @@ TEST_F(Trace_Test, TextLineHasTimeThreadCategoryEventAndFields) {
       << l;
 }
 
+TEST_F(Trace_Test, ALinesTimeIsItsEventsTimeInUtcToTheMicrosecond) {
+  set_categories(invocation);
+  std::vector<std::pair<std::int64_t, std::string>> seen;
+  set_sink([&seen](const Event &e) { seen.emplace_back(e.time_us, e.line); });
+  for (int i = 0; i < 200; ++i) Record(invocation, "reply").field("request_id", i);
+  ASSERT_EQ(seen.size(), 200u);
+  for (const auto &[us, line] : seen) {
+    const std::time_t s = static_cast<std::time_t>(us / 1000000);
+    std::tm tm{};
+    ::gmtime_r(&s, &tm);
+    char want[96];
+    std::snprintf(want, sizeof want, "%04d-%02d-%02dT%02d:%02d:%02d.%06dZ ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                  static_cast<int>(us % 1000000));
+    ASSERT_EQ(line.substr(0, 28), want) << line;
+  }
+}
+
 TEST_F(Trace_Test, JsonLineIsOneObject) {
   set_categories(all);
   set_format(Format::json);
@@ -190,6 +210,32 @@ TEST_F(Trace_Test, OrbOptionsSetCategoriesFormatAndAnOwnerOnlyFile) {
   set_file(nullptr);
   ::unlink(path.c_str());
   ::rmdir(dir);
+}
+
+TEST_F(Trace_Test, SslTraceIsTheTlsCategoryAndItsZeroLeavesTheTraceAlone) {
+  struct Case {
+    std::vector<std::string> options;
+    unsigned before, after;
+  } cases[] = {
+      {{"-ORBSSLTrace", "1"}, 0, tls},
+      {{"-ORBSSLTrace", "1", "-ORBTrace", "giop"}, 0, tls | giop},
+      // Off is no trace option: what the program set stays.
+      {{"-ORBSSLTrace", "0"}, invocation, invocation},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    set_categories(c.before);
+    std::vector<std::string> store = {"app"};
+    store.insert(store.end(), c.options.begin(), c.options.end());
+    std::vector<char *> argv;
+    for (std::string &s : store) argv.push_back(&s[0]);
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(store.size());
+    const std::string id = "orb_core_trace_test.ssl" + std::to_string(n++);
+    CORBA::ORB_var orb = CORBA::ORB_init(argc, argv.data(), id.c_str());
+    EXPECT_EQ(categories(), c.after) << store[1] << " " << store[2];
+    orb->destroy();
+  }
 }
 
 TEST_F(Trace_Test, BadTraceOptionsAreRefused) {

@@ -16,8 +16,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <regex>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -31,6 +36,49 @@ constexpr const char manager_type_id[] = "IDL:Norvsm/StaticTypeViewManager:1.0";
 constexpr const char echo_type_id[] = "IDL:SmTest/Echo:1.0";
 constexpr CORBA::ULong omg_unknown_user_exception = 0x4F4D0001;  // UNKNOWN, OMG minor 1
 
+// The suite runs a second time with SM_WIRE_TRACE set (the wire_traced
+// registration): every ORB of a test then has every trace category on,
+// written to a file of the test's own, so that each behaviour the suite
+// checks is also checked with tracing on. When the test ends, every line
+// of the file must be a well-formed trace line (SM_WIRE_TRACE_KEEP=1 keeps
+// the file, in TMPDIR, for a look).
+class Trace_File {
+ public:
+  static bool wanted() { return std::getenv("SM_WIRE_TRACE") != nullptr; }
+
+  // The ORB options that turn it on, the file made on first use.
+  std::vector<std::string> options() {
+    if (!wanted()) return {};
+    if (path_.empty()) {
+      const char *dir = std::getenv("TMPDIR");
+      std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/sm-wire-trace-XXXXXX";
+      const int fd = ::mkstemp(&tmpl[0]);
+      if (fd < 0) return {};
+      ::close(fd);
+      path_ = tmpl;
+    }
+    return {"-ORBTrace", "all", "-ORBLogFile", path_};
+  }
+
+  // Empty when every line is a trace line, else the first that is not.
+  std::string check_and_remove() {
+    if (path_.empty()) return {};
+    static const std::regex line(
+        "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{6}Z \\[\\d+\\] "
+        "(connection|tls|invocation|retry|timeout|giop|span) [a-z_]+( .*)?$");
+    std::ifstream in(path_);
+    std::string l, bad;
+    while (bad.empty() && std::getline(in, l))
+      if (!std::regex_match(l, line)) bad = l.empty() ? "(an empty line)" : l;
+    if (!std::getenv("SM_WIRE_TRACE_KEEP")) ::unlink(path_.c_str());
+    path_.clear();
+    return bad;
+  }
+
+ private:
+  std::string path_;
+};
+
 // A fresh ORB for each test (its own id, so no connection outlives the
 // test), with time-outs so that an ORB that waits for a reply that never
 // comes fails the test instead of hanging it.
@@ -43,6 +91,7 @@ class Wire_Test : public ::testing::Test {
                                         "-ORBConnectTimeout", "5000",
                                         "-ORBRequestTimeout", "10000"};
     for (const auto &o : extra_orb_options()) options.push_back(o);
+    for (const auto &o : trace_.options()) options.push_back(o);
     std::vector<char *> argv;
     for (auto &o : options) argv.push_back(&o[0]);
     argv.push_back(nullptr);
@@ -52,6 +101,7 @@ class Wire_Test : public ::testing::Test {
 
   void TearDown() override {
     if (!CORBA::is_nil(orb_.in())) orb_->destroy();
+    EXPECT_EQ(trace_.check_and_remove(), "") << "not a trace line";
   }
 
   virtual std::vector<std::string> extra_orb_options() const { return {}; }
@@ -67,6 +117,7 @@ class Wire_Test : public ::testing::Test {
   }
 
   CORBA::ORB_var orb_;
+  Trace_File trace_;
 };
 
 // An ORB over the in-memory network (support/Memory_Network.h): servers
@@ -77,12 +128,14 @@ class Memory_Test : public ::testing::Test {
  protected:
   void TearDown() override {
     if (!CORBA::is_nil(orb_.in())) orb_->destroy();
+    EXPECT_EQ(trace_.check_and_remove(), "") << "not a trace line";
     if (HasFailure()) std::cerr << "traffic of the failed test:\n" << net_.traffic();
   }
 
   // The ORB, with these options (the ORB of the test until the next init).
   void init(std::vector<std::string> options = {}) {
     if (!CORBA::is_nil(orb_.in())) orb_->destroy();
+    for (const auto &o : trace_.options()) options.push_back(o);
     orb_ = net_.orb(std::move(options));
   }
 
@@ -101,6 +154,7 @@ class Memory_Test : public ::testing::Test {
 
   Memory_Network net_;
   CORBA::ORB_var orb_;
+  Trace_File trace_;
 };
 
 inline Norvsm::SecurityToken token(const Bytes &octets) {

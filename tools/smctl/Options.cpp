@@ -2,6 +2,8 @@
 
 #include "Failure.h"
 
+#include "orb/core/Trace.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -162,7 +164,7 @@ bool opposites(const std::string &a, const std::string &b) {
 // Options every command takes.
 const char common_options[] =
     "--help --version --man --json --output --wide --no-headers --quiet --ior --url --insecure-ior "
-    "--session --timeout --context --insecure --ca --cert --key --tls";
+    "--session --timeout --context --insecure --ca --cert --key --tls --trace --stats";
 
 struct Option_Rule {
   const char *name;
@@ -183,7 +185,17 @@ const Option_Rule option_table[] = {
     {"--so-type", true},        {"--context", true},          {"--insecure", false},
     {"--ca", true},             {"--cert", true},             {"--key", true},
     {"--tls", false},           {"--force", false},           {"--mode", true},
+    {"--trace", false},         {"--stats", false},
 };
+
+// What --trace shows without a list: what each call did, connections and
+// TLS included, but not every GIOP message.
+const char default_trace[] = "connection,tls,invocation,retry,timeout";
+
+bool trace_list(const std::string &list) {
+  unsigned mask = 0;
+  return !list.empty() && TAO::Trace::parse_categories(list.c_str(), mask);
+}
 
 const Option_Rule *find_option(const std::string &name) {
   for (const Option_Rule &s : option_table)
@@ -520,6 +532,13 @@ void set_option(Options &o, Given_Settings &given, const std::string &name, cons
   else if (name == "--cert") o.cert = value;
   else if (name == "--key") o.key = value;
   else if (name == "--tls") o.tls = true;
+  else if (name == "--trace") {
+    if (!value.empty() && !trace_list(value))
+      usage_error("--trace takes categories (connection,tls,invocation,retry,timeout,giop,span "
+                  "or all), not '" + brief(value) + "'");
+    o.trace = value.empty() ? std::string(default_trace) : value;
+  }
+  else if (name == "--stats") o.stats = true;
   else if (name == "--password-file") o.password_file = value;
   else if (name == "--password-fd") o.password_fd = static_cast<int>(number(name, value, 0, 1 << 20));
   else if (name == "--user") o.user = value;
@@ -590,10 +609,16 @@ Options parse_command_line(int argc, char **argv) {
       const std::string name = option.substr(0, eq);
       const Option_Rule &rule = option_rule(name);
       std::string value;
-      if (rule.takes_value && eq != std::string::npos) value = option.substr(eq + 1);
+      bool eq_taken = false;
+      if (name == "--trace") {
+        // Its list is optional: --trace=LIST, or the next word when it is one.
+        if (eq != std::string::npos) value = option.substr(eq + 1), eq_taken = true;
+        else if (i + 1 < argc && argv[i + 1] && trace_list(argv[i + 1])) value = argv[++i];
+        if (eq_taken && value.empty()) usage_error("--trace= needs categories");
+      } else if (rule.takes_value && eq != std::string::npos) value = option.substr(eq + 1);
       else if (rule.takes_value && i + 1 >= argc) usage_error(name + " needs a value");
       else if (rule.takes_value) value = argv[++i];
-      else if (eq != std::string::npos) usage_error(name + " takes no value");
+      else if (eq != std::string::npos && !eq_taken) usage_error(name + " takes no value");
       o.given.push_back(name);
       set_option(o, given, name, value);
     }
@@ -684,6 +709,14 @@ std::string general_help() {
       "                              stderr\n"
       "  --no-headers                tables without their header row\n"
       "  -q, --quiet                 no confirmations or warnings, only data and errors\n"
+      "\n"
+      "What the calls did (on stderr; never a password or token):\n"
+      "  --trace [CATEGORIES]        the ORB's trace of each call: connection,tls,\n"
+      "                              invocation,retry,timeout (the default), giop, span\n"
+      "                              or all (-ORBTrace; JSON lines with -o json)\n"
+      "  --stats                     after the command, each operation's calls,\n"
+      "                              exceptions and latency, and each connection's\n"
+      "                              bytes and messages (-ORBStats 1; JSON with -o json)\n"
       "\n"
       "Other options:\n"
       "  --session NAME              keep several sessions apart (default \"default\")\n"
@@ -807,6 +840,13 @@ const Option_Doc option_docs[] = {
                                 "must be readable by you alone."},
     {"--tls", "TLS with the system's CA store."},
     {"--insecure", "Send a password in clear to another machine (plain IIOP); without it smctl refuses to."},
+    {"--trace [CATEGORIES]",
+     "The ORB's trace of the command's calls on standard error: connection, tls, invocation, retry, timeout "
+     "(the default), giop, span, or all; JSON lines with -o json. Tokens and passwords show as their length "
+     "only."},
+    {"--stats", "After the command, on standard error: each operation's calls, user and system exceptions "
+                "and latency histogram, and each open connection's peer, TLS, bytes and messages each way; "
+                "JSON with -o json."},
     {"--password-file FILE, --password-fd N",
      "Read passwords from FILE or descriptor N, one per line in the order the command asks for them; a new "
      "password is given twice, on two lines."},

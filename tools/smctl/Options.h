@@ -37,6 +37,11 @@ struct Options {
   std::optional<std::string> ca, cert, key;
   bool tls = false;
   std::vector<std::string> orb_args;  // -ORB options with their values, in order
+  // --trace [CATEGORIES]: the runtime's trace of the calls on stderr
+  // (-ORBTrace; never a password or token); --stats: the calls' figures
+  // on stderr after the command (-ORBStats 1).
+  std::optional<std::string> trace;
+  bool stats = false;
   bool orb_references = false;        // -ORBInitRef or -ORBDefaultInitRef among them
   long timeout_seconds = 30;          // --timeout, SMCTL_TIMEOUT
   std::string context;                // --context, SMCTL_CONTEXT, the config's default

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -193,6 +194,12 @@ std::vector<std::string> orb_arguments(const Options &o, const std::string &save
   const bool url_given = o.ior_dir || o.url || o.orb_references;
   if ((o.url && tls_url(*o.url)) || (!url_given && tls_url(saved_url))) tls = true;
   if (tls && !o.ca && !o.cert) args.insert(args.end(), {"-ORBSSLEnable", "1"});
+  if (o.trace) {
+    args.insert(args.end(), {"-ORBTrace", *o.trace});
+    if (o.output == Output::Json || o.output == Output::Yaml)
+      args.insert(args.end(), {"-ORBTraceFormat", "json"});
+  }
+  if (o.stats) args.insert(args.end(), {"-ORBStats", "1"});
   return args;
 }
 
@@ -324,7 +331,28 @@ void Service::check_password_route(const char *interface_name, bool insecure) {
                  address.c_str());
 }
 
+namespace {
+bool figures_at_end = false;
+bool figures_as_json = false;
+}  // namespace
+
+void report_figures(bool on, bool json) {
+  figures_at_end = on;
+  figures_as_json = json;
+}
+
 Service::~Service() {
+  if (figures_at_end && !CORBA::is_nil(orb_.in())) {
+    try {
+      const TAO::Figures::Snapshot s = TAO::Figures::snapshot(orb_.in());
+      const std::string text = figures_as_json ? TAO::Figures::to_json(s) + "\n"
+                                               : "smctl: figures of the calls:\n" + TAO::Figures::to_text(s);
+      std::fwrite(text.data(), 1, text.size(), stderr);
+      std::fflush(stderr);
+    } catch (const CORBA::Exception &) {
+    } catch (const std::bad_alloc &) {
+    }
+  }
   sessions_ = Norvsm::ProductSessionManager::_nil();
   users_ = Norvsm::ProductUserManager::_nil();
   groups_ = Norvsm::ProductUserGroupManager::_nil();

@@ -62,6 +62,10 @@ struct Password_Route {
 Password_Route password_route(const TAO_Stub &stub);
 bool loopback_host(const std::string &host);
 
+// --stats: each Service, as it ends, writes its ORB's figures to stderr
+// (TAO::Figures; JSON when `json`).
+void report_figures(bool on, bool json);
+
 class Service {
 public:
   // `orb_args` are the -ORB options and their values, in order; a bad one

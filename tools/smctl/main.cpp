@@ -68,6 +68,7 @@ int main(int argc, char **argv) {
     style.wide = options.output == Output::Wide;
     set_table_style(style);
     options.progress = !options.quiet && ::isatty(2);
+    report_figures(options.stats, options.output == Output::Json || options.output == Output::Yaml);
     const Result result = run_command(command, options);
     const bool data_format = options.output == Output::Json || options.output == Output::Yaml;
     const std::string out = data_format ? structured(result.json, options.output)
