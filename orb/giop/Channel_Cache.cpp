@@ -18,7 +18,7 @@ constexpr std::chrono::seconds TRIM_IDLE_AFTER{30};
 
 // The connection category: one line per connection made, refused,
 // found stale or closed, with the peer and the channel's class.
-void trace_channel(const char *event, TAO_GIOP_Channel &c, const char *reason = nullptr) {
+void trace_channel(const char *event, GIOP_Channel &c, const char *reason = nullptr) {
   if (!TAO::Trace::enabled(TAO::Trace::connection)) return;
   TAO::Trace::Record r(TAO::Trace::connection, event);
   r.field("peer", c.endpoint().host + ":" + std::to_string(c.endpoint().port))
@@ -27,38 +27,38 @@ void trace_channel(const char *event, TAO_GIOP_Channel &c, const char *reason = 
   if (reason != nullptr) r.field("reason", reason);
 }
 
-TAO_Connector &tcp_connector() {
-  static TAO_TCP_Connector *const instance = new TAO_TCP_Connector;  // stateless, never freed
+Byte_Connector &tcp_connector() {
+  static TCP_Connector *const instance = new TCP_Connector;  // stateless, never freed
   return *instance;
 }
 }  // namespace
 
-TAO_Channel_Cache::TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls,
-                                     TAO_Transport::Clock::duration spin_budget,
+Channel_Cache::Channel_Cache(Byte_Connector *connector, Byte_Connector *tls,
+                                     Byte_Transport::Clock::duration spin_budget,
                                      const TAO_Clock *clock)
     : connector_(connector ? connector : &tcp_connector()),
       tls_(tls),
       spin_budget_(spin_budget),
       clock_(clock) {}
 
-TAO_Channel_Cache::~TAO_Channel_Cache() { close_all(); }
+Channel_Cache::~Channel_Cache() { close_all(); }
 
-TAO_Channel_Cache::Entry *TAO_Channel_Cache::find(const TAO_IIOP_Endpoint &endpoint,
-                                                  const TAO_Channel_Class &klass,
+Channel_Cache::Entry *Channel_Cache::find(const TAO_IIOP_Endpoint &endpoint,
+                                                  const Channel_Class &klass,
                                                   const std::string &security) {
   for (const auto &e : entries_)
     if (e->klass == klass && e->endpoint == endpoint && e->security == security) return e.get();
   return nullptr;
 }
 
-bool TAO_Channel_Cache::check_out(TAO_GIOP_Channel *channel) {
+bool Channel_Cache::check_out(GIOP_Channel *channel) {
   std::lock_guard<std::mutex> guard(lock_);
   if (closed_) return false;
   in_use_.push_back(channel);
   return true;
 }
 
-void TAO_Channel_Cache::check_in(TAO_GIOP_Channel *channel) {
+void Channel_Cache::check_in(GIOP_Channel *channel) {
   std::lock_guard<std::mutex> guard(lock_);
   for (size_t i = 0; i < in_use_.size(); ++i) {
     if (in_use_[i] == channel) {
@@ -69,16 +69,16 @@ void TAO_Channel_Cache::check_in(TAO_GIOP_Channel *channel) {
   }
 }
 
-TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(
+Channel_Cache::Channel_Ptr Channel_Cache::acquire(
     const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
-    const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
+    const TAO_Negotiated_Codesets &codesets, const Byte_Transport::Clock::time_point *deadline,
     CORBA::ULong &failure_minor, Security security, bool always_check) {
-  const TAO_Connector *const connector = connector_for(security);
+  const Byte_Connector *const connector = connector_for(security);
   if (connector == nullptr) {
     failure_minor = TAO::Minor::TLS_REQUIRED;
     return nullptr;
   }
-  const TAO_Channel_Class klass{giop_minor, codesets.tcs_c, codesets.tcs_w};
+  const Channel_Class klass{giop_minor, codesets.tcs_c, codesets.tcs_w};
   for (;;) {
     Channel_Ptr channel;
     {
@@ -101,23 +101,23 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::acquire(
   return open(endpoint, giop_minor, codesets, deadline, failure_minor, security, "connect");
 }
 
-TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::connect(
+Channel_Cache::Channel_Ptr Channel_Cache::connect(
     const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
-    const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
+    const TAO_Negotiated_Codesets &codesets, const Byte_Transport::Clock::time_point *deadline,
     CORBA::ULong &failure_minor, Security security) {
   return open(endpoint, giop_minor, codesets, deadline, failure_minor, security, "reconnect");
 }
 
-TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::open(
+Channel_Cache::Channel_Ptr Channel_Cache::open(
     const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
-    const TAO_Negotiated_Codesets &codesets, const TAO_Transport::Clock::time_point *deadline,
+    const TAO_Negotiated_Codesets &codesets, const Byte_Transport::Clock::time_point *deadline,
     CORBA::ULong &failure_minor, Security security, const char *event) {
-  TAO_Connector *const connector = connector_for(security);
+  Byte_Connector *const connector = connector_for(security);
   if (connector == nullptr) {
     failure_minor = TAO::Minor::TLS_REQUIRED;
     return nullptr;
   }
-  std::unique_ptr<TAO_Transport> t =
+  std::unique_ptr<Byte_Transport> t =
       connector->connect(endpoint, deadline, failure_minor, &connects_);
   if (!t) {
     if (TAO::Trace::enabled(TAO::Trace::connection))
@@ -125,11 +125,11 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::open(
           .field("peer", endpoint.host + ":" + std::to_string(endpoint.port))
           .flag("tls", security == Security::TLS)
           .field("minor", failure_minor)
-          .field("cause", TAO_Connector::last_failure_text());
+          .field("cause", Byte_Connector::last_failure_text());
     return nullptr;
   }
   t->spin_budget(spin_budget_);
-  Channel_Ptr channel(new TAO_GIOP_Channel(std::move(t), giop_minor, codesets));
+  Channel_Ptr channel(new GIOP_Channel(std::move(t), giop_minor, codesets));
   trace_channel(event, *channel);
   // close_all may have come between the connect and here.
   if (!check_out(channel.get())) {
@@ -139,7 +139,7 @@ TAO_Channel_Cache::Channel_Ptr TAO_Channel_Cache::open(
   return channel;
 }
 
-void TAO_Channel_Cache::release(Channel_Ptr channel) {
+void Channel_Cache::release(Channel_Ptr channel) {
   if (!channel) return;
   check_in(channel.get());
   if (!channel->transport().is_open()) return;
@@ -176,14 +176,14 @@ void TAO_Channel_Cache::release(Channel_Ptr channel) {
   if (why != nullptr) trace_channel("close", *channel, why);
 }
 
-void TAO_Channel_Cache::discard(Channel_Ptr channel) {
+void Channel_Cache::discard(Channel_Ptr channel) {
   if (!channel) return;
   check_in(channel.get());
   trace_channel("close", *channel, "discarded after a failure or out of step");
   channel->transport().close();
 }
 
-void TAO_Channel_Cache::close_all() {
+void Channel_Cache::close_all() {
   std::vector<std::unique_ptr<Entry>> doomed;
   {
     std::lock_guard<std::mutex> guard(lock_);
@@ -192,7 +192,7 @@ void TAO_Channel_Cache::close_all() {
     // Under the lock, so that no channel here is freed meanwhile: its owner
     // must check it in (and so take the lock) first. shutdown() only wakes
     // the thread blocked on the channel, which then fails and discards it.
-    for (TAO_GIOP_Channel *c : in_use_) c->transport().shutdown();
+    for (GIOP_Channel *c : in_use_) c->transport().shutdown();
   }
   connects_.abort_all();
   // The idle channels close here, outside the lock.
@@ -201,28 +201,28 @@ void TAO_Channel_Cache::close_all() {
       for (const auto &c : e->idle) trace_channel("close", *c, "orb destroyed");
 }
 
-bool TAO_Channel_Cache::closed() const {
+bool Channel_Cache::closed() const {
   std::lock_guard<std::mutex> guard(lock_);
   return closed_;
 }
 
-size_t TAO_Channel_Cache::idle_count() const {
+size_t Channel_Cache::idle_count() const {
   std::lock_guard<std::mutex> guard(lock_);
   size_t n = 0;
   for (const auto &e : entries_) n += e->idle.size();
   return n;
 }
 
-std::vector<TAO::Figures::Connection> TAO_Channel_Cache::connections() const {
+std::vector<TAO::Figures::Connection> Channel_Cache::connections() const {
   std::vector<TAO::Figures::Connection> out;
-  auto add = [&out](const TAO_GIOP_Channel &c, bool in_use) {
+  auto add = [&out](const GIOP_Channel &c, bool in_use) {
     TAO::Figures::Connection f;
     f.host = c.endpoint().host;
     f.port = c.endpoint().port;
-    const TAO_Transport &t = c.transport();
+    const Byte_Transport &t = c.transport();
     f.tls = !t.security_key().empty();
     f.in_use = in_use;
-    const TAO_Transport_Figures::Values v = t.figures().values();
+    const Transport_Figures::Values v = t.figures().values();
     f.bytes_sent = v.bytes_sent;
     f.bytes_received = v.bytes_received;
     f.messages_sent = v.messages_sent;
@@ -232,11 +232,11 @@ std::vector<TAO::Figures::Connection> TAO_Channel_Cache::connections() const {
   std::lock_guard<std::mutex> guard(lock_);
   for (const auto &e : entries_)
     for (const Channel_Ptr &c : e->idle) add(*c, false);
-  for (const TAO_GIOP_Channel *c : in_use_) add(*c, true);
+  for (const GIOP_Channel *c : in_use_) add(*c, true);
   return out;
 }
 
-size_t TAO_Channel_Cache::in_use_count() const {
+size_t Channel_Cache::in_use_count() const {
   std::lock_guard<std::mutex> guard(lock_);
   return in_use_.size();
 }

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-class TAO_Channel_Cache {
+class Channel_Cache {
  public:
-  typedef std::unique_ptr<TAO_GIOP_Channel> Channel_Ptr;
+  typedef std::unique_ptr<GIOP_Channel> Channel_Ptr;
 
   // Which connector a channel is made with.
   enum class Security { PLAIN, TLS };
@@ -36,31 +36,31 @@ class TAO_Channel_Cache {
   // before they sleep for a reply (orb/transport/Spin_Wait.h). `clock`
   // (null: the steady clock; it must outlive the cache) is the one the
   // calls over this cache take their deadlines from.
-  TAO_Channel_Cache(TAO_Connector *connector, TAO_Connector *tls,
-                    TAO_Transport::Clock::duration spin_budget,
+  Channel_Cache(Byte_Connector *connector, Byte_Connector *tls,
+                    Byte_Transport::Clock::duration spin_budget,
                     const TAO_Clock *clock = nullptr);
-  ~TAO_Channel_Cache();  // closes every idle channel
+  ~Channel_Cache();  // closes every idle channel
 
-  TAO_Channel_Cache(const TAO_Channel_Cache &) = delete;
-  TAO_Channel_Cache &operator=(const TAO_Channel_Cache &) = delete;
+  Channel_Cache(const Channel_Cache &) = delete;
+  Channel_Cache &operator=(const Channel_Cache &) = delete;
 
   // An idle channel of the class (GIOP version and the code sets agreed) to
   // the endpoint that is still alive (idle ones found dead are closed), else
   // a new one, connected before `deadline` (null: none). Null if connecting
-  // failed; failure_minor then tells why (see TAO_Connector::connect;
+  // failed; failure_minor then tells why (see Byte_Connector::connect;
   // TLS_REQUIRED when TLS is asked for and the cache has no TLS connector),
   // and after close_all it is CONNECT_FAILED at once. A channel used a
   // moment ago is handed out unchecked unless `always_check` (see
-  // TAO_GIOP_Channel::usable_after_idle).
+  // GIOP_Channel::usable_after_idle).
   Channel_Ptr acquire(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,
-                      const TAO_Transport::Clock::time_point *deadline,
+                      const Byte_Transport::Clock::time_point *deadline,
                       CORBA::ULong &failure_minor, Security security = Security::PLAIN,
                       bool always_check = false);
   // Always a new channel (a reconnect, after a reused one failed).
   Channel_Ptr connect(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                       const TAO_Negotiated_Codesets &codesets,
-                      const TAO_Transport::Clock::time_point *deadline,
+                      const Byte_Transport::Clock::time_point *deadline,
                       CORBA::ULong &failure_minor, Security security = Security::PLAIN);
   bool has_tls() const { return tls_ != nullptr; }
   const TAO_Clock *clock() const { return clock_; }
@@ -88,36 +88,36 @@ class TAO_Channel_Cache {
   // allocation per call.
   struct Entry {
     TAO_IIOP_Endpoint endpoint;
-    TAO_Channel_Class klass;
+    Channel_Class klass;
     std::string security;  // the transports' security_key()
     std::vector<Channel_Ptr> idle;
   };
-  Entry *find(const TAO_IIOP_Endpoint &endpoint, const TAO_Channel_Class &klass,
+  Entry *find(const TAO_IIOP_Endpoint &endpoint, const Channel_Class &klass,
               const std::string &security);
   // A new channel; `event` names it in the trace ("connect", "reconnect").
   Channel_Ptr open(const TAO_IIOP_Endpoint &endpoint, CORBA::Octet giop_minor,
                    const TAO_Negotiated_Codesets &codesets,
-                   const TAO_Transport::Clock::time_point *deadline, CORBA::ULong &failure_minor,
+                   const Byte_Transport::Clock::time_point *deadline, CORBA::ULong &failure_minor,
                    Security security, const char *event);
-  TAO_Connector *connector_for(Security security) const {
+  Byte_Connector *connector_for(Security security) const {
     return security == Security::TLS ? tls_ : connector_;
   }
 
   // Hands a channel out: counted as in use (false, and nothing counted,
   // after close_all).
-  bool check_out(TAO_GIOP_Channel *channel);
-  void check_in(TAO_GIOP_Channel *channel);
+  bool check_out(GIOP_Channel *channel);
+  void check_in(GIOP_Channel *channel);
 
-  TAO_Connector *const connector_;
-  TAO_Connector *const tls_;
-  const TAO_Transport::Clock::duration spin_budget_;
+  Byte_Connector *const connector_;
+  Byte_Connector *const tls_;
+  const Byte_Transport::Clock::duration spin_budget_;
   const TAO_Clock *const clock_;
-  TAO_Connect_Abort connects_;
+  Connect_Abort connects_;
   mutable std::mutex lock_;
   std::vector<std::unique_ptr<Entry>> entries_;
   // Channels handed out and not yet back: close_all shuts them down. The
   // channel objects stay their callers' (they are never freed here).
-  std::vector<TAO_GIOP_Channel *> in_use_;
+  std::vector<GIOP_Channel *> in_use_;
   bool closed_ = false;
 };
 

@@ -27,12 +27,12 @@ constexpr size_t READ_AHEAD_BYTES = 16 * 1024;
 // system call, and a window update that the kernel sends to the peer).
 constexpr size_t LARGE_READ_AHEAD_BYTES = 256 * 1024;
 
-TAO::GIOP::Source_Status from_io(TAO_Transport::IO_Status s) {
+TAO::GIOP::Source_Status from_io(Byte_Transport::IO_Status s) {
   switch (s) {
-    case TAO_Transport::IO_Status::OK: return TAO::GIOP::Source_Status::OK;
-    case TAO_Transport::IO_Status::CLOSED: return TAO::GIOP::Source_Status::CLOSED;
-    case TAO_Transport::IO_Status::TIMED_OUT: return TAO::GIOP::Source_Status::TIMED_OUT;
-    case TAO_Transport::IO_Status::FAILED: break;
+    case Byte_Transport::IO_Status::OK: return TAO::GIOP::Source_Status::OK;
+    case Byte_Transport::IO_Status::CLOSED: return TAO::GIOP::Source_Status::CLOSED;
+    case Byte_Transport::IO_Status::TIMED_OUT: return TAO::GIOP::Source_Status::TIMED_OUT;
+    case Byte_Transport::IO_Status::FAILED: break;
   }
   return TAO::GIOP::Source_Status::FAILED;
 }
@@ -44,14 +44,14 @@ alignas(8) const char no_bytes[8] = {};
 
 // The channel's reads: whatever the transport has ready, up to the
 // read-ahead size, is taken in one receive and handed out from there.
-class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
+class GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
  public:
-  explicit Reader(TAO_Transport &t) : transport_(t), buf_(READ_AHEAD_BYTES) {}
+  explicit Reader(Byte_Transport &t) : transport_(t), buf_(READ_AHEAD_BYTES) {}
 
   void deadline(const Clock::time_point *d) { deadline_ = d; }
   // Bytes received but not yet read (a peer that sent what nobody asked).
   bool empty() const { return begin_ == end_; }
-  TAO_Transport &transport() { return transport_; }
+  Byte_Transport &transport() { return transport_; }
   // After a read from empty failed: whether no byte at all had come.
   bool nothing_received() const { return end_ == 0; }
   // A message of `bytes` more is arriving: a large one is received in
@@ -78,15 +78,15 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
     n -= have;
     begin_ = end_ = 0;
     if (n >= buf_.size() / 2) {
-      const TAO_Transport::IO_Status s = transport_.recv_exact(dst, n, deadline_);
-      if (s == TAO_Transport::IO_Status::OK) transport_.figures().received(n);
+      const Byte_Transport::IO_Status s = transport_.recv_exact(dst, n, deadline_);
+      if (s == Byte_Transport::IO_Status::OK) transport_.figures().received(n);
       return from_io(s);
     }
     while (end_ < n) {
       size_t got = 0;
-      const TAO_Transport::IO_Status s =
+      const Byte_Transport::IO_Status s =
           transport_.recv_some(buf_.data() + end_, buf_.size() - end_, deadline_, got);
-      if (s != TAO_Transport::IO_Status::OK) return from_io(s);
+      if (s != Byte_Transport::IO_Status::OK) return from_io(s);
       transport_.figures().received(got);
       end_ += got;
     }
@@ -96,7 +96,7 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
   }
 
  private:
-  TAO_Transport &transport_;
+  Byte_Transport &transport_;
   const Clock::time_point *deadline_ = nullptr;
   std::vector<char> buf_;
   size_t begin_ = 0, end_ = 0;
@@ -135,7 +135,7 @@ class TAO_GIOP_Channel::Reader final : public TAO::GIOP::Byte_Source {
 //  * Memory: the window stays WINDOW_BYTES unless one value that must be
 //    contiguous (a wide string, an encapsulation) is larger; that value's
 //    length was checked against what the message can still hold first.
-class TAO_GIOP_Channel::Body final : public TAO_CDR_Source {
+class GIOP_Channel::Body final : public TAO_CDR_Source {
  public:
   explicit Body(Reader &r) : reader_(r) {}
 
@@ -226,7 +226,7 @@ class TAO_GIOP_Channel::Body final : public TAO_CDR_Source {
   bool failed_ = false;  // the connection or the framing failed mid-message
 };
 
-bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
+bool GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
   using namespace TAO::GIOP;
   char hdr[HEADER_LEN + 4];
   Source_Status s = reader_.read(hdr, HEADER_LEN);
@@ -271,7 +271,7 @@ bool TAO_GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
   return true;
 }
 
-bool TAO_GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
+bool GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
   if (!open_) return false;
   char *base = buf_.data();
   size_t cap = buf_.size();
@@ -336,7 +336,7 @@ bool TAO_GIOP_Channel::Body::refill(TAO_InputCDR &cdr, size_t need, bool join) {
   return ok;
 }
 
-void TAO_GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
+void GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
   if (!joined_) return;
   char *const base = buf_.data();
   const std::ptrdiff_t rd = cdr.rd_ptr() - base;
@@ -357,7 +357,7 @@ void TAO_GIOP_Channel::Body::settle(TAO_InputCDR &cdr) {
   }
 }
 
-bool TAO_GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
+bool GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
   dropped = cdr.length();
   cdr.skip_bytes(dropped);
   char *const base = buf_.data();
@@ -377,7 +377,7 @@ bool TAO_GIOP_Channel::Body::drain(TAO_InputCDR &cdr, size_t &dropped) {
   return true;
 }
 
-TAO_GIOP_Channel::TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport,
+GIOP_Channel::GIOP_Channel(std::unique_ptr<Byte_Transport> transport,
                                    CORBA::Octet giop_minor,
                                    const TAO_Negotiated_Codesets &codesets)
     : transport_(std::move(transport)),
@@ -393,9 +393,9 @@ TAO_GIOP_Channel::TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport,
     codeset_context_sent_ = true;
 }
 
-TAO_GIOP_Channel::~TAO_GIOP_Channel() = default;
+GIOP_Channel::~GIOP_Channel() = default;
 
-bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
+bool GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
                                      const Clock::time_point *deadline) {
   const CORBA::Octet minor = class_.giop_minor;
   // A stream that failed keeps its failure; start a fresh one then. Its
@@ -461,7 +461,7 @@ bool TAO_GIOP_Channel::begin_request(const Request &r, size_t max_message_size,
 // GIOP 1.2 on), then the bytes beyond the cut. Alignment modulo 8 carries
 // over: the cut and the next fragment's data start agree (0 after 16 bytes
 // in 1.2, 4 after 12 in 1.1).
-bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
+bool GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
   // The fragment's bytes, and the few beyond the cut that open the next.
   spans_.clear();
   char carry[8];
@@ -469,7 +469,7 @@ bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
   size_t left = cut;
   for (const ACE_Message_Block *mb = out.begin(); mb != out.end(); mb = mb->cont()) {
     const size_t n = std::min(mb->length(), left);
-    if (n != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), n});
+    if (n != 0) spans_.push_back(Byte_Span{mb->rd_ptr(), n});
     left -= n;
     const size_t beyond = std::min(mb->length() - n, sizeof carry - carried);
     std::memcpy(carry + carried, mb->rd_ptr() + n, beyond);
@@ -478,18 +478,18 @@ bool TAO_GIOP_Channel::fragment(TAO_OutputCDR &out, size_t cut) {
   return send_fragment(out, cut, carry, carried);
 }
 
-bool TAO_GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_t n) {
+bool GIOP_Channel::fragment_with(TAO_OutputCDR &out, const char *data, size_t n) {
   spans_.clear();
   size_t len = n;
   for (const ACE_Message_Block *mb = out.begin(); mb != out.end(); mb = mb->cont()) {
-    if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
+    if (mb->length() != 0) spans_.push_back(Byte_Span{mb->rd_ptr(), mb->length()});
     len += mb->length();
   }
-  spans_.push_back(TAO_Byte_Span{data, n});
+  spans_.push_back(Byte_Span{data, n});
   return send_fragment(out, len, nullptr, 0);
 }
 
-bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char *carry,
+bool GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char *carry,
                                      size_t carried) {
   using namespace TAO::GIOP;
   const size_t header_len = sent_bytes_ == 0 ? 0 : fragment_header_len();
@@ -505,11 +505,11 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
   patch_size(head, static_cast<CORBA::ULong>(len - HEADER_LEN));
 
   size_t sent = 0;
-  const TAO_Transport::IO_Status io =
+  const Byte_Transport::IO_Status io =
       transport_->send(spans_.data(), spans_.size(), fragment_deadline_, sent);
-  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
-  if (io != TAO_Transport::IO_Status::OK) {
-    if (io == TAO_Transport::IO_Status::TIMED_OUT)
+  transport_->figures().sent(sent, io == Byte_Transport::IO_Status::OK ? 1 : 0);
+  if (io != Byte_Transport::IO_Status::OK) {
+    if (io == Byte_Transport::IO_Status::TIMED_OUT)
       fragment_failure_ = Send_Status::TIMED_OUT;
     else
       fragment_failure_ = sent == 0 && sent_bytes_ == 0 ? Send_Status::NOT_SENT : Send_Status::BROKEN;
@@ -546,13 +546,13 @@ bool TAO_GIOP_Channel::send_fragment(TAO_OutputCDR &out, size_t len, const char 
                                static_cast<CORBA::ULong>(carried));
 }
 
-bool TAO_GIOP_Channel::begin_body() {
+bool GIOP_Channel::begin_body() {
   if (body_started_) return true;
   body_started_ = true;
   return out_->align_write_ptr(ACE_CDR::MAX_ALIGNMENT) == 0;
 }
 
-TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_size,
+GIOP_Channel::Send_Status GIOP_Channel::send_request(size_t max_message_size,
                                                              const Clock::time_point *deadline) {
   if (fragment_failure_ != Send_Status::OK) return fragment_failure_;
   const bool fragmented = sent_bytes_ != 0;
@@ -567,15 +567,15 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
   // The stream's blocks go out as they are, in one gathered write.
   spans_.clear();
   for (const ACE_Message_Block *mb = out_->begin(); mb != out_->end(); mb = mb->cont())
-    if (mb->length() != 0) spans_.push_back(TAO_Byte_Span{mb->rd_ptr(), mb->length()});
+    if (mb->length() != 0) spans_.push_back(Byte_Span{mb->rd_ptr(), mb->length()});
   size_t sent = 0;
-  const TAO_Transport::IO_Status io = transport_->send(spans_.data(), spans_.size(), deadline, sent);
-  transport_->figures().sent(sent, io == TAO_Transport::IO_Status::OK ? 1 : 0);
+  const Byte_Transport::IO_Status io = transport_->send(spans_.data(), spans_.size(), deadline, sent);
+  transport_->figures().sent(sent, io == Byte_Transport::IO_Status::OK ? 1 : 0);
   switch (io) {
-    case TAO_Transport::IO_Status::OK: break;
-    case TAO_Transport::IO_Status::TIMED_OUT: return Send_Status::TIMED_OUT;
-    case TAO_Transport::IO_Status::CLOSED:
-    case TAO_Transport::IO_Status::FAILED:
+    case Byte_Transport::IO_Status::OK: break;
+    case Byte_Transport::IO_Status::TIMED_OUT: return Send_Status::TIMED_OUT;
+    case Byte_Transport::IO_Status::CLOSED:
+    case Byte_Transport::IO_Status::FAILED:
       return sent == 0 && !fragmented ? Send_Status::NOT_SENT : Send_Status::BROKEN;
   }
   TAO::GIOP::traced_sent(endpoint(), spans_.data(), spans_.size());
@@ -588,23 +588,23 @@ TAO_GIOP_Channel::Send_Status TAO_GIOP_Channel::send_request(size_t max_message_
 }
 
 
-TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_reply(size_t max_message_size,
+GIOP_Channel::Reply_Kind GIOP_Channel::read_reply(size_t max_message_size,
                                                           const Clock::time_point *deadline,
                                                           TAO_ORB_Core *core) {
   return read_message(max_message_size, deadline, core, false);
 }
 
-TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_next_reply(size_t max_message_size,
+GIOP_Channel::Reply_Kind GIOP_Channel::read_next_reply(size_t max_message_size,
                                                                const Clock::time_point *deadline,
                                                                TAO_ORB_Core *core) {
   return read_message(max_message_size, deadline, core, true);
 }
 
-bool TAO_GIOP_Channel::input_buffered() const {
+bool GIOP_Channel::input_buffered() const {
   return !reader_->empty() || transport_->input_buffered();
 }
 
-TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_size,
+GIOP_Channel::Reply_Kind GIOP_Channel::read_message(size_t max_message_size,
                                                             const Clock::time_point *deadline,
                                                             TAO_ORB_Core *core, bool any_id) {
   using namespace TAO::GIOP;
@@ -678,7 +678,7 @@ TAO_GIOP_Channel::Reply_Kind TAO_GIOP_Channel::read_message(size_t max_message_s
   return Reply_Kind::REPLY;
 }
 
-bool TAO_GIOP_Channel::end_reply() {
+bool GIOP_Channel::end_reply() {
   // The rest of the message is read (the next reply starts after it). A
   // GIOP 1.1 reply whose fragments did not continue each other's alignment
   // must decode exactly to its end: left-over bytes there mean the body was
@@ -692,7 +692,7 @@ bool TAO_GIOP_Channel::end_reply() {
   return true;
 }
 
-void TAO_GIOP_Channel::idle() {
+void GIOP_Channel::idle() {
   reused_ = true;
   idle_since_ = transport_->now();
   // A reply not read to its end leaves the conversation out of step.
@@ -704,7 +704,7 @@ void TAO_GIOP_Channel::idle() {
   if (out_ && out_->begin()->size() > KEEP_BUFFER_BYTES) out_.reset();
 }
 
-bool TAO_GIOP_Channel::usable_after_idle(bool always_check) {
+bool GIOP_Channel::usable_after_idle(bool always_check) {
   if (broken_ || !transport_->is_open() || !reader_->empty()) return false;
   unchecked_ = !always_check && transport_->now() - idle_since_ < LIVENESS_CHECK_AFTER;
   return unchecked_ || transport_->idle_alive();

@@ -50,21 +50,21 @@ class TAO_ORB_Core;
 // code sets agreed with the server (a server keeps the code sets of a
 // connection's first request for all later ones). References that would
 // agree differently never share a channel.
-struct TAO_Channel_Class {
+struct Channel_Class {
   CORBA::Octet giop_minor = 0;
   CORBA::ULong tcs_c = 0;
   CORBA::ULong tcs_w = 0;
-  bool operator==(const TAO_Channel_Class &o) const {
+  bool operator==(const Channel_Class &o) const {
     return giop_minor == o.giop_minor && tcs_c == o.tcs_c && tcs_w == o.tcs_w;
   }
 };
 
-class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
+class GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
  public:
   // The size at which a request starts to leave in fragments.
   static constexpr size_t FRAGMENT_BYTES = 64 * 1024;
 
-  typedef TAO_Transport::Clock Clock;
+  typedef Byte_Transport::Clock Clock;
 
   // What the server is asked: the target's object key and the operation.
   struct Request {
@@ -99,16 +99,16 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   // tells it (NOT_READ) from a server that failed after reading.
   static constexpr std::chrono::milliseconds LIVENESS_CHECK_AFTER{100};
 
-  TAO_GIOP_Channel(std::unique_ptr<TAO_Transport> transport, CORBA::Octet giop_minor,
+  GIOP_Channel(std::unique_ptr<Byte_Transport> transport, CORBA::Octet giop_minor,
                    const TAO_Negotiated_Codesets &codesets);
-  ~TAO_GIOP_Channel();
-  TAO_GIOP_Channel(const TAO_GIOP_Channel &) = delete;
-  TAO_GIOP_Channel &operator=(const TAO_GIOP_Channel &) = delete;
+  ~GIOP_Channel();
+  GIOP_Channel(const GIOP_Channel &) = delete;
+  GIOP_Channel &operator=(const GIOP_Channel &) = delete;
 
-  TAO_Transport &transport() { return *transport_; }
-  const TAO_Transport &transport() const { return *transport_; }
+  Byte_Transport &transport() { return *transport_; }
+  const Byte_Transport &transport() const { return *transport_; }
   const TAO_IIOP_Endpoint &endpoint() const { return transport_->endpoint(); }
-  const TAO_Channel_Class &channel_class() const { return class_; }
+  const Channel_Class &channel_class() const { return class_; }
   CORBA::Octet giop_minor() const { return class_.giop_minor; }
 
   // ---- request ----
@@ -168,7 +168,7 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   // ---- multiplexed use ----
 
   // The requests outstanding on this channel.
-  TAO_Reply_Table &reply_table() { return replies_; }
+  Reply_Table &reply_table() { return replies_; }
   // Bytes of a next message already received: the connection's socket may
   // not show them as readable.
   bool input_buffered() const;
@@ -202,8 +202,8 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   bool send_fragment(TAO_OutputCDR &out, size_t len, const char *carry, size_t carried);
   size_t fragment_header_len() const { return class_.giop_minor >= 2 ? 16 : 12; }
 
-  std::unique_ptr<TAO_Transport> transport_;
-  TAO_Channel_Class class_;
+  std::unique_ptr<Byte_Transport> transport_;
+  Channel_Class class_;
   TAO_Negotiated_Codesets codesets_;
   TAO::GIOP::Service_Context_List codeset_context_;  // until sent once
   bool codeset_context_sent_ = false;
@@ -216,7 +216,7 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   Clock::time_point idle_since_;
 
   std::unique_ptr<TAO_OutputCDR> out_;
-  std::vector<TAO_Byte_Span> spans_;
+  std::vector<Byte_Span> spans_;
   size_t fragment_limit_ = 0;               // of the request being written
   const Clock::time_point *fragment_deadline_ = nullptr;
   size_t sent_bytes_ = 0;                   // of this request, on the wire
@@ -229,7 +229,7 @@ class TAO_GIOP_Channel final : private TAO_OutputCDR::Fragment_Sink {
   TAO::GIOP::Reply_Header reply_header_;
   TAO_InputCDR reply_cdr_;
   bool broken_ = false;
-  TAO_Reply_Table replies_;
+  Reply_Table replies_;
 };
 
 #endif

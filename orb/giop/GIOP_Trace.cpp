@@ -166,7 +166,7 @@ bool request_fields(Trace::Record &r, Prefix_Reader &in, const Message_Header &h
 
 }  // namespace
 
-void trace_sent(const TAO_IIOP_Endpoint &peer, const TAO_Byte_Span *spans, size_t n) {
+void trace_sent(const TAO_IIOP_Endpoint &peer, const Byte_Span *spans, size_t n) {
   size_t total = 0;
   for (size_t i = 0; i < n; ++i) total += spans[i].size;
   const bool reveal = Trace::testing::revealing_octets();

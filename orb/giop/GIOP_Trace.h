@@ -22,7 +22,7 @@ namespace GIOP {
 struct Reply_Header;
 
 // A message that went out whole in these spans, its header first.
-void trace_sent(const TAO_IIOP_Endpoint &peer, const TAO_Byte_Span *spans, size_t n);
+void trace_sent(const TAO_IIOP_Endpoint &peer, const Byte_Span *spans, size_t n);
 
 // A message whose header arrived (`raw`, HEADER_LEN bytes, decoded as
 // `h`); `reply` is its reply header once read (null for other types or
@@ -32,7 +32,7 @@ void trace_received(const TAO_IIOP_Endpoint *peer, const char *raw, const Messag
 
 // The same, for the call sites: nothing but a relaxed load while the
 // category is off.
-inline void traced_sent(const TAO_IIOP_Endpoint &peer, const TAO_Byte_Span *spans, size_t n) {
+inline void traced_sent(const TAO_IIOP_Endpoint &peer, const Byte_Span *spans, size_t n) {
   if (Trace::enabled(Trace::giop)) trace_sent(peer, spans, n);
 }
 inline void traced_received(const TAO_IIOP_Endpoint *peer, const char *raw,

@@ -1,23 +1,23 @@
 #include "orb/giop/Reply_Table.h"
 
-TAO_Reply_Dispatcher::~TAO_Reply_Dispatcher() = default;
+Reply_Dispatcher::~Reply_Dispatcher() = default;
 
-bool TAO_Reply_Table::bind(CORBA::ULong id, TAO_Reply_Dispatcher *d) {
+bool Reply_Table::bind(CORBA::ULong id, Reply_Dispatcher *d) {
   std::lock_guard<std::mutex> guard(lock_);
   return entries_.emplace(id, d).second;
 }
 
-TAO_Reply_Dispatcher *TAO_Reply_Table::take(CORBA::ULong id) {
+Reply_Dispatcher *Reply_Table::take(CORBA::ULong id) {
   std::lock_guard<std::mutex> guard(lock_);
   const auto it = entries_.find(id);
   if (it == entries_.end()) return nullptr;
-  TAO_Reply_Dispatcher *const d = it->second;
+  Reply_Dispatcher *const d = it->second;
   entries_.erase(it);
   return d;
 }
 
-std::vector<TAO_Reply_Dispatcher *> TAO_Reply_Table::take_all() {
-  std::vector<TAO_Reply_Dispatcher *> all;
+std::vector<Reply_Dispatcher *> Reply_Table::take_all() {
+  std::vector<Reply_Dispatcher *> all;
   std::lock_guard<std::mutex> guard(lock_);
   all.reserve(entries_.size());
   for (const auto &e : entries_) all.push_back(e.second);
@@ -25,7 +25,7 @@ std::vector<TAO_Reply_Dispatcher *> TAO_Reply_Table::take_all() {
   return all;
 }
 
-size_t TAO_Reply_Table::size() const {
+size_t Reply_Table::size() const {
   std::lock_guard<std::mutex> guard(lock_);
   return entries_.size();
 }

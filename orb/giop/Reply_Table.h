@@ -18,24 +18,24 @@
 
 // What waits for a reply; the layer that sends asynchronous requests
 // derives from it.
-class TAO_Reply_Dispatcher {
+class Reply_Dispatcher {
  public:
-  virtual ~TAO_Reply_Dispatcher();
+  virtual ~Reply_Dispatcher();
 };
 
-class TAO_Reply_Table {
+class Reply_Table {
  public:
   // False when the id is already bound (the entry is then left alone).
-  bool bind(CORBA::ULong id, TAO_Reply_Dispatcher *d);
+  bool bind(CORBA::ULong id, Reply_Dispatcher *d);
   // The entry of `id`, removed; null when there is none.
-  TAO_Reply_Dispatcher *take(CORBA::ULong id);
+  Reply_Dispatcher *take(CORBA::ULong id);
   // Every entry, removed.
-  std::vector<TAO_Reply_Dispatcher *> take_all();
+  std::vector<Reply_Dispatcher *> take_all();
   size_t size() const;
 
  private:
   mutable std::mutex lock_;
-  std::unordered_map<CORBA::ULong, TAO_Reply_Dispatcher *> entries_;
+  std::unordered_map<CORBA::ULong, Reply_Dispatcher *> entries_;
 };
 
 #endif

@@ -78,14 +78,14 @@ class Async_Loop;
 
 // One multiplexed connection.
 struct Mux {
-  Mux(TAO_Channel_Cache &c, TAO_Channel_Cache::Channel_Ptr ch, bool tls)
+  Mux(Channel_Cache &c, Channel_Cache::Channel_Ptr ch, bool tls)
       : cache(c), channel(std::move(ch)), tls(tls) {}
   ~Mux() { cache.discard(std::move(channel)); }
   Mux(const Mux &) = delete;
   Mux &operator=(const Mux &) = delete;
 
-  TAO_Channel_Cache &cache;
-  TAO_Channel_Cache::Channel_Ptr channel;
+  Channel_Cache &cache;
+  Channel_Cache::Channel_Ptr channel;
   const bool tls;  // TLS state allows no send beside a read: one lock for both
   std::mutex send_lock;
   std::atomic<bool> dead{false};
@@ -97,7 +97,7 @@ typedef std::shared_ptr<Mux> Mux_Ptr;
 enum class End { NONE, REPLY, EXCEPTION, RESEND };
 
 // One outstanding call.
-struct Pending final : TAO_Reply_Dispatcher {
+struct Pending final : Reply_Dispatcher {
   Pending(CORBA::Object_ptr t, TAO_Stub *s, TAO_ORB_Core *c, const Async_Operation &o,
           std::unique_ptr<Async_Reply> r)
       : target(CORBA::Object::_duplicate(t)), stub(s), core(c), op(o), reply(std::move(r)),
@@ -215,7 +215,7 @@ class Async_Loop final : public Event_Loop {
 
   // ---- Event_Loop ----
 
-  void wait_for_reply(TAO_GIOP_Channel &channel, const Clock::time_point *deadline) override {
+  void wait_for_reply(GIOP_Channel &channel, const Clock::time_point *deadline) override {
     if (outstanding_.load(std::memory_order_acquire) == 0) return;
     const ACE_HANDLE own = channel.transport().handle();
     if (own == ACE_INVALID_HANDLE) return;
@@ -350,7 +350,7 @@ class Async_Loop final : public Event_Loop {
     g.unlock();
     std::vector<Pending *> ended;
     for (auto &d : due) {
-      TAO_Reply_Dispatcher *r = d.first->channel->reply_table().take(d.second);
+      Reply_Dispatcher *r = d.first->channel->reply_table().take(d.second);
       if (r == nullptr) continue;  // ended another way meanwhile
       Pending *p = static_cast<Pending *>(r);
       p->fail(CORBA::TIMEOUT(Minor::REPLY_TIMEOUT, p->sent ? COMPLETED_MAYBE : COMPLETED_NO));
@@ -444,7 +444,7 @@ class Async_Loop final : public Event_Loop {
 
   // Reads one message of `m` and dispatches it.
   Round read_one(const Mux_Ptr &m, Pending *&ended) {
-    TAO_GIOP_Channel &ch = *m->channel;
+    GIOP_Channel &ch = *m->channel;
     std::unique_lock<std::mutex> tls_guard(m->send_lock, std::defer_lock);
     if (m->tls) tls_guard.lock();
     const size_t limit = orb_core_params(core_).max_message_size;
@@ -462,7 +462,7 @@ class Async_Loop final : public Event_Loop {
           break;
         }
     }
-    TAO_GIOP_Channel::Reply_Kind kind;
+    GIOP_Channel::Reply_Kind kind;
     // The reply's contexts, for the interceptors of the call it answers.
     m->reply_contexts.clear();
     if (orb_core_client_interceptors(core_) != nullptr) ch.keep_reply_contexts(&m->reply_contexts);
@@ -473,13 +473,13 @@ class Async_Loop final : public Event_Loop {
       fail_mux(m, ex);
       return Round::IDLE;
     }
-    if (kind != TAO_GIOP_Channel::Reply_Kind::REPLY) {
+    if (kind != GIOP_Channel::Reply_Kind::REPLY) {
       if (tls_guard.owns_lock()) tls_guard.unlock();
       // The server closes without processing what is outstanding.
       fail_mux(m, CORBA::TRANSIENT(Minor::CLOSE_CONNECTION_RECEIVED, COMPLETED_NO));
       return Round::IDLE;
     }
-    TAO_Reply_Dispatcher *d = ch.reply_table().take(ch.reply_header().request_id);
+    Reply_Dispatcher *d = ch.reply_table().take(ch.reply_header().request_id);
     if (d == nullptr) {
       // An id with no call outstanding (one that ended, or one the server
       // made up or repeats): the reply is dropped.
@@ -509,7 +509,7 @@ class Async_Loop final : public Event_Loop {
 
   // Decodes the reply of `p` from the channel and sets its end. False when
   // the channel is out of step with the server afterwards.
-  bool decode(Pending *p, TAO_GIOP_Channel &ch, bool over_tls) {
+  bool decode(Pending *p, GIOP_Channel &ch, bool over_tls) {
     TAO_InputCDR &in = ch.reply_body();
     const CORBA::ULong status = ch.reply_header().reply_status;
     switch (status) {
@@ -633,7 +633,7 @@ class Async_Loop final : public Event_Loop {
     // A sender binds its call under the send lock after it checked `dead`:
     // once the lock was held here, none binds any more.
     { std::lock_guard<std::mutex> sending(m->send_lock); }
-    std::vector<TAO_Reply_Dispatcher *> all = m->channel->reply_table().take_all();
+    std::vector<Reply_Dispatcher *> all = m->channel->reply_table().take_all();
     const bool down = orb_core_is_destroyed(core_);
     std::lock_guard<std::mutex> g(lock_);
     for (size_t i = 0; i < muxes_.size(); ++i)
@@ -641,7 +641,7 @@ class Async_Loop final : public Event_Loop {
         muxes_.erase(muxes_.begin() + static_cast<std::ptrdiff_t>(i));
         break;
       }
-    for (TAO_Reply_Dispatcher *d : all) {
+    for (Reply_Dispatcher *d : all) {
       Pending *p = static_cast<Pending *>(d);
       if (down)
         p->fail(CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, why.completed()));
@@ -756,11 +756,11 @@ class Async_Loop final : public Event_Loop {
   // A live multiplexed channel to the endpoint, connected now if there is
   // none. Null (failure set) when it cannot be made.
   Mux_Ptr mux_for(const TAO_IIOP_Endpoint &ep, CORBA::Octet minor,
-                  const TAO_Negotiated_Codesets &agreed, TAO_Channel_Cache::Security security,
+                  const TAO_Negotiated_Codesets &agreed, Channel_Cache::Security security,
                   const Clock::time_point *deadline, CORBA::ULong &failure, bool fresh) {
-    TAO_Channel_Cache &cache = orb_core_channel_cache(core_);
-    const TAO_Channel_Class klass{minor, agreed.tcs_c, agreed.tcs_w};
-    const bool tls = security == TAO_Channel_Cache::Security::TLS;
+    Channel_Cache &cache = orb_core_channel_cache(core_);
+    const Channel_Class klass{minor, agreed.tcs_c, agreed.tcs_w};
+    const bool tls = security == Channel_Cache::Security::TLS;
     if (!fresh) {
       std::lock_guard<std::mutex> g(lock_);
       if (shut_down_) {
@@ -772,7 +772,7 @@ class Async_Loop final : public Event_Loop {
             m->channel->endpoint() == ep)
           return m;
     }
-    TAO_Channel_Cache::Channel_Ptr ch = cache.connect(ep, minor, agreed, deadline, failure, security);
+    Channel_Cache::Channel_Ptr ch = cache.connect(ep, minor, agreed, deadline, failure, security);
     if (!ch) return nullptr;
     Mux_Ptr m = std::make_shared<Mux>(cache, std::move(ch), tls);
     {
@@ -847,7 +847,7 @@ class Async_Loop final : public Event_Loop {
     // OPEN: the first reachable endpoint of the profiles in use, over TLS
     // where offered and configured (never downgraded).
     const bool fresh = p->retry.take_fresh_only();
-    TAO_Channel_Cache &cache = orb_core_channel_cache(core_);
+    Channel_Cache &cache = orb_core_channel_cache(core_);
     const bool tls = cache.has_tls();
     const std::shared_ptr<const TAO_Stub::Profiles> profiles = p->stub->shared_profiles_in_use();
     bool target_offers_tls = false;
@@ -870,7 +870,7 @@ class Async_Loop final : public Event_Loop {
       }
       const TAO_Negotiated_Codesets agreed = negotiate_codesets(
           (pr->giop_minor() >= 1 && pr->has_codesets) ? &pr->codesets : nullptr);
-      auto open = [&](const TAO_IIOP_Endpoint &ep, TAO_Channel_Cache::Security s) {
+      auto open = [&](const TAO_IIOP_Endpoint &ep, Channel_Cache::Security s) {
         attempted = true;
         Clock::time_point storage;
         m = mux_for(ep, pr->giop_minor(), agreed, s, connect_deadline(p, storage), failure, fresh);
@@ -880,13 +880,13 @@ class Async_Loop final : public Event_Loop {
         return static_cast<bool>(m);
       };
       if (use_tls) {
-        if (open(pr->ssl_endpoint(), TAO_Channel_Cache::Security::TLS)) break;
+        if (open(pr->ssl_endpoint(), Channel_Cache::Security::TLS)) break;
         if (is_tls_failure(failure)) throw CORBA::TRANSIENT(failure, COMPLETED_NO);
         continue;
       }
       bool found = false;
       for (const TAO_IIOP_Endpoint &ep : pr->endpoints)
-        if ((found = open(ep, TAO_Channel_Cache::Security::PLAIN))) break;
+        if ((found = open(ep, Channel_Cache::Security::PLAIN))) break;
       if (found) break;
     }
     if (!m) {
@@ -904,14 +904,14 @@ class Async_Loop final : public Event_Loop {
 
     // REQUEST: bound under its id before it leaves, so that its reply
     // finds it whoever reads it.
-    TAO_GIOP_Channel::Request r;
+    GIOP_Channel::Request r;
     r.object_key = profile->object_key.data();
     r.object_key_len = profile->object_key.size();
     r.operation = p->op.name;
     r.operation_len = p->op.name_len;
     r.response_expected = true;
     const Clock::time_point *deadline = p->has_deadline ? &p->deadline : nullptr;
-    TAO_GIOP_Channel &ch = *m->channel;
+    GIOP_Channel &ch = *m->channel;
     p->add_ref();  // the sender's, while it writes
     struct Sender_Ref {
       Pending *p;
@@ -959,8 +959,8 @@ class Async_Loop final : public Event_Loop {
     const int n = p->reply->argument_count();
     for (int i = 1; written && i < n; ++i)
       if (sends_argument(args[i])) written = ch.begin_body() && args[i]->marshal(out);
-    TAO_GIOP_Channel::Send_Status sent = ch.fragment_failure();
-    if (!written && sent == TAO_GIOP_Channel::Send_Status::OK) {
+    GIOP_Channel::Send_Status sent = ch.fragment_failure();
+    if (!written && sent == GIOP_Channel::Send_Status::OK) {
       const CDR_Error e = out.error();
       const CORBA::ULong minor = out.error_minor();
       const bool partly = ch.request_partly_sent();
@@ -979,7 +979,7 @@ class Async_Loop final : public Event_Loop {
     const bool partly = ch.request_partly_sent();
     const bool reused = ch.reused() || ch.reply_table().size() > 1;
     sending.unlock();
-    if (sent == TAO_GIOP_Channel::Send_Status::OK) {
+    if (sent == GIOP_Channel::Send_Status::OK) {
       {
         std::lock_guard<std::mutex> g(lock_);
         p->sent = true;
@@ -991,23 +991,23 @@ class Async_Loop final : public Event_Loop {
       return true;
     }
     // A request that did not leave whole leaves the channel out of step.
-    if (partly || sent != TAO_GIOP_Channel::Send_Status::TOO_LARGE) kill(m);
+    if (partly || sent != GIOP_Channel::Send_Status::TOO_LARGE) kill(m);
     if (ch.reply_table().take(id) == nullptr) return true;  // the channel's failure ended it
     switch (sent) {
-      case TAO_GIOP_Channel::Send_Status::OK: break;
-      case TAO_GIOP_Channel::Send_Status::TOO_LARGE: {
+      case GIOP_Channel::Send_Status::OK: break;
+      case GIOP_Channel::Send_Status::TOO_LARGE: {
         const CORBA::MARSHAL big(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
         if (first) caller_fault(big);
         throw big;
       }
-      case TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT:
+      case GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT:
         throw CORBA::COMM_FAILURE(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
-      case TAO_GIOP_Channel::Send_Status::TIMED_OUT:
+      case GIOP_Channel::Send_Status::TIMED_OUT:
         throw CORBA::TIMEOUT(Minor::REPLY_TIMEOUT, COMPLETED_NO);
-      case TAO_GIOP_Channel::Send_Status::NOT_SENT:
+      case GIOP_Channel::Send_Status::NOT_SENT:
         if (p->retry.send_failed(reused)) return false;
         throw CORBA::TRANSIENT(Minor::SEND_FAILED, COMPLETED_NO);
-      case TAO_GIOP_Channel::Send_Status::BROKEN:
+      case GIOP_Channel::Send_Status::BROKEN:
         if (p->retry.send_failed(reused)) return false;
         throw CORBA::COMM_FAILURE(Minor::SEND_FAILED, COMPLETED_NO);
     }

@@ -71,7 +71,7 @@ bool Call_Observer::wanted(TAO_ORB_Core *core) {
   return orb_core_client_interceptors(core) != nullptr || (Trace::categories() & watched) != 0;
 }
 
-Interception Call_Observer::start(TAO_GIOP_Channel &channel) {
+Interception Call_Observer::start(GIOP_Channel &channel) {
   if (!active()) return {};
   request_id_ = channel.next_request_id();
   started_ = std::chrono::steady_clock::now();

@@ -19,7 +19,7 @@
 #include <chrono>
 #include <memory>
 
-class TAO_GIOP_Channel;
+class GIOP_Channel;
 
 namespace TAO {
 class Call_Figures;
@@ -38,7 +38,7 @@ class Call_Observer {
   static bool wanted(TAO_ORB_Core *core);
 
   // An attempt has a channel and is about to write its request.
-  Interception start(TAO_GIOP_Channel &channel);
+  Interception start(GIOP_Channel &channel);
   // The contexts the interceptors add to the request; null when none.
   const GIOP::Service_Context_List *request_contexts() const;
   // Where the reply's contexts go; null when no interceptor reads them.

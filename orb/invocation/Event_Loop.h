@@ -14,7 +14,7 @@
 
 #include <chrono>
 
-class TAO_GIOP_Channel;
+class GIOP_Channel;
 
 namespace TAO {
 
@@ -29,7 +29,7 @@ class SM_ORB_EXPORT Event_Loop {
   // them, this one does (and runs their completions) until its own reply
   // is readable or the deadline (null: none) passes. Returns at once
   // otherwise.
-  virtual void wait_for_reply(TAO_GIOP_Channel &channel, const Clock::time_point *deadline) = 0;
+  virtual void wait_for_reply(GIOP_Channel &channel, const Clock::time_point *deadline) = 0;
   // ORB::work_pending, perform_work, run. `deadline` null: none.
   virtual bool work_pending() = 0;
   virtual void perform_work(const Clock::time_point *deadline) = 0;

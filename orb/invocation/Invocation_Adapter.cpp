@@ -61,23 +61,23 @@ namespace {
 using CORBA::COMPLETED_MAYBE;
 using CORBA::COMPLETED_NO;
 using CORBA::COMPLETED_YES;
-typedef TAO_GIOP_Channel::Clock Clock;
+typedef GIOP_Channel::Clock Clock;
 
 // The channel of one attempt: closed unless handed back with release().
 class Call_Channel {
  public:
-  explicit Call_Channel(TAO_Channel_Cache &cache) : cache_(cache) {}
+  explicit Call_Channel(Channel_Cache &cache) : cache_(cache) {}
   ~Call_Channel() { discard(); }
   Call_Channel(const Call_Channel &) = delete;
   Call_Channel &operator=(const Call_Channel &) = delete;
 
-  void reset(TAO_Channel_Cache::Channel_Ptr c) {
+  void reset(Channel_Cache::Channel_Ptr c) {
     discard();
     channel_ = std::move(c);
   }
   explicit operator bool() const { return channel_ != nullptr; }
-  TAO_GIOP_Channel *operator->() const { return channel_.get(); }
-  TAO_GIOP_Channel *get() const { return channel_.get(); }
+  GIOP_Channel *operator->() const { return channel_.get(); }
+  GIOP_Channel *get() const { return channel_.get(); }
 
   void release() {
     if (channel_) cache_.release(std::move(channel_));
@@ -87,8 +87,8 @@ class Call_Channel {
   }
 
  private:
-  TAO_Channel_Cache &cache_;
-  TAO_Channel_Cache::Channel_Ptr channel_;
+  Channel_Cache &cache_;
+  Channel_Cache::Channel_Ptr channel_;
 };
 
 // What every attempt of one call shares.
@@ -96,7 +96,7 @@ struct Call {
   TAO_Stub *stub;
   TAO_ORB_Core *core;
   const TAO_ORB_Parameters &params;
-  TAO_Channel_Cache &cache;
+  Channel_Cache &cache;
   Argument **args;
   int arg_number;
   const char *operation;
@@ -196,7 +196,7 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
     // component, so the fallbacks apply (ISO-8859-1, UTF-16).
     const TAO_Negotiated_Codesets agreed = TAO::negotiate_codesets(
         (p->giop_minor() >= 1 && p->has_codesets) ? &p->codesets : nullptr);
-    auto open = [&](const TAO_IIOP_Endpoint &ep, TAO_Channel_Cache::Security security) {
+    auto open = [&](const TAO_IIOP_Endpoint &ep, Channel_Cache::Security security) {
       if (call_expired(c)) throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
       attempted = true;
       Clock::time_point storage;
@@ -213,13 +213,13 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
       return false;
     };
     if (route == Route::TLS) {
-      if (open(p->ssl_endpoint(), TAO_Channel_Cache::Security::TLS)) return true;
+      if (open(p->ssl_endpoint(), Channel_Cache::Security::TLS)) return true;
       // A server that answered and failed the handshake fails the call.
       if (is_tls_failure(failure)) throw CORBA::TRANSIENT(failure, COMPLETED_NO);
       continue;
     }
     for (const TAO_IIOP_Endpoint &ep : p->endpoints)
-      if (open(ep, TAO_Channel_Cache::Security::PLAIN)) return true;
+      if (open(ep, Channel_Cache::Security::PLAIN)) return true;
   }
   if (c.stub->is_forwarded() && retry.forward_unreachable()) {
     c.stub->reset_forward();
@@ -236,7 +236,7 @@ bool open_channel(const Call &c, Retry_Policy &retry, Call_Channel &channel,
 // policy retries on a new channel.
 Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
                      const TAO_IIOP_Profile &profile, const GIOP::Service_Context_List *contexts) {
-  TAO_GIOP_Channel::Request r;
+  GIOP_Channel::Request r;
   r.contexts = contexts;
   r.object_key = profile.object_key.data();
   r.object_key_len = profile.object_key.size();
@@ -247,8 +247,8 @@ Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
   TAO_OutputCDR &out = channel->request_stream();
   for (int i = 1; written && i < c.arg_number; ++i)
     if (sends_argument(c.args[i])) written = channel->begin_body() && c.args[i]->marshal(out);
-  TAO_GIOP_Channel::Send_Status sent = channel->fragment_failure();
-  if (!written && sent == TAO_GIOP_Channel::Send_Status::OK) {
+  GIOP_Channel::Send_Status sent = channel->fragment_failure();
+  if (!written && sent == GIOP_Channel::Send_Status::OK) {
     const CDR_Error e = out.error();
     const CORBA::ULong m = out.error_minor();
     // Unless fragments have left (the channel is then out of step and is
@@ -259,21 +259,21 @@ Outcome send_request(const Call &c, Retry_Policy &retry, Call_Channel &channel,
 
   if (written) sent = channel->send_request(c.params.max_message_size, c.deadline);
   switch (sent) {
-    case TAO_GIOP_Channel::Send_Status::OK: return Outcome::DONE;
-    case TAO_GIOP_Channel::Send_Status::TOO_LARGE:
+    case GIOP_Channel::Send_Status::OK: return Outcome::DONE;
+    case GIOP_Channel::Send_Status::TOO_LARGE:
       channel.release();
       throw CORBA::MARSHAL(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
-    case TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT:
+    case GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT:
       // Fragments have left: the connection is closed, which tells the
       // server the request will not be completed.
       throw CORBA::COMM_FAILURE(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
-    case TAO_GIOP_Channel::Send_Status::TIMED_OUT:
+    case GIOP_Channel::Send_Status::TIMED_OUT:
       // A request that did not go out whole cannot have been processed.
       throw CORBA::TIMEOUT(Minor::REPLY_TIMEOUT, COMPLETED_NO);
-    case TAO_GIOP_Channel::Send_Status::NOT_SENT:
+    case GIOP_Channel::Send_Status::NOT_SENT:
       if (retry.send_failed(channel->reused())) return Outcome::RETRY;
       throw CORBA::TRANSIENT(Minor::SEND_FAILED, COMPLETED_NO);
-    case TAO_GIOP_Channel::Send_Status::BROKEN:
+    case GIOP_Channel::Send_Status::BROKEN:
       // Part of the request reached the server, which then dropped the
       // connection (a server refuses a request beyond its size limit so).
       // An incomplete request is not processed.
@@ -391,13 +391,13 @@ Outcome dispatch_reply(const Call &c, Retry_Policy &retry, Call_Channel &channel
   if (Event_Loop *const loop = orb_core_event_loop(c.core))
     loop->wait_for_reply(*channel.get(), c.deadline);
   switch (channel->read_reply(c.params.max_message_size, c.deadline, c.core)) {
-    case TAO_GIOP_Channel::Reply_Kind::REPLY: break;
-    case TAO_GIOP_Channel::Reply_Kind::CLOSE_CONNECTION:
+    case GIOP_Channel::Reply_Kind::REPLY: break;
+    case GIOP_Channel::Reply_Kind::CLOSE_CONNECTION:
       // The server closes without having processed the request.
       channel.discard();
       if (retry.close_connection()) return Outcome::RETRY;
       throw CORBA::TRANSIENT(Minor::CLOSE_CONNECTION_RECEIVED, COMPLETED_NO);
-    case TAO_GIOP_Channel::Reply_Kind::NOT_READ:
+    case GIOP_Channel::Reply_Kind::NOT_READ:
       // The server had closed the idle connection; the request was not read.
       channel.discard();
       if (retry.stale_connection()) return Outcome::RETRY;
@@ -536,7 +536,7 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
     throw CORBA::OBJECT_NOT_EXIST(Minor::ORB_DESTROYED, COMPLETED_NO);
 
   // The time-outs, fixed for the whole call, on the ORB's clock.
-  TAO_Channel_Cache &cache = TAO::orb_core_channel_cache(core);
+  Channel_Cache &cache = TAO::orb_core_channel_cache(core);
   TimeBase::TimeT expiry = 0;
   Clock::time_point deadline_storage;
   const Clock::time_point *deadline = nullptr;

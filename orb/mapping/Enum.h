@@ -16,7 +16,7 @@
 #include "orb/cdr/CDR.h"
 #include "orb/core/Export.h"
 
-namespace sm_frame {
+namespace sm_mapping {
 
 template <class N>
 bool write_enum(TAO_OutputCDR &cdr, N value) {
@@ -33,7 +33,7 @@ bool read_enum(TAO_InputCDR &cdr, N &value) {
   return true;
 }
 
-}  // namespace sm_frame
+}  // namespace sm_mapping
 
 // Declarations of the free operators of enumeration N (global namespace).
 #define SM_FRAME_DECLARE_ENUM_OPERATORS(NS, N)                              \
@@ -54,8 +54,8 @@ bool read_enum(TAO_InputCDR &cdr, N &value) {
   namespace NS {                                                                               \
   const CORBA::TypeCode_ptr _tc_##N = &N##_tc_object;                                          \
   }                                                                                            \
-  CORBA::Boolean operator<<(TAO_OutputCDR &cdr, NS::N v) { return sm_frame::write_enum(cdr, v); } \
-  CORBA::Boolean operator>>(TAO_InputCDR &cdr, NS::N &v) { return sm_frame::read_enum(cdr, v); }  \
+  CORBA::Boolean operator<<(TAO_OutputCDR &cdr, NS::N v) { return sm_mapping::write_enum(cdr, v); } \
+  CORBA::Boolean operator>>(TAO_InputCDR &cdr, NS::N &v) { return sm_mapping::read_enum(cdr, v); }  \
   void operator<<=(CORBA::Any &any, NS::N v) {                                                 \
     TAO::Any_Basic_Impl_T<NS::N>::insert(any, NS::_tc_##N, v);                                 \
   }                                                                                            \

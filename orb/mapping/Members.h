@@ -17,7 +17,7 @@
 #include <tuple>
 #include <utility>
 
-namespace sm_frame {
+namespace sm_mapping {
 
 typedef TAO::TypeCode::Struct_Field<char const *, CORBA::TypeCode_ptr const *> Struct_Field;
 
@@ -37,7 +37,7 @@ constexpr Field<Owner, M> field(M Owner::*member, const char *name,
 }
 
 // One entry of a field list: member, its name as written, its TypeCode.
-#define SM_FIELD(R, MEMBER, TC) sm_frame::field(&R::MEMBER, #MEMBER, &TC)
+#define SM_FIELD(R, MEMBER, TC) sm_mapping::field(&R::MEMBER, #MEMBER, &TC)
 
 // ---- writing one member ----
 inline bool write_member(TAO_OutputCDR &cdr, const TAO::String_Manager &s) {
@@ -140,7 +140,7 @@ constexpr const Struct_Field *table(const std::array<Struct_Field, N> &a) {
   return N == 0 ? nullptr : a.data();
 }
 
-}  // namespace sm_frame
+}  // namespace sm_mapping
 
 // Declarations of the free operators (CDR and Any) of a record, sequence or
 // exception T of namespace NS, at global scope.

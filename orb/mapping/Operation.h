@@ -8,7 +8,7 @@
 //                                    In<String>),
 //                      SM_LOGIN_FAILURE);                              // raises, in order
 //
-// declares `inline constexpr sm_frame::Operation<...> login{"login"}`. Its
+// declares `inline constexpr sm_mapping::Operation<...> login{"login"}`. Its
 // type carries the IDL result type (void for none), each parameter as
 // In<T>, Inout<T> or Out<T> of its IDL type (String and WString stand for
 // string and wstring), and the exceptions of the raises clause; the object
@@ -35,7 +35,7 @@ namespace CORBA {
 class Object;
 }
 
-namespace sm_frame {
+namespace sm_mapping {
 
 // IDL string and wstring, as the type of a parameter or result.
 struct String {};
@@ -225,11 +225,11 @@ class Operation<R(P...), Raises...> {
   std::size_t name_length_;
 };
 
-}  // namespace sm_frame
+}  // namespace sm_mapping
 
 // In the namespace of an interface's operations: the constant NAME that
 // describes operation NAME (the wire name is the constant's name), of the
 // signature and the raises clause that follow.
-#define SM_FRAME_OPERATION(NAME, ...) inline constexpr ::sm_frame::Operation<__VA_ARGS__> NAME{#NAME}
+#define SM_FRAME_OPERATION(NAME, ...) inline constexpr ::sm_mapping::Operation<__VA_ARGS__> NAME{#NAME}
 
 #endif

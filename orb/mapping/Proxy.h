@@ -19,7 +19,7 @@
 
 #include <cstring>
 
-namespace sm_frame {
+namespace sm_mapping {
 
 constexpr const char object_id[] = "IDL:omg.org/CORBA/Object:1.0";
 
@@ -54,7 +54,7 @@ bool read_reference(TAO_InputCDR &cdr, I *&target) {
   return true;
 }
 
-}  // namespace sm_frame
+}  // namespace sm_mapping
 
 // Everything of interface I outside its class: the TypeCode constant, the
 // Objref_Traits specialisation, the Any content's to_object, and the CDR and
@@ -68,7 +68,7 @@ bool read_reference(TAO_InputCDR &cdr, I *&target) {
   const CORBA::TypeCode_ptr _tc_##I = &I##_tc_object;                                       \
   }                                                                                         \
   NS::I *TAO::Objref_Traits<NS::I>::duplicate(NS::I *p) { return NS::I::_duplicate(p); }    \
-  void TAO::Objref_Traits<NS::I>::release(NS::I *p) { sm_frame::release(p); }               \
+  void TAO::Objref_Traits<NS::I>::release(NS::I *p) { sm_mapping::release(p); }               \
   NS::I *TAO::Objref_Traits<NS::I>::nil() { return NS::I::_nil(); }                          \
   CORBA::Boolean TAO::Objref_Traits<NS::I>::marshal(const NS::I *p, TAO_OutputCDR &cdr) {    \
     return CORBA::Object::marshal(const_cast<NS::I *>(p), cdr);                             \
@@ -82,7 +82,7 @@ bool read_reference(TAO_InputCDR &cdr, I *&target) {
     return cdr << static_cast<const CORBA::Object *>(p);                                    \
   }                                                                                         \
   CORBA::Boolean operator>>(TAO_InputCDR &cdr, NS::I *&p) {                                 \
-    return sm_frame::read_reference(cdr, p);                                                \
+    return sm_mapping::read_reference(cdr, p);                                                \
   }                                                                                         \
   void operator<<=(CORBA::Any &any, NS::I *p) {                                             \
     NS::I *dup = NS::I::_duplicate(p);                                                      \
@@ -162,11 +162,11 @@ bool read_reference(TAO_InputCDR &cdr, I *&target) {
   NS::I *NS::I::_unchecked_narrow(CORBA::Object_ptr obj) {                                \
     return TAO::Narrow_Utils<I>::unchecked_narrow(obj);                                   \
   }                                                                                       \
-  NS::I *NS::I::_duplicate(I *obj) { return sm_frame::duplicate(obj); }                   \
-  void NS::I::_tao_release(I *obj) { sm_frame::release(obj); }                            \
-  void NS::I::_tao_any_destructor(void *p) { sm_frame::release(static_cast<I *>(p)); }    \
+  NS::I *NS::I::_duplicate(I *obj) { return sm_mapping::duplicate(obj); }                   \
+  void NS::I::_tao_release(I *obj) { sm_mapping::release(obj); }                            \
+  void NS::I::_tao_any_destructor(void *p) { sm_mapping::release(static_cast<I *>(p)); }    \
   CORBA::Boolean NS::I::_is_a(const char *type_id) {                                      \
-    if (sm_frame::is_local_id(type_id, {__VA_ARGS__})) return true;                       \
+    if (sm_mapping::is_local_id(type_id, {__VA_ARGS__})) return true;                       \
     return this->CORBA::Object::_is_a(type_id);                                           \
   }                                                                                       \
   const char *NS::I::_interface_repository_id() const { return _tao_repository_id; }      \

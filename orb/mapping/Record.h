@@ -21,7 +21,7 @@
 
 #include <type_traits>
 
-namespace sm_frame {
+namespace sm_mapping {
 
 // Frees a record held by an Any (a fixed-size one has nothing else to do).
 template <class R>
@@ -29,13 +29,13 @@ void delete_record(void *p) {
   delete static_cast<R *>(p);
 }
 
-}  // namespace sm_frame
+}  // namespace sm_mapping
 
 // Inside a record's struct: the holder typedefs and the Any destructor.
 #define SM_FRAME_RECORD_MEMBERS(R)                                  \
   typedef R##_var _var_type;                                         \
   typedef R##_out _out_type;                                         \
-  static void _tao_any_destructor(void *p) { sm_frame::delete_record<R>(p); }
+  static void _tao_any_destructor(void *p) { sm_mapping::delete_record<R>(p); }
 
 // Before a variable-size record R: its holders.
 #define SM_FRAME_VARIABLE_RECORD_TYPEDEFS(R) \
@@ -54,21 +54,21 @@ void delete_record(void *p) {
 // functions forwarding to the frame.
 #define SM_FRAME_DEFINE_RECORD(NS, R, FIELDS)                                                      \
   namespace {                                                                                      \
-  constexpr auto R##_tc_members = sm_frame::struct_fields(FIELDS);                                 \
-  TAO::TypeCode::Struct<char const *, CORBA::TypeCode_ptr const *, sm_frame::Struct_Field const *, \
+  constexpr auto R##_tc_members = sm_mapping::struct_fields(FIELDS);                                 \
+  TAO::TypeCode::Struct<char const *, CORBA::TypeCode_ptr const *, sm_mapping::Struct_Field const *, \
                         TAO::Null_RefCount_Policy>                                                 \
       R##_tc_object(CORBA::tk_struct, "IDL:" #NS "/" #R ":1.0", #R,                               \
-                    sm_frame::table(R##_tc_members),                                               \
+                    sm_mapping::table(R##_tc_members),                                               \
                     static_cast<CORBA::ULong>(R##_tc_members.size()));                             \
   }                                                                                                \
   namespace NS {                                                                                   \
   const CORBA::TypeCode_ptr _tc_##R = &R##_tc_object;                                              \
   }                                                                                                \
   CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const NS::R &x) {                                  \
-    return sm_frame::write_fields(cdr, x, FIELDS);                                                 \
+    return sm_mapping::write_fields(cdr, x, FIELDS);                                                 \
   }                                                                                                \
   CORBA::Boolean operator>>(TAO_InputCDR &cdr, NS::R &x) {                                         \
-    return sm_frame::read_fields(cdr, x, FIELDS);                                                  \
+    return sm_mapping::read_fields(cdr, x, FIELDS);                                                  \
   }                                                                                                \
   void operator<<=(CORBA::Any &any, const NS::R &x) {                                              \
     TAO::Any_Dual_Impl_T<NS::R>::insert_copy(any, NS::R::_tao_any_destructor, NS::_tc_##R, x);     \

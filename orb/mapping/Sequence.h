@@ -19,7 +19,7 @@
 #include "orb/core/VarOut_T.h"
 #include "orb/mapping/Members.h"
 
-namespace sm_frame {
+namespace sm_mapping {
 
 template <class S, class Base>
 class Sequence : public Base {
@@ -35,7 +35,7 @@ class Sequence : public Base {
   static void _tao_any_destructor(void *p) { delete static_cast<S *>(p); }
 };
 
-}  // namespace sm_frame
+}  // namespace sm_mapping
 
 // The TypeCodes of sequence typedef S of the element TypeCode ELEM_TC: the
 // anonymous sequence (not exported) immediately before its alias, then the
@@ -77,11 +77,11 @@ class Sequence : public Base {
   typedef TAO_Seq_Var_T<S> S##_var;                                    \
   typedef TAO_Seq_Out_T<S> S##_out;                                    \
   extern SM_VISIBILITY_DEFAULT const CORBA::TypeCode_ptr _tc_##S;      \
-  class SM_VISIBILITY_DEFAULT S : public sm_frame::Sequence<S, BASE> { \
+  class SM_VISIBILITY_DEFAULT S : public sm_mapping::Sequence<S, BASE> { \
    public:                                                             \
     typedef S##_var _var_type;                                         \
     typedef S##_out _out_type;                                         \
-    using sm_frame::Sequence<S, BASE>::Sequence;                       \
+    using sm_mapping::Sequence<S, BASE>::Sequence;                       \
   };
 
 #endif

@@ -19,7 +19,7 @@
 #include <cerrno>
 #include <new>
 
-namespace sm_frame {
+namespace sm_mapping {
 
 template <class X, CORBA::TypeCode_ptr const *TC>
 class User_Exception : public CORBA::UserException {
@@ -81,7 +81,7 @@ bool write_exception(TAO_OutputCDR &cdr, const X &x, const Fields &fields) {
   return write_fields(cdr, x, fields);
 }
 
-}  // namespace sm_frame
+}  // namespace sm_mapping
 
 // The TypeCode object of exception X (id, name and member list from the
 // class and its field list) and its exported constant, then the CDR and Any
@@ -89,21 +89,21 @@ bool write_exception(TAO_OutputCDR &cdr, const X &x, const Fields &fields) {
 // exception in its source file, after the field list `FIELDS`.
 #define SM_FRAME_DEFINE_EXCEPTION(NS, X, FIELDS)                                              \
   namespace {                                                                                 \
-  constexpr auto X##_tc_members = sm_frame::struct_fields(FIELDS);                            \
+  constexpr auto X##_tc_members = sm_mapping::struct_fields(FIELDS);                            \
   TAO::TypeCode::Struct<char const *, CORBA::TypeCode_ptr const *,                            \
-                        sm_frame::Struct_Field const *, TAO::Null_RefCount_Policy>            \
+                        sm_mapping::Struct_Field const *, TAO::Null_RefCount_Policy>            \
       X##_tc_object(CORBA::tk_except, NS::X::_tao_repository_id, NS::X::_tao_local_name,      \
-                    sm_frame::table(X##_tc_members),                                          \
+                    sm_mapping::table(X##_tc_members),                                          \
                     static_cast<CORBA::ULong>(X##_tc_members.size()));                        \
   }                                                                                           \
   namespace NS {                                                                              \
   const CORBA::TypeCode_ptr _tc_##X = &X##_tc_object;                                         \
   }                                                                                           \
   CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const NS::X &x) {                             \
-    return sm_frame::write_exception(cdr, x, FIELDS);                                         \
+    return sm_mapping::write_exception(cdr, x, FIELDS);                                         \
   }                                                                                           \
   CORBA::Boolean operator>>(TAO_InputCDR &cdr, NS::X &x) {                                    \
-    return sm_frame::read_fields(cdr, x, FIELDS);                                             \
+    return sm_mapping::read_fields(cdr, x, FIELDS);                                             \
   }                                                                                           \
   void operator<<=(CORBA::Any &any, const NS::X &x) {                                         \
     TAO::Any_Dual_Impl_T<NS::X>::insert_copy(any, NS::X::_tao_any_destructor, NS::_tc_##X, x); \

@@ -50,12 +50,12 @@ struct Out_Tag {};
 // the values held by value (basic types, enumerations, fixed-size records).
 template <class T>
 constexpr bool is_string_v =
-    std::is_same<T, sm_frame::String>::value || std::is_same<T, sm_frame::WString>::value;
+    std::is_same<T, sm_mapping::String>::value || std::is_same<T, sm_mapping::WString>::value;
 template <class T>
 constexpr bool is_var_v =
-    !is_string_v<T> && std::is_pointer<typename sm_frame::Value_Traits<T>::ret_type>::value;
+    !is_string_v<T> && std::is_pointer<typename sm_mapping::Value_Traits<T>::ret_type>::value;
 template <class T>
-using char_of = std::conditional_t<std::is_same<T, sm_frame::String>::value, char, CORBA::WChar>;
+using char_of = std::conditional_t<std::is_same<T, sm_mapping::String>::value, char, CORBA::WChar>;
 
 // The value a future receives for T.
 template <class T, class Enable = void>
@@ -88,14 +88,14 @@ struct Slot<Ret<void>> {
 template <class T>
 struct Slot<Ret<T>, std::enable_if_t<!std::is_void<T>::value && !is_string_v<T> && !is_var_v<T>>> {
   static constexpr bool delivered = true;
-  typename sm_frame::Value_Traits<T>::Ret_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Ret_Arg arg;
   const T &view() { return arg.arg(); }
   T take() { return arg.arg(); }
 };
 template <class T>
 struct Slot<Ret<T>, std::enable_if_t<is_var_v<T>>> {
   static constexpr bool delivered = true;
-  typename sm_frame::Value_Traits<T>::Ret_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Ret_Arg arg;
   std::unique_ptr<T> value;
   const T &view() { return held(); }
   T take() { return std::move(held()); }
@@ -108,7 +108,7 @@ template <class T>
 struct Slot<Ret<T>, std::enable_if_t<is_string_v<T>>> {
   typedef char_of<T> char_type;
   static constexpr bool delivered = true;
-  typename sm_frame::Value_Traits<T>::Ret_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Ret_Arg arg;
   String_var<char_type> value;
   const char_type *view() { return held().in(); }
   String_var<char_type> take() { return std::move(held()); }
@@ -120,40 +120,40 @@ struct Slot<Ret<T>, std::enable_if_t<is_string_v<T>>> {
 
 // ---- in parameters: a copy of the value
 template <class T>
-struct Slot<sm_frame::In<T>, std::enable_if_t<!is_string_v<T>>> {
+struct Slot<sm_mapping::In<T>, std::enable_if_t<!is_string_v<T>>> {
   static constexpr bool delivered = false;
-  explicit Slot(typename sm_frame::Value_Traits<T>::in_type v) : value(v), arg(value) {}
+  explicit Slot(typename sm_mapping::Value_Traits<T>::in_type v) : value(v), arg(value) {}
   T value;
-  typename sm_frame::Value_Traits<T>::In_Arg arg;
+  typename sm_mapping::Value_Traits<T>::In_Arg arg;
 };
 template <class T>
-struct Slot<sm_frame::In<T>, std::enable_if_t<is_string_v<T>>> {
+struct Slot<sm_mapping::In<T>, std::enable_if_t<is_string_v<T>>> {
   typedef char_of<T> char_type;
   static constexpr bool delivered = false;
   explicit Slot(const char_type *v) : value(v), arg(value.in()) {}
   String_var<char_type> value;
-  typename sm_frame::Value_Traits<T>::In_Arg arg;
+  typename sm_mapping::Value_Traits<T>::In_Arg arg;
 };
 
 // ---- inout parameters: a copy sent, the new value delivered
 template <class T>
-struct Slot<sm_frame::Inout<T>, std::enable_if_t<!is_string_v<T>>> {
+struct Slot<sm_mapping::Inout<T>, std::enable_if_t<!is_string_v<T>>> {
   static constexpr bool delivered = true;
-  explicit Slot(typename sm_frame::Value_Traits<T>::in_type v) : value(v), arg(value) {}
+  explicit Slot(typename sm_mapping::Value_Traits<T>::in_type v) : value(v), arg(value) {}
   T value;
-  typename sm_frame::Value_Traits<T>::Inout_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Inout_Arg arg;
   const T &view() { return value; }
   T take() { return std::move(value); }
 };
 template <class T>
-struct Slot<sm_frame::Inout<T>, std::enable_if_t<is_string_v<T>>> {
+struct Slot<sm_mapping::Inout<T>, std::enable_if_t<is_string_v<T>>> {
   typedef char_of<T> char_type;
   static constexpr bool delivered = true;
   explicit Slot(const char_type *v) : value(String_var<char_type>::s_traits::dup(v)), arg(value) {}
   ~Slot() { String_var<char_type>::s_traits::free(value); }
   Slot(const Slot &) = delete;
   char_type *value;
-  typename sm_frame::Value_Traits<T>::Inout_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Inout_Arg arg;
   const char_type *view() { return value; }
   String_var<char_type> take() {
     char_type *v = value;
@@ -164,34 +164,34 @@ struct Slot<sm_frame::Inout<T>, std::enable_if_t<is_string_v<T>>> {
 
 // ---- out parameters: storage for the value
 template <class T>
-struct Slot<sm_frame::Out<T>, std::enable_if_t<!is_string_v<T> && !is_var_v<T>>> {
+struct Slot<sm_mapping::Out<T>, std::enable_if_t<!is_string_v<T> && !is_var_v<T>>> {
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : value(), arg(value) {}
   T value;
-  typename sm_frame::Value_Traits<T>::Out_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Out_Arg arg;
   const T &view() { return value; }
   T take() { return value; }
 };
 template <class T>
-struct Slot<sm_frame::Out<T>, std::enable_if_t<is_var_v<T>>> {
+struct Slot<sm_mapping::Out<T>, std::enable_if_t<is_var_v<T>>> {
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : arg(ptr) {}
   ~Slot() { delete ptr; }
   Slot(const Slot &) = delete;
   T *ptr = nullptr;
-  typename sm_frame::Value_Traits<T>::Out_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Out_Arg arg;
   const T &view() { return *ptr; }
   T take() { return std::move(*ptr); }
 };
 template <class T>
-struct Slot<sm_frame::Out<T>, std::enable_if_t<is_string_v<T>>> {
+struct Slot<sm_mapping::Out<T>, std::enable_if_t<is_string_v<T>>> {
   typedef char_of<T> char_type;
   static constexpr bool delivered = true;
   explicit Slot(Out_Tag) : arg(ptr) {}
   ~Slot() { String_var<char_type>::s_traits::free(ptr); }
   Slot(const Slot &) = delete;
   char_type *ptr = nullptr;
-  typename sm_frame::Value_Traits<T>::Out_Arg arg;
+  typename sm_mapping::Value_Traits<T>::Out_Arg arg;
   const char_type *view() { return ptr; }
   String_var<char_type> take() {
     char_type *v = ptr;
@@ -250,7 +250,7 @@ struct Future_Value<> {
 template <class Op>
 struct Op_Types;
 template <class R, class... P, class... X>
-struct Op_Types<sm_frame::Operation<R(P...), X...>> {
+struct Op_Types<sm_mapping::Operation<R(P...), X...>> {
   template <class Kind>
   using value_of = typename Delivered<typename Kind::value_type>::type;
   template <class Kind>
@@ -303,9 +303,9 @@ class Call final : public Async_Reply {
 };
 
 template <class R, class... P, class... X, class Done, class... V>
-void send_on(const sm_frame::Operation<R(P...), X...> &op, CORBA::Object_ptr target, Done done,
+void send_on(const sm_mapping::Operation<R(P...), X...> &op, CORBA::Object_ptr target, Done done,
              V &&...values) {
-  static_assert(Op_Types<sm_frame::Operation<R(P...), X...>>::sent == sizeof...(V),
+  static_assert(Op_Types<sm_mapping::Operation<R(P...), X...>>::sent == sizeof...(V),
                 "one value per in and inout parameter");
   const Async_Operation facts{op.name(), op.name_length(), op.raises(), op.raises_count};
   std::unique_ptr<Async_Reply> call(

@@ -7,7 +7,7 @@
 #include "orb/core/Basic_Types.h"
 
 struct TAO_ORB_Parameters;
-class TAO_Channel_Cache;
+class Channel_Cache;
 class TAO_Policy_Set;
 
 namespace TAO {
@@ -28,7 +28,7 @@ CORBA::Object_ptr orb_core_resolve_initial_references(TAO_ORB_Core *core, const 
 // TAO_ORB_Core::is_destroyed, params and channel_cache.
 bool orb_core_is_destroyed(const TAO_ORB_Core *core);
 const TAO_ORB_Parameters &orb_core_params(const TAO_ORB_Core *core);
-TAO_Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core);
+Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core);
 // TAO_ORB_Core::serial and policy_overrides (the ORB-level policies).
 unsigned long orb_core_serial(const TAO_ORB_Core *core);
 const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core);

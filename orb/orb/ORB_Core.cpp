@@ -56,9 +56,9 @@ TAO_ORB_Core::TAO_ORB_Core(const std::string &orb_id, const TAO_ORB_Parameters &
     : orb_id_(orb_id),
       params_(params),
       tls_connector_(params.ssl_context
-                         ? new TAO_TLS_Connector(params.ssl_context)
+                         ? new TLS_Connector(params.ssl_context)
                          : nullptr),
-      cache_(new TAO_Channel_Cache(nullptr, tls_connector_.get(), params.spin_wait)),
+      cache_(new Channel_Cache(nullptr, tls_connector_.get(), params.spin_wait)),
       interceptors_(new TAO::Client_Interceptor_List),
       figures_(new TAO::Call_Figures),
       serial_(next_serial()) {
@@ -116,7 +116,7 @@ void TAO_ORB_Core::_decr_refcnt() {
   if (refcount_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
-TAO_Channel_Cache &TAO_ORB_Core::channel_cache() { return *cache_; }
+Channel_Cache &TAO_ORB_Core::channel_cache() { return *cache_; }
 
 void TAO_ORB_Core::shutdown() {
   destroyed_.store(true, std::memory_order_release);
@@ -156,6 +156,6 @@ CORBA::Object_ptr TAO_ORB_Core::resolve_initial_references(const char *id) {
 }
 
 void TAO_ORB_Network::attach(const TAO_ORB_Network &network, TAO_ORB_Core &core) {
-  core.cache_.reset(new TAO_Channel_Cache(network.connector, core.tls_connector_.get(),
+  core.cache_.reset(new Channel_Cache(network.connector, core.tls_connector_.get(),
                                           core.params_.spin_wait, network.clock));
 }

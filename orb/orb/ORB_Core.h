@@ -15,8 +15,8 @@
 #include <mutex>
 #include <string>
 
-class TAO_Channel_Cache;
-class TAO_Connector;
+class Channel_Cache;
+class Byte_Connector;
 namespace TAO {
 class Call_Figures;
 class Client_Interceptor_List;
@@ -36,7 +36,7 @@ class SM_ORB_EXPORT TAO_ORB_Core {
 
   const std::string &orb_id() const { return orb_id_; }
   const TAO_ORB_Parameters &params() const { return params_; }
-  TAO_Channel_Cache &channel_cache();
+  Channel_Cache &channel_cache();
 
   // The ORB-level policy overrides ("ORBPolicyManager").
   TAO_Policy_Set &policy_overrides() { return policies_; }
@@ -100,8 +100,8 @@ class SM_ORB_EXPORT TAO_ORB_Core {
   std::atomic<bool> destroyed_{false};
   std::mutex lock_;
   CORBA::ORB_ptr orb_ = nullptr;
-  std::unique_ptr<TAO_Connector> tls_connector_;  // when TLS is configured; outlives cache_
-  std::unique_ptr<TAO_Channel_Cache> cache_;
+  std::unique_ptr<Byte_Connector> tls_connector_;  // when TLS is configured; outlives cache_
+  std::unique_ptr<Channel_Cache> cache_;
   std::atomic<TAO::Event_Loop *> event_loop_{nullptr};  // owned; destroyed before cache_
   TAO_Policy_Set policies_;
   std::unique_ptr<TAO::Client_Interceptor_List> interceptors_;

@@ -19,7 +19,7 @@ CORBA::Object_ptr orb_core_resolve_initial_references(TAO_ORB_Core *core, const 
 }
 bool orb_core_is_destroyed(const TAO_ORB_Core *core) { return core->is_destroyed(); }
 const TAO_ORB_Parameters &orb_core_params(const TAO_ORB_Core *core) { return core->params(); }
-TAO_Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core) { return core->channel_cache(); }
+Channel_Cache &orb_core_channel_cache(TAO_ORB_Core *core) { return core->channel_cache(); }
 unsigned long orb_core_serial(const TAO_ORB_Core *core) { return core->serial(); }
 const TAO_Policy_Set &orb_core_policy_overrides(const TAO_ORB_Core *core) {
   return core->policy_overrides();

@@ -10,13 +10,13 @@
 #include "orb/core/Basic_Types.h"
 #include "orb/orb/ORB.h"
 
-class TAO_Connector;
+class Byte_Connector;
 class TAO_Clock;
 
 struct TAO_ORB_Network {
   // Makes the ORB's plain (not TLS) connections. Must outlive the ORB's
   // core, which lives while references bound to it remain.
-  TAO_Connector *connector = nullptr;
+  Byte_Connector *connector = nullptr;
   // The deadlines' "now"; null: the steady clock. Must outlive the core.
   const TAO_Clock *clock = nullptr;
 

@@ -623,12 +623,12 @@ TAO_SSL_Transport::IO_Status TAO_SSL_Transport::send(const iovec *iov, int count
 
 TAO_SSL_Transport::IO_Status TAO_SSL_Transport::recv_some(char *buf, size_t n,
                                                           const Clock::time_point *deadline,
-                                                          size_t &got, TAO_Spin_Wait *spin) {
+                                                          size_t &got, Spin_Wait *spin) {
   got = 0;
   if (!is_open()) return IO_Status::FAILED;
   if (n == 0) return IO_Status::OK;
-  TAO_Spin_Wait unused;
-  TAO_Spin_Wait::Turn turn(spin ? *spin : unused);
+  Spin_Wait unused;
+  Spin_Wait::Turn turn(spin ? *spin : unused);
   bool spin_due = turn.due();
   for (;;) {
     ERR_clear_error();

@@ -27,7 +27,7 @@
 #include <string>
 #include <sys/uio.h>
 
-class TAO_Spin_Wait;
+class Spin_Wait;
 
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
@@ -95,7 +95,7 @@ class TAO_SSL_Transport {
   // Reads at least one and at most n bytes; `got` tells how many.
   // `spin` (may be null): asked before the socket is slept on (Spin_Wait.h).
   IO_Status recv_some(char *buf, size_t n, const Clock::time_point *deadline, size_t &got,
-                      TAO_Spin_Wait *spin = nullptr);
+                      Spin_Wait *spin = nullptr);
   // Reads exactly n bytes.
   IO_Status recv_exact(char *buf, size_t n, const Clock::time_point *deadline);
 

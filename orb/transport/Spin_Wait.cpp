@@ -22,24 +22,24 @@ unsigned cpus_to_run_on() {
 constexpr unsigned MAX_BACK_OFF_SHIFT = 6;  // at most 64 waits without spinning
 }  // namespace
 
-unsigned TAO_Spin_Wait::spinner_limit() {
+unsigned Spin_Wait::spinner_limit() {
   static const unsigned limit = cpus_to_run_on();
   return limit;
 }
 
-TAO_Spin_Wait::Turn::Turn(TAO_Spin_Wait &w) : w_(w) {
+Spin_Wait::Turn::Turn(Spin_Wait &w) : w_(w) {
   if (w_.budget_ > Clock::duration::zero()) {
     counted_ = true;
     waiting.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
-TAO_Spin_Wait::Turn::~Turn() {
+Spin_Wait::Turn::~Turn() {
   end(false);
   if (counted_) waiting.fetch_sub(1, std::memory_order_relaxed);
 }
 
-bool TAO_Spin_Wait::Turn::due() {
+bool Spin_Wait::Turn::due() {
   if (!counted_) return false;
   if (w_.skip_ > 0) {
     --w_.skip_;
@@ -52,7 +52,7 @@ bool TAO_Spin_Wait::Turn::due() {
   return true;
 }
 
-bool TAO_Spin_Wait::Turn::begin(const Clock::time_point *deadline) {
+bool Spin_Wait::Turn::begin(const Clock::time_point *deadline) {
   if (active_) return true;
   if (!wanted_) return false;
   wanted_ = false;  // one spin per wait
@@ -62,7 +62,7 @@ bool TAO_Spin_Wait::Turn::begin(const Clock::time_point *deadline) {
   return true;
 }
 
-bool TAO_Spin_Wait::Turn::more() {
+bool Spin_Wait::Turn::more() {
   if (!active_) return false;
   if (waiting.load(std::memory_order_relaxed) > spinner_limit()) {
     active_ = false;  // others came to wait: not a miss of this connection's
@@ -78,7 +78,7 @@ bool TAO_Spin_Wait::Turn::more() {
   return false;
 }
 
-void TAO_Spin_Wait::Turn::end(bool hit) {
+void Spin_Wait::Turn::end(bool hit) {
   if (!active_) return;
   active_ = false;
   if (hit) {

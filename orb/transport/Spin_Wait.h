@@ -18,11 +18,11 @@
 
 #include <chrono>
 
-class TAO_Spin_Wait {
+class Spin_Wait {
  public:
   typedef std::chrono::steady_clock Clock;
 
-  explicit TAO_Spin_Wait(Clock::duration budget = Clock::duration::zero()) : budget_(budget) {}
+  explicit Spin_Wait(Clock::duration budget = Clock::duration::zero()) : budget_(budget) {}
 
   void budget(Clock::duration b) { budget_ = b; }
   Clock::duration budget() const { return budget_; }
@@ -33,7 +33,7 @@ class TAO_Spin_Wait {
   // connection waits on one thread at a time.
   class Turn {
    public:
-    explicit Turn(TAO_Spin_Wait &w);
+    explicit Turn(Spin_Wait &w);
     ~Turn();
     Turn(const Turn &) = delete;
     Turn &operator=(const Turn &) = delete;
@@ -55,7 +55,7 @@ class TAO_Spin_Wait {
    private:
     void end(bool hit);
 
-    TAO_Spin_Wait &w_;
+    Spin_Wait &w_;
     bool counted_ = false;  // among the waiting threads
     bool wanted_ = false;   // due, and not begun yet
     bool active_ = false;

@@ -17,7 +17,7 @@
 
 namespace {
 
-typedef TAO_Transport::Clock Clock;
+typedef Byte_Transport::Clock Clock;
 
 // Milliseconds until the deadline, rounded up; -1 for none; 0 when passed.
 int poll_timeout(const Clock::time_point *deadline) {
@@ -41,23 +41,23 @@ bool wait_ready(ACE_HANDLE h, short events, const Clock::time_point *deadline) {
   }
 }
 
-TAO_Transport::IO_Status from_errno(int e) {
-  return (e == EPIPE || e == ECONNRESET) ? TAO_Transport::IO_Status::CLOSED
-                                         : TAO_Transport::IO_Status::FAILED;
+Byte_Transport::IO_Status from_errno(int e) {
+  return (e == EPIPE || e == ECONNRESET) ? Byte_Transport::IO_Status::CLOSED
+                                         : Byte_Transport::IO_Status::FAILED;
 }
 
 constexpr size_t MAX_IOV = 64;
 
 }  // namespace
 
-TAO_TCP_Transport::TAO_TCP_Transport(const TAO_IIOP_Endpoint &endpoint, ACE_SOCK_Stream &stream)
-    : TAO_Transport(endpoint), handle_(stream.get_handle()) {
+TCP_Transport::TCP_Transport(const TAO_IIOP_Endpoint &endpoint, ACE_SOCK_Stream &stream)
+    : Byte_Transport(endpoint), handle_(stream.get_handle()) {
   stream.set_handle(ACE_INVALID_HANDLE);
 }
 
-TAO_TCP_Transport::~TAO_TCP_Transport() { close(); }
+TCP_Transport::~TCP_Transport() { close(); }
 
-TAO_Transport::IO_Status TAO_TCP_Transport::send(const TAO_Byte_Span *spans, size_t n,
+Byte_Transport::IO_Status TCP_Transport::send(const Byte_Span *spans, size_t n,
                                                  const Clock::time_point *deadline,
                                                  size_t &sent) {
   sent = 0;
@@ -108,7 +108,7 @@ TAO_Transport::IO_Status TAO_TCP_Transport::send(const TAO_Byte_Span *spans, siz
   return IO_Status::OK;
 }
 
-TAO_Transport::IO_Status TAO_TCP_Transport::recv_some(char *buf, size_t n,
+Byte_Transport::IO_Status TCP_Transport::recv_some(char *buf, size_t n,
                                                       const Clock::time_point *deadline,
                                                       size_t &got) {
   got = 0;
@@ -118,7 +118,7 @@ TAO_Transport::IO_Status TAO_TCP_Transport::recv_some(char *buf, size_t n,
   const int flags = deadline ? MSG_DONTWAIT : 0;
   // While spinning, the socket is asked without blocking until something
   // comes or the budget is spent.
-  TAO_Spin_Wait::Turn spin(spin_wait());
+  Spin_Wait::Turn spin(spin_wait());
   bool try_first = spin.due();
   for (;;) {
     const ssize_t r = ::recv(h, buf, n, try_first || spin.active() ? MSG_DONTWAIT : flags);
@@ -141,11 +141,11 @@ TAO_Transport::IO_Status TAO_TCP_Transport::recv_some(char *buf, size_t n,
   }
 }
 
-bool TAO_TCP_Transport::request_unread(const Clock::time_point *deadline) {
+bool TCP_Transport::request_unread(const Clock::time_point *deadline) {
   return socket_reset(handle_.load(), recv_error_, deadline);
 }
 
-bool TAO_TCP_Transport::idle_alive() {
+bool TCP_Transport::idle_alive() {
   const ACE_HANDLE h = handle_.load();
   if (h == ACE_INVALID_HANDLE) return false;
   pollfd p{h, POLLIN, 0};
@@ -156,17 +156,17 @@ bool TAO_TCP_Transport::idle_alive() {
   return r == 0;
 }
 
-void TAO_TCP_Transport::shutdown() {
+void TCP_Transport::shutdown() {
   const ACE_HANDLE h = handle_.load();
   if (h != ACE_INVALID_HANDLE) ::shutdown(h, SHUT_RDWR);
 }
 
-void TAO_TCP_Transport::close() {
+void TCP_Transport::close() {
   const ACE_HANDLE h = handle_.exchange(ACE_INVALID_HANDLE);
   if (h != ACE_INVALID_HANDLE) ::close(h);
 }
 
-bool TAO_TCP_Transport::is_open() const { return handle_.load() != ACE_INVALID_HANDLE; }
+bool TCP_Transport::is_open() const { return handle_.load() != ACE_INVALID_HANDLE; }
 
 namespace {
 // One non-blocking connect to one address, waited on until the deadline.
@@ -174,7 +174,7 @@ namespace {
 // child the program starts must not keep the connection open), or
 // ACE_INVALID_HANDLE with the minor code of the failure.
 ACE_HANDLE connect_one(const ACE_INET_Addr &addr, const Clock::time_point *deadline,
-                       TAO_Connect_Abort *abort, CORBA::ULong &failure_minor) {
+                       Connect_Abort *abort, CORBA::ULong &failure_minor) {
   failure_minor = TAO::Minor::CONNECT_FAILED;
   const ACE_HANDLE h = ::socket(addr.get_type(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (h == ACE_INVALID_HANDLE) return h;
@@ -211,10 +211,10 @@ ACE_HANDLE connect_one(const ACE_INET_Addr &addr, const Clock::time_point *deadl
 }
 }  // namespace
 
-ACE_HANDLE TAO_TCP_Connector::connect_socket(const TAO_IIOP_Endpoint &endpoint,
+ACE_HANDLE TCP_Connector::connect_socket(const TAO_IIOP_Endpoint &endpoint,
                                              const Clock::time_point *deadline,
                                              CORBA::ULong &failure_minor,
-                                             TAO_Connect_Abort *abort) {
+                                             Connect_Abort *abort) {
   std::string host = endpoint.host;
   // IPv6 literals may come bracketed, as in URLs.
   if (host.size() > 2 && host.front() == '[' && host.back() == ']')
@@ -237,10 +237,10 @@ ACE_HANDLE TAO_TCP_Connector::connect_socket(const TAO_IIOP_Endpoint &endpoint,
   return ACE_INVALID_HANDLE;
 }
 
-std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
+std::unique_ptr<Byte_Transport> TCP_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
                                                           const Clock::time_point *deadline,
                                                           CORBA::ULong &failure_minor,
-                                                          TAO_Connect_Abort *abort) {
+                                                          Connect_Abort *abort) {
   const ACE_HANDLE h = connect_socket(endpoint, deadline, failure_minor, abort);
   if (h == ACE_INVALID_HANDLE) {
     set_last_failure_text("cannot connect over TCP to " + endpoint.host + ":" +
@@ -249,5 +249,5 @@ std::unique_ptr<TAO_Transport> TAO_TCP_Connector::connect(const TAO_IIOP_Endpoin
   }
   set_last_failure_text(std::string());
   ACE_SOCK_Stream stream(h);
-  return std::unique_ptr<TAO_Transport>(new TAO_TCP_Transport(endpoint, stream));
+  return std::unique_ptr<Byte_Transport>(new TCP_Transport(endpoint, stream));
 }

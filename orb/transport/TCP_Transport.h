@@ -11,14 +11,14 @@
 
 #include <atomic>
 
-class TAO_TCP_Transport : public TAO_Transport {
+class TCP_Transport : public Byte_Transport {
  public:
-  TAO_TCP_Transport(const TAO_IIOP_Endpoint &endpoint, ACE_SOCK_Stream &stream);  // adopts stream
-  ~TAO_TCP_Transport() override;
-  TAO_TCP_Transport(const TAO_TCP_Transport &) = delete;
-  TAO_TCP_Transport &operator=(const TAO_TCP_Transport &) = delete;
+  TCP_Transport(const TAO_IIOP_Endpoint &endpoint, ACE_SOCK_Stream &stream);  // adopts stream
+  ~TCP_Transport() override;
+  TCP_Transport(const TCP_Transport &) = delete;
+  TCP_Transport &operator=(const TCP_Transport &) = delete;
 
-  IO_Status send(const TAO_Byte_Span *spans, size_t n, const Clock::time_point *deadline,
+  IO_Status send(const Byte_Span *spans, size_t n, const Clock::time_point *deadline,
                  size_t &sent) override;
   IO_Status recv_some(char *buf, size_t n, const Clock::time_point *deadline,
                       size_t &got) override;
@@ -34,20 +34,20 @@ class TAO_TCP_Transport : public TAO_Transport {
   int recv_error_ = 0;  // the errno the last failed receive gave
 };
 
-class TAO_TCP_Connector : public TAO_Connector {
+class TCP_Connector : public Byte_Connector {
  public:
   // Every address the host name resolves to is tried in turn.
-  std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
+  std::unique_ptr<Byte_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
                                          const Clock::time_point *deadline,
                                          CORBA::ULong &failure_minor,
-                                         TAO_Connect_Abort *abort = nullptr) override;
+                                         Connect_Abort *abort = nullptr) override;
 
   // The connected socket alone (TCP_NODELAY, close-on-exec), for transports
   // that run over TCP; ACE_INVALID_HANDLE on failure, with failure_minor
   // set as connect() sets it.
   static ACE_HANDLE connect_socket(const TAO_IIOP_Endpoint &endpoint,
                                    const Clock::time_point *deadline, CORBA::ULong &failure_minor,
-                                   TAO_Connect_Abort *abort = nullptr);
+                                   Connect_Abort *abort = nullptr);
 };
 
 #endif

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 namespace {
-typedef TAO_Transport::IO_Status IO_Status;
+typedef Byte_Transport::IO_Status IO_Status;
 
 IO_Status status_of(TAO_SSL_Transport::IO_Status s) {
   switch (s) {
@@ -35,19 +35,19 @@ void trace_failure(const TAO_IIOP_Endpoint &e, CORBA::ULong minor, const std::st
 constexpr size_t max_iov = 64;
 }  // namespace
 
-// ---- TAO_TLS_Transport ----
+// ---- TLS_Transport ----
 
-TAO_TLS_Transport::TAO_TLS_Transport(const TAO_IIOP_Endpoint &endpoint,
+TLS_Transport::TLS_Transport(const TAO_IIOP_Endpoint &endpoint,
                                      std::unique_ptr<TAO_SSL_Transport> tls,
                                      const std::string &security_key)
-    : TAO_Transport(endpoint),
+    : Byte_Transport(endpoint),
       tls_(std::move(tls)),
       wake_fd_(tls_->handle()),
       security_key_(security_key) {}
 
-TAO_TLS_Transport::~TAO_TLS_Transport() { close(); }
+TLS_Transport::~TLS_Transport() { close(); }
 
-IO_Status TAO_TLS_Transport::send(const TAO_Byte_Span *spans, size_t n,
+IO_Status TLS_Transport::send(const Byte_Span *spans, size_t n,
                                   const Clock::time_point *deadline, size_t &sent) {
   sent = 0;
   if (!is_open()) return IO_Status::FAILED;
@@ -67,50 +67,50 @@ IO_Status TAO_TLS_Transport::send(const TAO_Byte_Span *spans, size_t n,
   return IO_Status::OK;
 }
 
-IO_Status TAO_TLS_Transport::recv_some(char *buf, size_t n, const Clock::time_point *deadline,
+IO_Status TLS_Transport::recv_some(char *buf, size_t n, const Clock::time_point *deadline,
                                        size_t &got) {
   got = 0;
   if (!is_open()) return IO_Status::FAILED;
   return status_of(tls_->recv_some(buf, n, deadline, got, &spin_wait()));
 }
 
-bool TAO_TLS_Transport::idle_alive() { return is_open() && tls_->idle_alive(); }
+bool TLS_Transport::idle_alive() { return is_open() && tls_->idle_alive(); }
 
-bool TAO_TLS_Transport::request_unread(const Clock::time_point *deadline) {
+bool TLS_Transport::request_unread(const Clock::time_point *deadline) {
   return is_open() && socket_reset(tls_->handle(), tls_->recv_error(), deadline);
 }
 
-void TAO_TLS_Transport::shutdown() {
+void TLS_Transport::shutdown() {
   const int fd = wake_fd_.load();
   if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }
 
-void TAO_TLS_Transport::close() {
+void TLS_Transport::close() {
   if (wake_fd_.exchange(-1) < 0) return;
   tls_->shutdown();
   tls_->close();
 }
 
-bool TAO_TLS_Transport::is_open() const { return wake_fd_.load() >= 0; }
+bool TLS_Transport::is_open() const { return wake_fd_.load() >= 0; }
 
-bool TAO_TLS_Transport::input_buffered() const { return tls_->pending(); }
+bool TLS_Transport::input_buffered() const { return tls_->pending(); }
 
-// ---- TAO_TLS_Connector ----
+// ---- TLS_Connector ----
 
-constexpr std::chrono::seconds TAO_TLS_Connector::default_handshake_timeout;
+constexpr std::chrono::seconds TLS_Connector::default_handshake_timeout;
 
-TAO_TLS_Connector::TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context)
+TLS_Connector::TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context)
     : context_(std::move(context)),
       security_key_(context_ ? context_->config().cache_key() : std::string("tls;none")) {}
 
-std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
+std::unique_ptr<Byte_Transport> TLS_Connector::connect(const TAO_IIOP_Endpoint &endpoint,
                                                           const Clock::time_point *deadline,
                                                           CORBA::ULong &failure_minor,
-                                                          TAO_Connect_Abort *abort) {
+                                                          Connect_Abort *abort) {
   set_last_failure_text(std::string());
   const Clock::time_point start = Clock::now();
 
-  const ACE_HANDLE fd = TAO_TCP_Connector::connect_socket(endpoint, deadline, failure_minor, abort);
+  const ACE_HANDLE fd = TCP_Connector::connect_socket(endpoint, deadline, failure_minor, abort);
   if (fd == ACE_INVALID_HANDLE) {
     set_last_failure_text("cannot connect over TCP to the TLS address " + where(endpoint));
     trace_failure(endpoint, failure_minor, last_failure_text());
@@ -151,5 +151,5 @@ std::unique_ptr<TAO_Transport> TAO_TLS_Connector::connect(const TAO_IIOP_Endpoin
         .field("subject", tls->peer_subject())
         .field("us", static_cast<long long>(us));
   }
-  return std::unique_ptr<TAO_Transport>(new TAO_TLS_Transport(endpoint, std::move(tls), security_key_));
+  return std::unique_ptr<Byte_Transport>(new TLS_Transport(endpoint, std::move(tls), security_key_));
 }

@@ -1,5 +1,5 @@
 // IIOP over TLS behind the runtime's byte-moving interface: the TLS
-// connection of SSL_Transport.h as a TAO_Transport, and the connector that
+// connection of SSL_Transport.h as a Byte_Transport, and the connector that
 // makes one (TCP connect, then the handshake, both within one connect
 // time-out).
 #ifndef SM_ORB_TRANSPORT_TLS_TRANSPORT_H
@@ -12,15 +12,15 @@
 #include <memory>
 #include <string>
 
-class TAO_TLS_Transport : public TAO_Transport {
+class TLS_Transport : public Byte_Transport {
  public:
-  TAO_TLS_Transport(const TAO_IIOP_Endpoint &endpoint, std::unique_ptr<TAO_SSL_Transport> tls,
+  TLS_Transport(const TAO_IIOP_Endpoint &endpoint, std::unique_ptr<TAO_SSL_Transport> tls,
                     const std::string &security_key);
-  ~TAO_TLS_Transport() override;
-  TAO_TLS_Transport(const TAO_TLS_Transport &) = delete;
-  TAO_TLS_Transport &operator=(const TAO_TLS_Transport &) = delete;
+  ~TLS_Transport() override;
+  TLS_Transport(const TLS_Transport &) = delete;
+  TLS_Transport &operator=(const TLS_Transport &) = delete;
 
-  IO_Status send(const TAO_Byte_Span *spans, size_t n, const Clock::time_point *deadline,
+  IO_Status send(const Byte_Span *spans, size_t n, const Clock::time_point *deadline,
                  size_t &sent) override;
   IO_Status recv_some(char *buf, size_t n, const Clock::time_point *deadline,
                       size_t &got) override;
@@ -44,11 +44,11 @@ class TAO_TLS_Transport : public TAO_Transport {
   const std::string security_key_;
 };
 
-class TAO_TLS_Connector : public TAO_Connector {
+class TLS_Connector : public Byte_Connector {
  public:
   // Each handshake's outcome goes to the trace's tls category (protocol,
   // cipher and the server's certificate subject, or why it failed).
-  explicit TAO_TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context);
+  explicit TLS_Connector(std::shared_ptr<const TAO_SSL_Context> context);
 
   // TCP to the endpoint, then the handshake with the host it names. The
   // deadline (null: none) bounds both together; without one the
@@ -57,10 +57,10 @@ class TAO_TLS_Connector : public TAO_Connector {
   // On failure, failure_minor is a TCP minor (HOST_NOT_FOUND,
   // CONNECT_TIMEOUT, CONNECT_FAILED) or a TLS_* one, and
   // last_failure_text() says why.
-  std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
+  std::unique_ptr<Byte_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
                                          const Clock::time_point *deadline,
                                          CORBA::ULong &failure_minor,
-                                         TAO_Connect_Abort *abort = nullptr) override;
+                                         Connect_Abort *abort = nullptr) override;
   const std::string &security_key() const override { return security_key_; }
 
   static constexpr std::chrono::seconds default_handshake_timeout{60};

@@ -7,9 +7,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-TAO_Transport::~TAO_Transport() = default;
+Byte_Transport::~Byte_Transport() = default;
 
-TAO_Transport::IO_Status TAO_Transport::recv_exact(char *buf, size_t n,
+Byte_Transport::IO_Status Byte_Transport::recv_exact(char *buf, size_t n,
                                                    const Clock::time_point *deadline) {
   size_t done = 0;
   while (done < n) {
@@ -21,9 +21,9 @@ TAO_Transport::IO_Status TAO_Transport::recv_exact(char *buf, size_t n,
   return IO_Status::OK;
 }
 
-bool TAO_Transport::request_unread(const Clock::time_point *) { return false; }
+bool Byte_Transport::request_unread(const Clock::time_point *) { return false; }
 
-bool TAO_Transport::socket_reset(int fd, int last_error, const Clock::time_point *deadline) {
+bool Byte_Transport::socket_reset(int fd, int last_error, const Clock::time_point *deadline) {
   auto is_reset = [](int e) { return e == EPIPE; };
   if (is_reset(last_error)) return true;
   if (fd < 0) return false;
@@ -58,41 +58,41 @@ const std::string no_security;
 thread_local std::string last_failure;
 }  // namespace
 
-const std::string &TAO_Transport::security_key() const { return no_security; }
+const std::string &Byte_Transport::security_key() const { return no_security; }
 
-TAO_Connector::~TAO_Connector() = default;
+Byte_Connector::~Byte_Connector() = default;
 
-const std::string &TAO_Connector::security_key() const { return no_security; }
+const std::string &Byte_Connector::security_key() const { return no_security; }
 
-const std::string &TAO_Connector::last_failure_text() { return last_failure; }
+const std::string &Byte_Connector::last_failure_text() { return last_failure; }
 
-void TAO_Connector::set_last_failure_text(std::string text) { last_failure = std::move(text); }
+void Byte_Connector::set_last_failure_text(std::string text) { last_failure = std::move(text); }
 
-bool TAO_Connect_Abort::enter(ACE_HANDLE h) {
+bool Connect_Abort::enter(ACE_HANDLE h) {
   std::lock_guard<std::mutex> g(lock_);
   if (aborted_) return false;
   handles_.push_back(h);
   return true;
 }
 
-void TAO_Connect_Abort::leave(ACE_HANDLE h) {
+void Connect_Abort::leave(ACE_HANDLE h) {
   std::lock_guard<std::mutex> g(lock_);
   handles_.erase(std::remove(handles_.begin(), handles_.end(), h), handles_.end());
 }
 
-bool TAO_Connect_Abort::enter(Waiter *w) {
+bool Connect_Abort::enter(Waiter *w) {
   std::lock_guard<std::mutex> g(lock_);
   if (aborted_) return false;
   waiters_.push_back(w);
   return true;
 }
 
-void TAO_Connect_Abort::leave(Waiter *w) {
+void Connect_Abort::leave(Waiter *w) {
   std::lock_guard<std::mutex> g(lock_);
   waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), w), waiters_.end());
 }
 
-void TAO_Connect_Abort::abort_all() {
+void Connect_Abort::abort_all() {
   std::lock_guard<std::mutex> g(lock_);
   aborted_ = true;
   // Shutting down a socket that is still connecting ends the connect and
@@ -101,12 +101,12 @@ void TAO_Connect_Abort::abort_all() {
   for (Waiter *w : waiters_) w->wake();
 }
 
-bool TAO_Connect_Abort::aborted() const {
+bool Connect_Abort::aborted() const {
   std::lock_guard<std::mutex> g(lock_);
   return aborted_;
 }
 
-size_t TAO_Connect_Abort::count() const {
+size_t Connect_Abort::count() const {
   std::lock_guard<std::mutex> g(lock_);
   return handles_.size() + waiters_.size();
 }

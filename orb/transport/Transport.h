@@ -25,7 +25,7 @@
 #include <vector>
 
 // One piece of a gathered write.
-struct TAO_Byte_Span {
+struct Byte_Span {
   const char *data;
   size_t size;
 };
@@ -34,7 +34,7 @@ struct TAO_Byte_Span {
 // by the thread that uses the connection (one at a time), read by any
 // (TAO::Figures::snapshot); relaxed atomics, one addition per send or
 // receive.
-class TAO_Transport_Figures {
+class Transport_Figures {
  public:
   struct Values {
     unsigned long long bytes_sent = 0, bytes_received = 0;
@@ -65,7 +65,7 @@ class TAO_Transport_Figures {
   std::atomic<unsigned long long> messages_sent_{0}, messages_received_{0};
 };
 
-class TAO_Transport {
+class Byte_Transport {
  public:
   typedef std::chrono::steady_clock Clock;
 
@@ -76,14 +76,14 @@ class TAO_Transport {
     TIMED_OUT  // the deadline passed
   };
 
-  virtual ~TAO_Transport();
+  virtual ~Byte_Transport();
 
   const TAO_IIOP_Endpoint &endpoint() const { return endpoint_; }
 
   // Writes every byte of the n spans, in order (never raising SIGPIPE).
   // `sent` tells how many went out; `deadline` (null: none) bounds the
   // whole write.
-  virtual IO_Status send(const TAO_Byte_Span *spans, size_t n, const Clock::time_point *deadline,
+  virtual IO_Status send(const Byte_Span *spans, size_t n, const Clock::time_point *deadline,
                          size_t &sent) = 0;
 
   // Reads what is available, at least one byte and at most n, waiting
@@ -135,14 +135,14 @@ class TAO_Transport {
   Clock::time_point now() const { return TAO_Clock::read(clock_); }
 
   // Counted by the GIOP channel that runs on this transport.
-  TAO_Transport_Figures &figures() { return figures_; }
-  const TAO_Transport_Figures &figures() const { return figures_; }
+  Transport_Figures &figures() { return figures_; }
+  const Transport_Figures &figures() const { return figures_; }
 
  protected:
-  TAO_Spin_Wait &spin_wait() { return spin_; }
+  Spin_Wait &spin_wait() { return spin_; }
 
   // `clock` (null: the steady clock) must outlive the transport.
-  explicit TAO_Transport(const TAO_IIOP_Endpoint &endpoint, const TAO_Clock *clock = nullptr)
+  explicit Byte_Transport(const TAO_IIOP_Endpoint &endpoint, const TAO_Clock *clock = nullptr)
       : endpoint_(endpoint), clock_(clock) {}
 
   // request_unread() for a socket; `last_error` is the errno a receive
@@ -154,16 +154,16 @@ class TAO_Transport {
  private:
   TAO_IIOP_Endpoint endpoint_;
   const TAO_Clock *clock_;
-  TAO_Spin_Wait spin_;
-  TAO_Transport_Figures figures_;
+  Spin_Wait spin_;
+  Transport_Figures figures_;
 };
 
 // Makes transports of one kind.
-class TAO_Connector {
+class Byte_Connector {
  public:
-  typedef TAO_Transport::Clock Clock;
+  typedef Byte_Transport::Clock Clock;
 
-  virtual ~TAO_Connector();
+  virtual ~Byte_Connector();
 
   // Connects to the endpoint before `deadline` (null: none), which bounds
   // the whole attempt, every address of the host included. On failure
@@ -172,10 +172,10 @@ class TAO_Connector {
   //
   // `abort` (may be null) lets another thread end a connect in progress:
   // the socket being connected is registered there while it connects.
-  virtual std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
+  virtual std::unique_ptr<Byte_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
                                                  const Clock::time_point *deadline,
                                                  CORBA::ULong &failure_minor,
-                                                 class TAO_Connect_Abort *abort = nullptr) = 0;
+                                                 class Connect_Abort *abort = nullptr) = 0;
 
   // The security_key() of the transports connect() makes.
   virtual const std::string &security_key() const;
@@ -193,7 +193,7 @@ class TAO_Connector {
 // The sockets of connects in progress, so that one call (abort_all) can end
 // them all: each fails at once, as if refused. Once aborted, every later
 // connect registered here fails too. Thread-safe.
-class TAO_Connect_Abort {
+class Connect_Abort {
  public:
   // What a connect that waits on something other than a socket (the tests'
   // in-memory network) registers instead. abort_all calls wake() with the

@@ -11,7 +11,7 @@ extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_SM_LOGIN_FAILURE;
 extern SM_SMCOMMON_EXPORT const CORBA::TypeCode_ptr _tc_SM_INVALID_TOKEN;
 
 // Login refused: why (a code of the server's) and a text for people.
-class SM_SMCOMMON_EXPORT SM_LOGIN_FAILURE : public sm_frame::User_Exception<SM_LOGIN_FAILURE, &_tc_SM_LOGIN_FAILURE> {
+class SM_SMCOMMON_EXPORT SM_LOGIN_FAILURE : public sm_mapping::User_Exception<SM_LOGIN_FAILURE, &_tc_SM_LOGIN_FAILURE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_LOGIN_FAILURE:1.0";
   static constexpr const char _tao_local_name[] = "SM_LOGIN_FAILURE";
@@ -25,7 +25,7 @@ class SM_SMCOMMON_EXPORT SM_LOGIN_FAILURE : public sm_frame::User_Exception<SM_L
 };
 
 // The token is unknown to the server or its session has ended.
-class SM_SMCOMMON_EXPORT SM_INVALID_TOKEN : public sm_frame::User_Exception<SM_INVALID_TOKEN, &_tc_SM_INVALID_TOKEN> {
+class SM_SMCOMMON_EXPORT SM_INVALID_TOKEN : public sm_mapping::User_Exception<SM_INVALID_TOKEN, &_tc_SM_INVALID_TOKEN> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_TOKEN:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_TOKEN";

@@ -3,7 +3,7 @@
 #include "siblings/SMCommon_stub/SessionCommon_Operations.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, SessionCommon)
-SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, SessionCommon, _tao_repository_id, sm_frame::object_id)
+SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, SessionCommon, _tao_repository_id, sm_mapping::object_id)
 
 namespace Norvsm {
 

@@ -11,7 +11,7 @@
 namespace Norvsm {
 namespace SessionCommon_Operations {
 
-using sm_frame::In;
+using sm_mapping::In;
 
 SM_FRAME_OPERATION(logout, void(In<SecurityToken>), SM_INVALID_TOKEN);
 

@@ -16,7 +16,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_ADMIN_NO_ACL;
 extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_ACL_EXCEED_MAX_NUMBER;
 
 // An ACL entry for this address exists already.
-class SM_STUB_EXPORT SM_EXIST_ACL : public sm_frame::User_Exception<SM_EXIST_ACL, &_tc_SM_EXIST_ACL> {
+class SM_STUB_EXPORT SM_EXIST_ACL : public sm_mapping::User_Exception<SM_EXIST_ACL, &_tc_SM_EXIST_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_ACL";
@@ -28,7 +28,7 @@ class SM_STUB_EXPORT SM_EXIST_ACL : public sm_frame::User_Exception<SM_EXIST_ACL
 };
 
 // The ACL id is unknown.
-class SM_STUB_EXPORT SM_UNKNOWN_ACL : public sm_frame::User_Exception<SM_UNKNOWN_ACL, &_tc_SM_UNKNOWN_ACL> {
+class SM_STUB_EXPORT SM_UNKNOWN_ACL : public sm_mapping::User_Exception<SM_UNKNOWN_ACL, &_tc_SM_UNKNOWN_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_ACL";
@@ -40,7 +40,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_ACL : public sm_frame::User_Exception<SM_UNKNOWN
 };
 
 // The ACL address is not valid.
-class SM_STUB_EXPORT SM_INVALID_ACL : public sm_frame::User_Exception<SM_INVALID_ACL, &_tc_SM_INVALID_ACL> {
+class SM_STUB_EXPORT SM_INVALID_ACL : public sm_mapping::User_Exception<SM_INVALID_ACL, &_tc_SM_INVALID_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_ACL";
@@ -52,7 +52,7 @@ class SM_STUB_EXPORT SM_INVALID_ACL : public sm_frame::User_Exception<SM_INVALID
 };
 
 // The administrator has no ACL.
-class SM_STUB_EXPORT SM_ADMIN_NO_ACL : public sm_frame::User_Exception<SM_ADMIN_NO_ACL, &_tc_SM_ADMIN_NO_ACL> {
+class SM_STUB_EXPORT SM_ADMIN_NO_ACL : public sm_mapping::User_Exception<SM_ADMIN_NO_ACL, &_tc_SM_ADMIN_NO_ACL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ADMIN_NO_ACL:1.0";
   static constexpr const char _tao_local_name[] = "SM_ADMIN_NO_ACL";
@@ -60,7 +60,7 @@ class SM_STUB_EXPORT SM_ADMIN_NO_ACL : public sm_frame::User_Exception<SM_ADMIN_
 
 // The ACL holds its maximum number of entries.
 class SM_STUB_EXPORT SM_ACL_EXCEED_MAX_NUMBER
-    : public sm_frame::User_Exception<SM_ACL_EXCEED_MAX_NUMBER, &_tc_SM_ACL_EXCEED_MAX_NUMBER> {
+    : public sm_mapping::User_Exception<SM_ACL_EXCEED_MAX_NUMBER, &_tc_SM_ACL_EXCEED_MAX_NUMBER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ACL_EXCEED_MAX_NUMBER:1.0";
   static constexpr const char _tao_local_name[] = "SM_ACL_EXCEED_MAX_NUMBER";

@@ -17,7 +17,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_DEVSET_TYPE_ERR;
 extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_DEVSET_LAYER_ERR;
 
 // A device set of this name exists already.
-class SM_STUB_EXPORT SM_DEV_EXISTNAME : public sm_frame::User_Exception<SM_DEV_EXISTNAME, &_tc_SM_DEV_EXISTNAME> {
+class SM_STUB_EXPORT SM_DEV_EXISTNAME : public sm_mapping::User_Exception<SM_DEV_EXISTNAME, &_tc_SM_DEV_EXISTNAME> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_DEV_EXISTNAME:1.0";
   static constexpr const char _tao_local_name[] = "SM_DEV_EXISTNAME";
@@ -30,7 +30,7 @@ class SM_STUB_EXPORT SM_DEV_EXISTNAME : public sm_frame::User_Exception<SM_DEV_E
 
 // The device set id is unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_DEVSET
-    : public sm_frame::User_Exception<SM_UNKNOWN_DEVSET, &_tc_SM_UNKNOWN_DEVSET> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_DEVSET, &_tc_SM_UNKNOWN_DEVSET> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_DEVSET:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_DEVSET";
@@ -43,7 +43,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_DEVSET
 
 // Operating on the default device set is forbidden.
 class SM_STUB_EXPORT SM_FORBIDDEN_OPDEFAULTDEVSET
-    : public sm_frame::User_Exception<SM_FORBIDDEN_OPDEFAULTDEVSET, &_tc_SM_FORBIDDEN_OPDEFAULTDEVSET> {
+    : public sm_mapping::User_Exception<SM_FORBIDDEN_OPDEFAULTDEVSET, &_tc_SM_FORBIDDEN_OPDEFAULTDEVSET> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_FORBIDDEN_OPDEFAULTDEVSET:1.0";
   static constexpr const char _tao_local_name[] = "SM_FORBIDDEN_OPDEFAULTDEVSET";
@@ -51,7 +51,7 @@ class SM_STUB_EXPORT SM_FORBIDDEN_OPDEFAULTDEVSET
 
 // Refused: deleting a branch device set.
 class SM_STUB_EXPORT SM_DEL_BRANCHDEVSET
-    : public sm_frame::User_Exception<SM_DEL_BRANCHDEVSET, &_tc_SM_DEL_BRANCHDEVSET> {
+    : public sm_mapping::User_Exception<SM_DEL_BRANCHDEVSET, &_tc_SM_DEL_BRANCHDEVSET> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_DEL_BRANCHDEVSET:1.0";
   static constexpr const char _tao_local_name[] = "SM_DEL_BRANCHDEVSET";
@@ -59,7 +59,7 @@ class SM_STUB_EXPORT SM_DEL_BRANCHDEVSET
 
 // The device set is of the wrong type.
 class SM_STUB_EXPORT SM_DEVSET_TYPE_ERR
-    : public sm_frame::User_Exception<SM_DEVSET_TYPE_ERR, &_tc_SM_DEVSET_TYPE_ERR> {
+    : public sm_mapping::User_Exception<SM_DEVSET_TYPE_ERR, &_tc_SM_DEVSET_TYPE_ERR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_DEVSET_TYPE_ERR:1.0";
   static constexpr const char _tao_local_name[] = "SM_DEVSET_TYPE_ERR";
@@ -72,7 +72,7 @@ class SM_STUB_EXPORT SM_DEVSET_TYPE_ERR
 
 // The device set is at the wrong layer.
 class SM_STUB_EXPORT SM_DEVSET_LAYER_ERR
-    : public sm_frame::User_Exception<SM_DEVSET_LAYER_ERR, &_tc_SM_DEVSET_LAYER_ERR> {
+    : public sm_mapping::User_Exception<SM_DEVSET_LAYER_ERR, &_tc_SM_DEVSET_LAYER_ERR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_DEVSET_LAYER_ERR:1.0";
   static constexpr const char _tao_local_name[] = "SM_DEVSET_LAYER_ERR";

@@ -16,7 +16,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXTERNAL_FAIL;
 extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_BAD_PARAM;
 
 // The server's database failed, and how.
-class SM_STUB_EXPORT SM_DB_ERROR : public sm_frame::User_Exception<SM_DB_ERROR, &_tc_SM_DB_ERROR> {
+class SM_STUB_EXPORT SM_DB_ERROR : public sm_mapping::User_Exception<SM_DB_ERROR, &_tc_SM_DB_ERROR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_DB_ERROR:1.0";
   static constexpr const char _tao_local_name[] = "SM_DB_ERROR";
@@ -28,7 +28,7 @@ class SM_STUB_EXPORT SM_DB_ERROR : public sm_frame::User_Exception<SM_DB_ERROR, 
 };
 
 // An MIT error of the server, and how.
-class SM_STUB_EXPORT SM_MIT_ERROR : public sm_frame::User_Exception<SM_MIT_ERROR, &_tc_SM_MIT_ERROR> {
+class SM_STUB_EXPORT SM_MIT_ERROR : public sm_mapping::User_Exception<SM_MIT_ERROR, &_tc_SM_MIT_ERROR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_MIT_ERROR:1.0";
   static constexpr const char _tao_local_name[] = "SM_MIT_ERROR";
@@ -41,7 +41,7 @@ class SM_STUB_EXPORT SM_MIT_ERROR : public sm_frame::User_Exception<SM_MIT_ERROR
 
 // The server's configuration is wrong, and how.
 class SM_STUB_EXPORT SYSTEM_CONFIG_ERROR
-    : public sm_frame::User_Exception<SYSTEM_CONFIG_ERROR, &_tc_SYSTEM_CONFIG_ERROR> {
+    : public sm_mapping::User_Exception<SYSTEM_CONFIG_ERROR, &_tc_SYSTEM_CONFIG_ERROR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SYSTEM_CONFIG_ERROR:1.0";
   static constexpr const char _tao_local_name[] = "SYSTEM_CONFIG_ERROR";
@@ -53,7 +53,7 @@ class SM_STUB_EXPORT SYSTEM_CONFIG_ERROR
 };
 
 // An external system failed with the given code.
-class SM_STUB_EXPORT SM_EXTERNAL_FAIL : public sm_frame::User_Exception<SM_EXTERNAL_FAIL, &_tc_SM_EXTERNAL_FAIL> {
+class SM_STUB_EXPORT SM_EXTERNAL_FAIL : public sm_mapping::User_Exception<SM_EXTERNAL_FAIL, &_tc_SM_EXTERNAL_FAIL> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXTERNAL_FAIL:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXTERNAL_FAIL";
@@ -66,7 +66,7 @@ class SM_STUB_EXPORT SM_EXTERNAL_FAIL : public sm_frame::User_Exception<SM_EXTER
 
 // An argument is not acceptable. The module's own user exception,
 // unrelated to the system exception CORBA::BAD_PARAM.
-class SM_STUB_EXPORT BAD_PARAM : public sm_frame::User_Exception<BAD_PARAM, &_tc_BAD_PARAM> {
+class SM_STUB_EXPORT BAD_PARAM : public sm_mapping::User_Exception<BAD_PARAM, &_tc_BAD_PARAM> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/BAD_PARAM:1.0";
   static constexpr const char _tao_local_name[] = "BAD_PARAM";

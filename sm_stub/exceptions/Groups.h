@@ -17,7 +17,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_GROUP;
 extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_NOT_IDLE_GROUP;
 
 // These groups are unknown.
-class SM_STUB_EXPORT SM_UNKNOWN_GROUP : public sm_frame::User_Exception<SM_UNKNOWN_GROUP, &_tc_SM_UNKNOWN_GROUP> {
+class SM_STUB_EXPORT SM_UNKNOWN_GROUP : public sm_mapping::User_Exception<SM_UNKNOWN_GROUP, &_tc_SM_UNKNOWN_GROUP> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_GROUP:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_GROUP";
@@ -30,7 +30,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_GROUP : public sm_frame::User_Exception<SM_UNKNO
 
 // A group-right restriction of the given kind forbids the change.
 class SM_STUB_EXPORT SM_SMGROUPRIGHT_RESTRICT
-    : public sm_frame::User_Exception<SM_SMGROUPRIGHT_RESTRICT, &_tc_SM_SMGROUPRIGHT_RESTRICT> {
+    : public sm_mapping::User_Exception<SM_SMGROUPRIGHT_RESTRICT, &_tc_SM_SMGROUPRIGHT_RESTRICT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SMGROUPRIGHT_RESTRICT:1.0";
   static constexpr const char _tao_local_name[] = "SM_SMGROUPRIGHT_RESTRICT";
@@ -42,7 +42,7 @@ class SM_STUB_EXPORT SM_SMGROUPRIGHT_RESTRICT
 };
 
 // These groups exist already.
-class SM_STUB_EXPORT SM_EXIST_GROUP : public sm_frame::User_Exception<SM_EXIST_GROUP, &_tc_SM_EXIST_GROUP> {
+class SM_STUB_EXPORT SM_EXIST_GROUP : public sm_mapping::User_Exception<SM_EXIST_GROUP, &_tc_SM_EXIST_GROUP> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_GROUP:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_GROUP";
@@ -55,7 +55,7 @@ class SM_STUB_EXPORT SM_EXIST_GROUP : public sm_frame::User_Exception<SM_EXIST_G
 
 // These groups are not idle.
 class SM_STUB_EXPORT SM_NOT_IDLE_GROUP
-    : public sm_frame::User_Exception<SM_NOT_IDLE_GROUP, &_tc_SM_NOT_IDLE_GROUP> {
+    : public sm_mapping::User_Exception<SM_NOT_IDLE_GROUP, &_tc_SM_NOT_IDLE_GROUP> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOT_IDLE_GROUP:1.0";
   static constexpr const char _tao_local_name[] = "SM_NOT_IDLE_GROUP";

@@ -11,7 +11,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_USER_LOCKED;
 extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_UNKNOWN_LOGIN_USER;
 
 // The account of the token's user is locked.
-class SM_STUB_EXPORT SM_USER_LOCKED : public sm_frame::User_Exception<SM_USER_LOCKED, &_tc_SM_USER_LOCKED> {
+class SM_STUB_EXPORT SM_USER_LOCKED : public sm_mapping::User_Exception<SM_USER_LOCKED, &_tc_SM_USER_LOCKED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_USER_LOCKED:1.0";
   static constexpr const char _tao_local_name[] = "SM_USER_LOCKED";
@@ -19,7 +19,7 @@ class SM_STUB_EXPORT SM_USER_LOCKED : public sm_frame::User_Exception<SM_USER_LO
 
 // The login user is unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_LOGIN_USER
-    : public sm_frame::User_Exception<SM_UNKNOWN_LOGIN_USER, &_tc_SM_UNKNOWN_LOGIN_USER> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_LOGIN_USER, &_tc_SM_UNKNOWN_LOGIN_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_LOGIN_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_LOGIN_USER";

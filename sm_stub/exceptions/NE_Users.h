@@ -18,7 +18,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_FORBID_MULTI_NEUSER_TO_US
 
 // These NE users are unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_NEUSER
-    : public sm_frame::User_Exception<SM_UNKNOWN_NEUSER, &_tc_SM_UNKNOWN_NEUSER> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_NEUSER, &_tc_SM_UNKNOWN_NEUSER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_NEUSER:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_NEUSER";
@@ -30,7 +30,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_NEUSER
 };
 
 // These NE users exist already.
-class SM_STUB_EXPORT SM_EXIST_NEUSER : public sm_frame::User_Exception<SM_EXIST_NEUSER, &_tc_SM_EXIST_NEUSER> {
+class SM_STUB_EXPORT SM_EXIST_NEUSER : public sm_mapping::User_Exception<SM_EXIST_NEUSER, &_tc_SM_EXIST_NEUSER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_NEUSER:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_NEUSER";
@@ -43,7 +43,7 @@ class SM_STUB_EXPORT SM_EXIST_NEUSER : public sm_frame::User_Exception<SM_EXIST_
 
 // The type of these NE users is unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_NEUSER_TYPE
-    : public sm_frame::User_Exception<SM_UNKNOWN_NEUSER_TYPE, &_tc_SM_UNKNOWN_NEUSER_TYPE> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_NEUSER_TYPE, &_tc_SM_UNKNOWN_NEUSER_TYPE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_NEUSER_TYPE:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_NEUSER_TYPE";
@@ -56,7 +56,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_NEUSER_TYPE
 
 // Several NE users on one NE are forbidden.
 class SM_STUB_EXPORT SM_FORBID_MULTI_NEUSER_ON_NE
-    : public sm_frame::User_Exception<SM_FORBID_MULTI_NEUSER_ON_NE, &_tc_SM_FORBID_MULTI_NEUSER_ON_NE> {
+    : public sm_mapping::User_Exception<SM_FORBID_MULTI_NEUSER_ON_NE, &_tc_SM_FORBID_MULTI_NEUSER_ON_NE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_FORBID_MULTI_NEUSER_ON_NE:1.0";
   static constexpr const char _tao_local_name[] = "SM_FORBID_MULTI_NEUSER_ON_NE";
@@ -69,7 +69,7 @@ class SM_STUB_EXPORT SM_FORBID_MULTI_NEUSER_ON_NE
 
 // Several NE users for one user are forbidden.
 class SM_STUB_EXPORT SM_FORBID_MULTI_NEUSER_TO_USER
-    : public sm_frame::User_Exception<SM_FORBID_MULTI_NEUSER_TO_USER, &_tc_SM_FORBID_MULTI_NEUSER_TO_USER> {
+    : public sm_mapping::User_Exception<SM_FORBID_MULTI_NEUSER_TO_USER, &_tc_SM_FORBID_MULTI_NEUSER_TO_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_FORBID_MULTI_NEUSER_TO_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_FORBID_MULTI_NEUSER_TO_USER";

@@ -20,14 +20,14 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_USER_POLICY_CHECK_ERR;
 
 // The password is wrong.
 class SM_STUB_EXPORT SM_WRONG_PASSWORD
-    : public sm_frame::User_Exception<SM_WRONG_PASSWORD, &_tc_SM_WRONG_PASSWORD> {
+    : public sm_mapping::User_Exception<SM_WRONG_PASSWORD, &_tc_SM_WRONG_PASSWORD> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_WRONG_PASSWORD:1.0";
   static constexpr const char _tao_local_name[] = "SM_WRONG_PASSWORD";
 };
 
 // The new password is the current one or one used before.
-class SM_STUB_EXPORT SM_PASSWORD_USED : public sm_frame::User_Exception<SM_PASSWORD_USED, &_tc_SM_PASSWORD_USED> {
+class SM_STUB_EXPORT SM_PASSWORD_USED : public sm_mapping::User_Exception<SM_PASSWORD_USED, &_tc_SM_PASSWORD_USED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_PASSWORD_USED:1.0";
   static constexpr const char _tao_local_name[] = "SM_PASSWORD_USED";
@@ -39,14 +39,14 @@ class SM_STUB_EXPORT SM_PASSWORD_USED : public sm_frame::User_Exception<SM_PASSW
 };
 
 // The server's password indication.
-class SM_STUB_EXPORT SM_PWD_INDIC : public sm_frame::User_Exception<SM_PWD_INDIC, &_tc_SM_PWD_INDIC> {
+class SM_STUB_EXPORT SM_PWD_INDIC : public sm_mapping::User_Exception<SM_PWD_INDIC, &_tc_SM_PWD_INDIC> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_PWD_INDIC:1.0";
   static constexpr const char _tao_local_name[] = "SM_PWD_INDIC";
 };
 
 // The change is forbidden.
-class SM_STUB_EXPORT SM_FORBIT_CHANGE : public sm_frame::User_Exception<SM_FORBIT_CHANGE, &_tc_SM_FORBIT_CHANGE> {
+class SM_STUB_EXPORT SM_FORBIT_CHANGE : public sm_mapping::User_Exception<SM_FORBIT_CHANGE, &_tc_SM_FORBIT_CHANGE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_FORBIT_CHANGE:1.0";
   static constexpr const char _tao_local_name[] = "SM_FORBIT_CHANGE";
@@ -54,7 +54,7 @@ class SM_STUB_EXPORT SM_FORBIT_CHANGE : public sm_frame::User_Exception<SM_FORBI
 
 // The password is younger than its minimum validity (days).
 class SM_STUB_EXPORT SM_NOTREACH_MINVALIDDAY
-    : public sm_frame::User_Exception<SM_NOTREACH_MINVALIDDAY, &_tc_SM_NOTREACH_MINVALIDDAY> {
+    : public sm_mapping::User_Exception<SM_NOTREACH_MINVALIDDAY, &_tc_SM_NOTREACH_MINVALIDDAY> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOTREACH_MINVALIDDAY:1.0";
   static constexpr const char _tao_local_name[] = "SM_NOTREACH_MINVALIDDAY";
@@ -67,7 +67,7 @@ class SM_STUB_EXPORT SM_NOTREACH_MINVALIDDAY
 
 // The named password policy refused the password.
 class SM_STUB_EXPORT SM_PWD_POLICY_CHECK_ERR
-    : public sm_frame::User_Exception<SM_PWD_POLICY_CHECK_ERR, &_tc_SM_PWD_POLICY_CHECK_ERR> {
+    : public sm_mapping::User_Exception<SM_PWD_POLICY_CHECK_ERR, &_tc_SM_PWD_POLICY_CHECK_ERR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_PWD_POLICY_CHECK_ERR:1.0";
   static constexpr const char _tao_local_name[] = "SM_PWD_POLICY_CHECK_ERR";
@@ -80,7 +80,7 @@ class SM_STUB_EXPORT SM_PWD_POLICY_CHECK_ERR
 
 // The named user policy refused the account.
 class SM_STUB_EXPORT SM_USER_POLICY_CHECK_ERR
-    : public sm_frame::User_Exception<SM_USER_POLICY_CHECK_ERR, &_tc_SM_USER_POLICY_CHECK_ERR> {
+    : public sm_mapping::User_Exception<SM_USER_POLICY_CHECK_ERR, &_tc_SM_USER_POLICY_CHECK_ERR> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_USER_POLICY_CHECK_ERR:1.0";
   static constexpr const char _tao_local_name[] = "SM_USER_POLICY_CHECK_ERR";

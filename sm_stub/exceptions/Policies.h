@@ -16,7 +16,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_PERSIST_STORE;
 
 // The policy setting is not acceptable, and why.
 class SM_STUB_EXPORT SM_ILLEGAL_POLICY_SETTING
-    : public sm_frame::User_Exception<SM_ILLEGAL_POLICY_SETTING, &_tc_SM_ILLEGAL_POLICY_SETTING> {
+    : public sm_mapping::User_Exception<SM_ILLEGAL_POLICY_SETTING, &_tc_SM_ILLEGAL_POLICY_SETTING> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ILLEGAL_POLICY_SETTING:1.0";
   static constexpr const char _tao_local_name[] = "SM_ILLEGAL_POLICY_SETTING";
@@ -28,7 +28,7 @@ class SM_STUB_EXPORT SM_ILLEGAL_POLICY_SETTING
 };
 
 // Loading was refused.
-class SM_STUB_EXPORT SM_REJECT_LOAD : public sm_frame::User_Exception<SM_REJECT_LOAD, &_tc_SM_REJECT_LOAD> {
+class SM_STUB_EXPORT SM_REJECT_LOAD : public sm_mapping::User_Exception<SM_REJECT_LOAD, &_tc_SM_REJECT_LOAD> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_REJECT_LOAD:1.0";
   static constexpr const char _tao_local_name[] = "SM_REJECT_LOAD";
@@ -36,7 +36,7 @@ class SM_STUB_EXPORT SM_REJECT_LOAD : public sm_frame::User_Exception<SM_REJECT_
 
 // The operation was refused, and why.
 class SM_STUB_EXPORT SM_REJECT_OPERATE
-    : public sm_frame::User_Exception<SM_REJECT_OPERATE, &_tc_SM_REJECT_OPERATE> {
+    : public sm_mapping::User_Exception<SM_REJECT_OPERATE, &_tc_SM_REJECT_OPERATE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_REJECT_OPERATE:1.0";
   static constexpr const char _tao_local_name[] = "SM_REJECT_OPERATE";
@@ -48,7 +48,7 @@ class SM_STUB_EXPORT SM_REJECT_OPERATE
 };
 
 // Storing failed, and why.
-class SM_STUB_EXPORT SM_PERSIST_STORE : public sm_frame::User_Exception<SM_PERSIST_STORE, &_tc_SM_PERSIST_STORE> {
+class SM_STUB_EXPORT SM_PERSIST_STORE : public sm_mapping::User_Exception<SM_PERSIST_STORE, &_tc_SM_PERSIST_STORE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_PERSIST_STORE:1.0";
   static constexpr const char _tao_local_name[] = "SM_PERSIST_STORE";

@@ -19,7 +19,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_INVALID_CONDITION;
 
 // These security objects are unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_SECURITY_OBJECT
-    : public sm_frame::User_Exception<SM_UNKNOWN_SECURITY_OBJECT, &_tc_SM_UNKNOWN_SECURITY_OBJECT> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_SECURITY_OBJECT, &_tc_SM_UNKNOWN_SECURITY_OBJECT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SECURITY_OBJECT:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SECURITY_OBJECT";
@@ -32,7 +32,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_SECURITY_OBJECT
 
 // These security objects exist already.
 class SM_STUB_EXPORT SM_EXIST_SECURITY_OBJECT
-    : public sm_frame::User_Exception<SM_EXIST_SECURITY_OBJECT, &_tc_SM_EXIST_SECURITY_OBJECT> {
+    : public sm_mapping::User_Exception<SM_EXIST_SECURITY_OBJECT, &_tc_SM_EXIST_SECURITY_OBJECT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SECURITY_OBJECT:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_SECURITY_OBJECT";
@@ -45,7 +45,7 @@ class SM_STUB_EXPORT SM_EXIST_SECURITY_OBJECT
 
 // The access policy is not acceptable, and why.
 class SM_STUB_EXPORT SM_ILLEGAL_ACCESSPOLICY
-    : public sm_frame::User_Exception<SM_ILLEGAL_ACCESSPOLICY, &_tc_SM_ILLEGAL_ACCESSPOLICY> {
+    : public sm_mapping::User_Exception<SM_ILLEGAL_ACCESSPOLICY, &_tc_SM_ILLEGAL_ACCESSPOLICY> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ILLEGAL_ACCESSPOLICY:1.0";
   static constexpr const char _tao_local_name[] = "SM_ILLEGAL_ACCESSPOLICY";
@@ -58,7 +58,7 @@ class SM_STUB_EXPORT SM_ILLEGAL_ACCESSPOLICY
 
 // Access rights have been updated.
 class SM_STUB_EXPORT SM_ACCESS_UPDATED
-    : public sm_frame::User_Exception<SM_ACCESS_UPDATED, &_tc_SM_ACCESS_UPDATED> {
+    : public sm_mapping::User_Exception<SM_ACCESS_UPDATED, &_tc_SM_ACCESS_UPDATED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_ACCESS_UPDATED:1.0";
   static constexpr const char _tao_local_name[] = "SM_ACCESS_UPDATED";
@@ -66,7 +66,7 @@ class SM_STUB_EXPORT SM_ACCESS_UPDATED
 
 // Security objects have been updated.
 class SM_STUB_EXPORT SM_SECURITYOBJECT_UPDATED
-    : public sm_frame::User_Exception<SM_SECURITYOBJECT_UPDATED, &_tc_SM_SECURITYOBJECT_UPDATED> {
+    : public sm_mapping::User_Exception<SM_SECURITYOBJECT_UPDATED, &_tc_SM_SECURITYOBJECT_UPDATED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SECURITYOBJECT_UPDATED:1.0";
   static constexpr const char _tao_local_name[] = "SM_SECURITYOBJECT_UPDATED";
@@ -74,7 +74,7 @@ class SM_STUB_EXPORT SM_SECURITYOBJECT_UPDATED
 
 // A condition of the given kind is not valid, and why.
 class SM_STUB_EXPORT SM_INVALID_CONDITION
-    : public sm_frame::User_Exception<SM_INVALID_CONDITION, &_tc_SM_INVALID_CONDITION> {
+    : public sm_mapping::User_Exception<SM_INVALID_CONDITION, &_tc_SM_INVALID_CONDITION> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_CONDITION:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_CONDITION";

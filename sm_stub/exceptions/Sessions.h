@@ -15,7 +15,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_SESSION_INCONSISTENT;
 
 // The session id is unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_SESSIONID
-    : public sm_frame::User_Exception<SM_UNKNOWN_SESSIONID, &_tc_SM_UNKNOWN_SESSIONID> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_SESSIONID, &_tc_SM_UNKNOWN_SESSIONID> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SESSIONID:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SESSIONID";
@@ -23,7 +23,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_SESSIONID
 
 // The system is not in single-user mode.
 class SM_STUB_EXPORT SM_NOT_SINGLE_USER_MODE
-    : public sm_frame::User_Exception<SM_NOT_SINGLE_USER_MODE, &_tc_SM_NOT_SINGLE_USER_MODE> {
+    : public sm_mapping::User_Exception<SM_NOT_SINGLE_USER_MODE, &_tc_SM_NOT_SINGLE_USER_MODE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOT_SINGLE_USER_MODE:1.0";
   static constexpr const char _tao_local_name[] = "SM_NOT_SINGLE_USER_MODE";
@@ -31,7 +31,7 @@ class SM_STUB_EXPORT SM_NOT_SINGLE_USER_MODE
 
 // The mode has already been changed.
 class SM_STUB_EXPORT SM_MODE_ALREADY_CHANGED
-    : public sm_frame::User_Exception<SM_MODE_ALREADY_CHANGED, &_tc_SM_MODE_ALREADY_CHANGED> {
+    : public sm_mapping::User_Exception<SM_MODE_ALREADY_CHANGED, &_tc_SM_MODE_ALREADY_CHANGED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_MODE_ALREADY_CHANGED:1.0";
   static constexpr const char _tao_local_name[] = "SM_MODE_ALREADY_CHANGED";
@@ -39,7 +39,7 @@ class SM_STUB_EXPORT SM_MODE_ALREADY_CHANGED
 
 // Changing the mode is forbidden.
 class SM_STUB_EXPORT SM_CHANGE_MODE_FORBIDDEN
-    : public sm_frame::User_Exception<SM_CHANGE_MODE_FORBIDDEN, &_tc_SM_CHANGE_MODE_FORBIDDEN> {
+    : public sm_mapping::User_Exception<SM_CHANGE_MODE_FORBIDDEN, &_tc_SM_CHANGE_MODE_FORBIDDEN> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_CHANGE_MODE_FORBIDDEN:1.0";
   static constexpr const char _tao_local_name[] = "SM_CHANGE_MODE_FORBIDDEN";
@@ -47,7 +47,7 @@ class SM_STUB_EXPORT SM_CHANGE_MODE_FORBIDDEN
 
 // The session state is inconsistent.
 class SM_STUB_EXPORT SM_SESSION_INCONSISTENT
-    : public sm_frame::User_Exception<SM_SESSION_INCONSISTENT, &_tc_SM_SESSION_INCONSISTENT> {
+    : public sm_mapping::User_Exception<SM_SESSION_INCONSISTENT, &_tc_SM_SESSION_INCONSISTENT> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SESSION_INCONSISTENT:1.0";
   static constexpr const char _tao_local_name[] = "SM_SESSION_INCONSISTENT";

@@ -19,7 +19,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXIST_SO_CLASS_ACCESSID;
 
 // These classes are unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS
-    : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS, &_tc_SM_UNKNOWN_SO_CLASS> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_SO_CLASS, &_tc_SM_UNKNOWN_SO_CLASS> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SO_CLASS";
@@ -32,7 +32,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS
 
 // These access ids are unknown for their classes.
 class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS_ACCESSID
-    : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS_ACCESSID, &_tc_SM_UNKNOWN_SO_CLASS_ACCESSID> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_SO_CLASS_ACCESSID, &_tc_SM_UNKNOWN_SO_CLASS_ACCESSID> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS_ACCESSID:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SO_CLASS_ACCESSID";
@@ -46,7 +46,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS_ACCESSID
 
 // These classes exist already.
 class SM_STUB_EXPORT SM_EXIST_SO_CLASS
-    : public sm_frame::User_Exception<SM_EXIST_SO_CLASS, &_tc_SM_EXIST_SO_CLASS> {
+    : public sm_mapping::User_Exception<SM_EXIST_SO_CLASS, &_tc_SM_EXIST_SO_CLASS> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_SO_CLASS";
@@ -59,7 +59,7 @@ class SM_STUB_EXPORT SM_EXIST_SO_CLASS
 
 // These class operations exist already.
 class SM_STUB_EXPORT SM_EXIST_SO_CLASS_OPERATION
-    : public sm_frame::User_Exception<SM_EXIST_SO_CLASS_OPERATION, &_tc_SM_EXIST_SO_CLASS_OPERATION> {
+    : public sm_mapping::User_Exception<SM_EXIST_SO_CLASS_OPERATION, &_tc_SM_EXIST_SO_CLASS_OPERATION> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS_OPERATION:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_SO_CLASS_OPERATION";
@@ -73,7 +73,7 @@ class SM_STUB_EXPORT SM_EXIST_SO_CLASS_OPERATION
 
 // These class operations are unknown.
 class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS_OPERATION
-    : public sm_frame::User_Exception<SM_UNKNOWN_SO_CLASS_OPERATION, &_tc_SM_UNKNOWN_SO_CLASS_OPERATION> {
+    : public sm_mapping::User_Exception<SM_UNKNOWN_SO_CLASS_OPERATION, &_tc_SM_UNKNOWN_SO_CLASS_OPERATION> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_SO_CLASS_OPERATION:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_SO_CLASS_OPERATION";
@@ -87,7 +87,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_SO_CLASS_OPERATION
 
 // These access ids exist already for their classes.
 class SM_STUB_EXPORT SM_EXIST_SO_CLASS_ACCESSID
-    : public sm_frame::User_Exception<SM_EXIST_SO_CLASS_ACCESSID, &_tc_SM_EXIST_SO_CLASS_ACCESSID> {
+    : public sm_mapping::User_Exception<SM_EXIST_SO_CLASS_ACCESSID, &_tc_SM_EXIST_SO_CLASS_ACCESSID> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_SO_CLASS_ACCESSID:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_SO_CLASS_ACCESSID";

@@ -16,21 +16,21 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SM_EXCEED_MAX_NUMBER;
 
 // A login duration is not valid.
 class SM_STUB_EXPORT SM_INVALID_DURATION
-    : public sm_frame::User_Exception<SM_INVALID_DURATION, &_tc_SM_INVALID_DURATION> {
+    : public sm_mapping::User_Exception<SM_INVALID_DURATION, &_tc_SM_INVALID_DURATION> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_DURATION:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_DURATION";
 };
 
 // A date is not valid.
-class SM_STUB_EXPORT SM_INVALID_DATE : public sm_frame::User_Exception<SM_INVALID_DATE, &_tc_SM_INVALID_DATE> {
+class SM_STUB_EXPORT SM_INVALID_DATE : public sm_mapping::User_Exception<SM_INVALID_DATE, &_tc_SM_INVALID_DATE> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_DATE:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_DATE";
 };
 
 // A time is not valid.
-class SM_STUB_EXPORT SM_INVALID_TIME : public sm_frame::User_Exception<SM_INVALID_TIME, &_tc_SM_INVALID_TIME> {
+class SM_STUB_EXPORT SM_INVALID_TIME : public sm_mapping::User_Exception<SM_INVALID_TIME, &_tc_SM_INVALID_TIME> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_TIME:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_TIME";
@@ -38,7 +38,7 @@ class SM_STUB_EXPORT SM_INVALID_TIME : public sm_frame::User_Exception<SM_INVALI
 
 // A maximum number is exceeded; maxType tells which.
 class SM_STUB_EXPORT SM_EXCEED_MAX_NUMBER
-    : public sm_frame::User_Exception<SM_EXCEED_MAX_NUMBER, &_tc_SM_EXCEED_MAX_NUMBER> {
+    : public sm_mapping::User_Exception<SM_EXCEED_MAX_NUMBER, &_tc_SM_EXCEED_MAX_NUMBER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXCEED_MAX_NUMBER:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXCEED_MAX_NUMBER";

@@ -19,7 +19,7 @@ extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SUCCESSOR_USER_EXIST;
 extern SM_STUB_EXPORT const CORBA::TypeCode_ptr _tc_SUCCESSOR_USER_NOT_EXIST;
 
 // These users are unknown.
-class SM_STUB_EXPORT SM_UNKNOWN_USER : public sm_frame::User_Exception<SM_UNKNOWN_USER, &_tc_SM_UNKNOWN_USER> {
+class SM_STUB_EXPORT SM_UNKNOWN_USER : public sm_mapping::User_Exception<SM_UNKNOWN_USER, &_tc_SM_UNKNOWN_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_UNKNOWN_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_UNKNOWN_USER";
@@ -31,7 +31,7 @@ class SM_STUB_EXPORT SM_UNKNOWN_USER : public sm_frame::User_Exception<SM_UNKNOW
 };
 
 // These users exist already.
-class SM_STUB_EXPORT SM_EXIST_USER : public sm_frame::User_Exception<SM_EXIST_USER, &_tc_SM_EXIST_USER> {
+class SM_STUB_EXPORT SM_EXIST_USER : public sm_mapping::User_Exception<SM_EXIST_USER, &_tc_SM_EXIST_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_EXIST_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_EXIST_USER";
@@ -43,7 +43,7 @@ class SM_STUB_EXPORT SM_EXIST_USER : public sm_frame::User_Exception<SM_EXIST_US
 };
 
 // These users are not idle.
-class SM_STUB_EXPORT SM_NOT_IDLE_USER : public sm_frame::User_Exception<SM_NOT_IDLE_USER, &_tc_SM_NOT_IDLE_USER> {
+class SM_STUB_EXPORT SM_NOT_IDLE_USER : public sm_mapping::User_Exception<SM_NOT_IDLE_USER, &_tc_SM_NOT_IDLE_USER> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_NOT_IDLE_USER:1.0";
   static constexpr const char _tao_local_name[] = "SM_NOT_IDLE_USER";
@@ -56,14 +56,14 @@ class SM_STUB_EXPORT SM_NOT_IDLE_USER : public sm_frame::User_Exception<SM_NOT_I
 
 // The user has been deleted.
 class SM_STUB_EXPORT SM_SMUSER_BEEN_DELETED
-    : public sm_frame::User_Exception<SM_SMUSER_BEEN_DELETED, &_tc_SM_SMUSER_BEEN_DELETED> {
+    : public sm_mapping::User_Exception<SM_SMUSER_BEEN_DELETED, &_tc_SM_SMUSER_BEEN_DELETED> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_SMUSER_BEEN_DELETED:1.0";
   static constexpr const char _tao_local_name[] = "SM_SMUSER_BEEN_DELETED";
 };
 
 // The name is not acceptable, and why.
-class SM_STUB_EXPORT SM_INVALID_NAME : public sm_frame::User_Exception<SM_INVALID_NAME, &_tc_SM_INVALID_NAME> {
+class SM_STUB_EXPORT SM_INVALID_NAME : public sm_mapping::User_Exception<SM_INVALID_NAME, &_tc_SM_INVALID_NAME> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SM_INVALID_NAME:1.0";
   static constexpr const char _tao_local_name[] = "SM_INVALID_NAME";
@@ -76,7 +76,7 @@ class SM_STUB_EXPORT SM_INVALID_NAME : public sm_frame::User_Exception<SM_INVALI
 
 // The named successor user exists.
 class SM_STUB_EXPORT SUCCESSOR_USER_EXIST
-    : public sm_frame::User_Exception<SUCCESSOR_USER_EXIST, &_tc_SUCCESSOR_USER_EXIST> {
+    : public sm_mapping::User_Exception<SUCCESSOR_USER_EXIST, &_tc_SUCCESSOR_USER_EXIST> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SUCCESSOR_USER_EXIST:1.0";
   static constexpr const char _tao_local_name[] = "SUCCESSOR_USER_EXIST";
@@ -89,7 +89,7 @@ class SM_STUB_EXPORT SUCCESSOR_USER_EXIST
 
 // The named successor user does not exist.
 class SM_STUB_EXPORT SUCCESSOR_USER_NOT_EXIST
-    : public sm_frame::User_Exception<SUCCESSOR_USER_NOT_EXIST, &_tc_SUCCESSOR_USER_NOT_EXIST> {
+    : public sm_mapping::User_Exception<SUCCESSOR_USER_NOT_EXIST, &_tc_SUCCESSOR_USER_NOT_EXIST> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/SUCCESSOR_USER_NOT_EXIST:1.0";
   static constexpr const char _tao_local_name[] = "SUCCESSOR_USER_NOT_EXIST";

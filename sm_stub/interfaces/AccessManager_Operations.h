@@ -14,9 +14,9 @@
 namespace Norvsm {
 namespace AccessManager_Operations {
 
-using sm_frame::In;
-using sm_frame::String;
-using sm_frame::WString;
+using sm_mapping::In;
+using sm_mapping::String;
+using sm_mapping::WString;
 
 SM_FRAME_OPERATION(checkAccess, CheckingResults(In<SecurityToken>, In<AccessInfoSeq>),
                    SM_INVALID_TOKEN, SM_USER_LOCKED);

@@ -3,7 +3,7 @@
 #include "sm_stub/interfaces/ProductDomainManager_Operations.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, ProductDomainManager)
-SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductDomainManager, _tao_repository_id, sm_frame::object_id)
+SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductDomainManager, _tao_repository_id, sm_mapping::object_id)
 
 namespace Norvsm {
 

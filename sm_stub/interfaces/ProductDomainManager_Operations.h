@@ -15,10 +15,10 @@
 namespace Norvsm {
 namespace ProductDomainManager_Operations {
 
-using sm_frame::In;
-using sm_frame::Inout;
-using sm_frame::Out;
-using sm_frame::String;
+using sm_mapping::In;
+using sm_mapping::Inout;
+using sm_mapping::Out;
+using sm_mapping::String;
 
 SM_FRAME_OPERATION(getManagedSONew,
                    CORBA::Long(In<SecurityToken>, Inout<CORBA::Long>, Out<CORBA::LongLong>),

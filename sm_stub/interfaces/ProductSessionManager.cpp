@@ -4,7 +4,7 @@
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, ProductSessionManager)
 SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductSessionManager, SessionCommon::_tao_repository_id,
-                              _tao_repository_id, sm_frame::object_id)
+                              _tao_repository_id, sm_mapping::object_id)
 
 namespace Norvsm {
 

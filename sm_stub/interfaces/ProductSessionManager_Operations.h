@@ -13,9 +13,9 @@
 namespace Norvsm {
 namespace ProductSessionManager_Operations {
 
-using sm_frame::In;
-using sm_frame::Out;
-using sm_frame::String;
+using sm_mapping::In;
+using sm_mapping::Out;
+using sm_mapping::String;
 
 SM_FRAME_OPERATION(login, SecurityToken(In<UserName>, In<PasswordString>, In<String>),
                    SM_LOGIN_FAILURE);

@@ -4,7 +4,7 @@
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, ProductUserGroupManager)
 SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, ProductUserGroupManager, _tao_repository_id,
-                              sm_frame::object_id)
+                              sm_mapping::object_id)
 
 namespace Norvsm {
 

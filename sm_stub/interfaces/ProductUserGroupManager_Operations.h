@@ -17,9 +17,9 @@
 namespace Norvsm {
 namespace ProductUserGroupManager_Operations {
 
-using sm_frame::In;
-using sm_frame::Out;
-using sm_frame::String;
+using sm_mapping::In;
+using sm_mapping::Out;
+using sm_mapping::String;
 
 SM_FRAME_OPERATION(getUserGroupsBy,
                    UserGroupNameSeq(In<SecurityToken>, In<CommonNameSeq>, In<AccessInfoSeq>,

@@ -20,10 +20,10 @@
 namespace Norvsm {
 namespace ProductUserManager_Operations {
 
-using sm_frame::In;
-using sm_frame::Out;
-using sm_frame::String;
-using sm_frame::WString;
+using sm_mapping::In;
+using sm_mapping::Out;
+using sm_mapping::String;
+using sm_mapping::WString;
 
 SM_FRAME_OPERATION(getUserEPassword, void(In<SecurityToken>, In<UserName>, Out<PasswordString>),
                    SM_INVALID_TOKEN, SM_USER_LOCKED, SM_UNKNOWN_USER, SM_MIT_ERROR);

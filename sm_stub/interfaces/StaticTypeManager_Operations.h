@@ -14,7 +14,7 @@
 namespace Norvsm {
 namespace StaticTypeManager_Operations {
 
-using sm_frame::In;
+using sm_mapping::In;
 
 SM_FRAME_OPERATION(updateFilter, void(In<SecurityToken>, In<StaticTypeSeq>), SM_INVALID_TOKEN,
                    SM_EXCEED_RIGHT, SM_UNKNOWN_SO_CLASS, SM_UNKNOWN_SO_CLASS_ACCESSID, SM_DB_ERROR);

@@ -3,7 +3,7 @@
 #include "sm_stub/interfaces/StaticTypeViewManager_Operations.h"
 
 SM_FRAME_DEFINE_INTERFACE(Norvsm, StaticTypeViewManager)
-SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, StaticTypeViewManager, _tao_repository_id, sm_frame::object_id)
+SM_FRAME_DEFINE_PROXY_MEMBERS(Norvsm, StaticTypeViewManager, _tao_repository_id, sm_mapping::object_id)
 
 namespace Norvsm {
 

@@ -12,7 +12,7 @@
 namespace Norvsm {
 namespace StaticTypeViewManager_Operations {
 
-using sm_frame::In;
+using sm_mapping::In;
 
 SM_FRAME_OPERATION(refreshStaticTypeViewCache, void(In<SecurityToken>), SM_INVALID_TOKEN,
                    SM_EXCEED_RIGHT);

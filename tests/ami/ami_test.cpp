@@ -702,7 +702,7 @@ TEST_F(Async_Test, TenThousandCallsOutstandingOnOneConnectionEachEndOnce) {
     else
       access()->sendc_enableStaticFilter(handler(), valid());
   }
-  TAO_Channel_Cache &cache = TAO::orb_core_channel_cache(orb_->orb_core());
+  Channel_Cache &cache = TAO::orb_core_channel_cache(orb_->orb_core());
   EXPECT_EQ(cache.in_use_count(), 1u);  // the one multiplexed connection
   size_t ready = 0;
   for (auto &f : futures) {

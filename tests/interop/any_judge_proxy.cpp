@@ -9,12 +9,12 @@ constexpr auto Mismatch_fields =
 
 SM_FRAME_DEFINE_EXCEPTION(SMTest, Mismatch, Mismatch_fields)
 SM_FRAME_DEFINE_INTERFACE(SMTest, AnyJudge)
-SM_FRAME_DEFINE_PROXY_MEMBERS(SMTest, AnyJudge, _tao_repository_id, sm_frame::object_id)
+SM_FRAME_DEFINE_PROXY_MEMBERS(SMTest, AnyJudge, _tao_repository_id, sm_mapping::object_id)
 
 namespace SMTest {
 namespace AnyJudge_Operations {
-using sm_frame::In;
-using sm_frame::String;
+using sm_mapping::In;
+using sm_mapping::String;
 SM_FRAME_OPERATION(judge, CORBA::Any(In<String>, In<CORBA::Any>), Mismatch);
 SM_FRAME_OPERATION(give, CORBA::Any(In<String>), Mismatch);
 }  // namespace AnyJudge_Operations

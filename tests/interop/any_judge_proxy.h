@@ -15,7 +15,7 @@ extern const CORBA::TypeCode_ptr _tc_Mismatch;
 
 // omniORB refused the value: `what` names the type and the first member
 // that differs, or why the extraction failed.
-class Mismatch : public sm_frame::User_Exception<Mismatch, &_tc_Mismatch> {
+class Mismatch : public sm_mapping::User_Exception<Mismatch, &_tc_Mismatch> {
  public:
   static constexpr const char _tao_repository_id[] = "IDL:SMTest/Mismatch:1.0";
   static constexpr const char _tao_local_name[] = "Mismatch";

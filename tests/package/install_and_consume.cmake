@@ -78,7 +78,7 @@ function(check_installed_tree prefix)
     if(rc OR NOT symbols)
       message(FATAL_ERROR "${NM} -D ${found} failed: ${rc} ${err}")
     endif()
-    string(REGEX MATCHALL "[^\n]*(TAO_GIOP_|TAO_Channel_Cache|TAO_(TCP|SSL|TLS)_Transport|TAO_SSL_Context|TAO_Transport|TAO_Connector|TAO_Clock|TAO_ORB_Table|TAO_ORB_Network|Retry_Policy)[^\n]*"
+    string(REGEX MATCHALL "[^\n]*(TAO_GIOP_|Channel_Cache|TAO_(TCP|SSL|TLS)_Transport|TAO_SSL_Context|Byte_Transport|Byte_Connector|TAO_Clock|TAO_ORB_Table|TAO_ORB_Network|Retry_Policy)[^\n]*"
            internal "${symbols}")
     if(internal)
       list(LENGTH internal n)

@@ -107,14 +107,14 @@ Bytes join_fragments(const std::vector<Bytes> &pieces) {
 
 // ---- the client's end: a transport ----
 
-class Memory_Transport final : public TAO_Transport {
+class Memory_Transport final : public Byte_Transport {
  public:
   Memory_Transport(Memory_Network &network, const TAO_IIOP_Endpoint &endpoint,
                    std::shared_ptr<Memory_Connection> c)
-      : TAO_Transport(endpoint, &network.clock_), network_(network), c_(std::move(c)) {}
+      : Byte_Transport(endpoint, &network.clock_), network_(network), c_(std::move(c)) {}
   ~Memory_Transport() override { close(); }
 
-  IO_Status send(const TAO_Byte_Span *spans, size_t n, const Clock::time_point *,
+  IO_Status send(const Byte_Span *spans, size_t n, const Clock::time_point *,
                  size_t &sent) override {
     sent = 0;
     std::lock_guard<std::mutex> g(network_.lock_);
@@ -297,7 +297,7 @@ bool Memory_Network::wait_for_blocked(std::size_t n, std::chrono::milliseconds b
 
 namespace {
 // Wakes a connect waiting on the network when the ORB is destroyed.
-class Connect_Waiter final : public TAO_Connect_Abort::Waiter {
+class Connect_Waiter final : public Connect_Abort::Waiter {
  public:
   Connect_Waiter(std::mutex &lock, std::condition_variable &changed)
       : lock_(lock), changed_(changed) {}
@@ -314,17 +314,17 @@ class Connect_Waiter final : public TAO_Connect_Abort::Waiter {
 };
 }  // namespace
 
-std::unique_ptr<TAO_Transport> Memory_Network::connect(const TAO_IIOP_Endpoint &endpoint,
+std::unique_ptr<Byte_Transport> Memory_Network::connect(const TAO_IIOP_Endpoint &endpoint,
                                                        const Clock::time_point *deadline,
                                                        CORBA::ULong &failure_minor,
-                                                       TAO_Connect_Abort *abort) {
+                                                       Connect_Abort *abort) {
   failure_minor = TAO::Minor::CONNECT_FAILED;
   Connect_Waiter waiter(lock_, changed_);
   // Entered and left without lock_ held: abort_all wakes with its own lock
   // held, and wake() takes lock_.
   if (abort != nullptr && !abort->enter(&waiter)) return nullptr;
   struct Leave {
-    TAO_Connect_Abort *abort;
+    Connect_Abort *abort;
     Connect_Waiter *waiter;
     ~Leave() {
       if (abort != nullptr) abort->leave(waiter);
@@ -367,7 +367,7 @@ std::unique_ptr<TAO_Transport> Memory_Network::connect(const TAO_IIOP_Endpoint &
   server->connections_.push_back(c);
   note(c.get(), "connected");
   changed_.notify_all();
-  return std::unique_ptr<TAO_Transport>(new Memory_Transport(*this, endpoint, std::move(c)));
+  return std::unique_ptr<Byte_Transport>(new Memory_Transport(*this, endpoint, std::move(c)));
 }
 
 void Memory_Network::arrive(Memory_Connection &c, const char *data, std::size_t n) {

@@ -144,7 +144,7 @@ class Memory_Server {
   std::vector<std::shared_ptr<Memory_Connection>> connections_;
 };
 
-class Memory_Network : public TAO_Connector {
+class Memory_Network : public Byte_Connector {
  public:
   static constexpr std::chrono::seconds max_stall{20};
 
@@ -180,7 +180,7 @@ class Memory_Network : public TAO_Connector {
   class Loose_Connection {
    public:
     /// The transport, to hand to a channel (once).
-    std::unique_ptr<TAO_Transport> take_transport() { return std::move(transport_); }
+    std::unique_ptr<Byte_Transport> take_transport() { return std::move(transport_); }
     /// Bytes that arrive now.
     void deliver(const Bytes &bytes);
     /// At most this many bytes per receive (0: as many as are asked for).
@@ -194,16 +194,16 @@ class Memory_Network : public TAO_Connector {
    private:
     friend class Memory_Network;
     Memory_Network *network_ = nullptr;
-    std::unique_ptr<TAO_Transport> transport_;
+    std::unique_ptr<Byte_Transport> transport_;
     std::shared_ptr<Memory_Connection> state_;
   };
   Loose_Connection loose();
 
-  // TAO_Connector
-  std::unique_ptr<TAO_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
+  // Byte_Connector
+  std::unique_ptr<Byte_Transport> connect(const TAO_IIOP_Endpoint &endpoint,
                                          const Clock::time_point *deadline,
                                          CORBA::ULong &failure_minor,
-                                         TAO_Connect_Abort *abort = nullptr) override;
+                                         Connect_Abort *abort = nullptr) override;
 
  private:
   friend class Memory_Server;

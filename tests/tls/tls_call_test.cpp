@@ -282,8 +282,8 @@ TEST(Tls_Calls, each_handshake_failure_is_a_transient_with_its_own_minor_and_tex
         client.get<Norvsm::ProductSessionManager>(server.ior("ProductSessionManager"));
     EXPECT_EQ(outcome([&] { s->checkToken(octets(sm_reference::valid_token)); }),
               transient(c.minor));
-    EXPECT_NE(TAO_Connector::last_failure_text().find(c.text), std::string::npos)
-        << TAO_Connector::last_failure_text();
+    EXPECT_NE(Byte_Connector::last_failure_text().find(c.text), std::string::npos)
+        << Byte_Connector::last_failure_text();
   }
 
   // Handshake refused: TLS to a port that speaks plain GIOP.
@@ -357,8 +357,8 @@ TEST(Tls_Calls, the_opt_in_trace_names_each_handshake_and_its_certificate) {
     EXPECT_EQ(outcome([&] { g2->checkToken(octets(sm_reference::valid_token)); }), "ok");
     EXPECT_EQ(outcome([&] { b2->checkToken(octets(sm_reference::valid_token)); }),
               transient(Minor::TLS_CERT_EXPIRED));
-    EXPECT_NE(TAO_Connector::last_failure_text().find("CN=expired server"), std::string::npos);
-    EXPECT_FALSE(contains(TAO_Connector::last_failure_text(),
+    EXPECT_NE(Byte_Connector::last_failure_text().find("CN=expired server"), std::string::npos);
+    EXPECT_FALSE(contains(Byte_Connector::last_failure_text(),
                           std::string(sm_reference::valid_token)));
   }
   TAO::Trace::set_sink({});
@@ -405,7 +405,7 @@ TEST(Tls_Calls, no_password_or_token_in_the_trace_or_failure_text_over_tls) {
         g->validatePasswd(octets(token), user_named(L"alice"), octets<Norvsm::PasswordString>(password));
       });
       EXPECT_EQ(outcome([&] { b->checkToken(octets(token)); }), transient(Minor::TLS_CERT_EXPIRED));
-      out += TAO_Connector::last_failure_text() + "\n";
+      out += Byte_Connector::last_failure_text() + "\n";
     }
     TAO::Trace::set_sink({});
     TAO::Trace::set_categories(0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace sm_frame;
+using namespace sm_mapping;
 typedef std::tuple<CORBA::Long, CORBA::Long, CORBA::String_var, CORBA::Boolean, CORBA::String_var,
                    Norvsm::CheckingResults>
     Values;

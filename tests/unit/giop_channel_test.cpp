@@ -35,18 +35,18 @@ struct Channel_Fixture {
 
   // Sends a request without arguments; true if it went out.
   bool send(const char *op = "op") {
-    TAO_GIOP_Channel::Request r;
+    GIOP_Channel::Request r;
     r.object_key = "key";
     r.object_key_len = 3;
     r.operation = op;
     r.operation_len = std::strlen(op);
     return channel.begin_request(r) &&
-           channel.send_request(0, nullptr) == TAO_GIOP_Channel::Send_Status::OK;
+           channel.send_request(0, nullptr) == GIOP_Channel::Send_Status::OK;
   }
 
   Memory_Network network;
   Memory_Network::Loose_Connection wire;
-  TAO_GIOP_Channel channel;
+  GIOP_Channel channel;
 };
 
 // The reply body of the cut table: values of every alignment, and a string
@@ -102,7 +102,7 @@ Bytes small_reply_sent_in_two(bool little, std::uint32_t request_id, size_t k) {
 }
 
 // Decodes the small reply's body; a failure raises its CDR error.
-void expect_small_body(TAO_GIOP_Channel &channel) {
+void expect_small_body(GIOP_Channel &channel) {
   TAO_InputCDR &in = channel.reply_body();
   CORBA::ULong u = 0;
   CORBA::LongLong a = 0, b = 0;
@@ -185,7 +185,7 @@ TEST(GiopChannel, SmallReplyDecodesAtEveryFragmentCut) {
       f.wire.deliver(Giop_Builder::join(Giop_Builder::fragmented(l.message, c.splits)));
     f.wire.max_piece(c.max_piece);
     try {
-      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
       EXPECT_EQ(f.channel.reply_header().reply_status, 0u);
       expect_small_body(f.channel);
     } catch (const CORBA::SystemException &e) {
@@ -245,7 +245,7 @@ Rich_Reply rich_reply(std::uint8_t minor, bool little, std::uint32_t request_id)
   return r;
 }
 
-void expect_rich_body(TAO_GIOP_Channel &channel) {
+void expect_rich_body(GIOP_Channel &channel) {
   TAO_InputCDR &in = channel.reply_body();
   CORBA::ULong u = 0;
   CORBA::LongLong ll = 0;
@@ -308,7 +308,7 @@ TEST(GiopChannel, ValuesThatCrossFragmentsDecodeAtEveryCut) {
     f.wire.deliver(Giop_Builder::join(Giop_Builder::fragmented(r.message, c.splits)));
     f.wire.max_piece(c.max_piece);
     try {
-      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
       expect_rich_body(f.channel);
     } catch (const CORBA::SystemException &e) {
       ADD_FAILURE() << e._info().c_str();
@@ -352,7 +352,7 @@ TEST(GiopChannel, TranslatedValuesDecodeAtEveryCut) {
         f.wire.deliver(Giop_Builder::join(
             Giop_Builder::fragmented(translated_reply(little, f.channel.request_id()), {Split{at}})));
         f.wire.max_piece(piece);
-        ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+        ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
         TAO_InputCDR &in = f.channel.reply_body();
         CORBA::String_var s;
         CORBA::Char c = 0;
@@ -405,7 +405,7 @@ TEST(GiopChannel, Giop_1_1_FragmentsLaidOutInTheirOwnAlignmentDecode) {
                                   out.write_longlong(ll_value);
                                 },
                                 little)}));
-    ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+    ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
     TAO_InputCDR &in = f.channel.reply_body();
     CORBA::ULong a = 0, b = 0;
     CORBA::LongLong x = 0, y = 0;
@@ -450,7 +450,7 @@ TEST(GiopChannel, HostileLengthInALaterFragmentAllocatesNothing) {
     std::vector<Split> splits = {Split{24}};
     if (!c.last) splits.push_back(Split{reply.size() - 4});
     f.wire.deliver(Giop_Builder::join(Giop_Builder::fragmented(reply, splits)));
-    ASSERT_EQ(f.channel.read_reply(c.limit, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+    ASSERT_EQ(f.channel.read_reply(c.limit, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
     TAO_InputCDR &in = f.channel.reply_body();
     CORBA::ULong u = 0;
     TAO::unbounded_value_sequence<CORBA::LongLong> seq;
@@ -494,7 +494,7 @@ TEST(GiopChannel, FragmentedReplyThatEndsEarlyFailsAndTheChannelIsNotReused) {
         incoming = Giop_Builder::join({parts[0], last});
       }
       f.wire.deliver(incoming);
-      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
       try {
         expect_rich_body(f.channel);
         ADD_FAILURE() << "no exception";
@@ -542,7 +542,7 @@ TEST(GiopChannel, EveryTruncationOfAFragmentedReplyIsAClosedConnection) {
         ASSERT_TRUE(g.send());
         g.wire.deliver(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(len)));
         try {
-          ASSERT_EQ(g.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+          ASSERT_EQ(g.channel.read_reply(0, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
           expect_rich_body(g.channel);
           EXPECT_EQ(len, whole.size()) << "decoded from a truncated reply";
         } catch (const CORBA::COMM_FAILURE &e) {
@@ -572,7 +572,7 @@ TEST(GiopChannel, ReplyWhoseFragmentsExceedTheLimitFailsAsTheyArrive) {
     // The reply header is in the first message; the fragment is met while
     // the body is decoded, and refused before its body is read.
     try {
-      ASSERT_EQ(f.channel.read_reply(limit, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+      ASSERT_EQ(f.channel.read_reply(limit, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
       expect_small_body(f.channel);
       ADD_FAILURE() << "no exception";
     } catch (const CORBA::MARSHAL &e) {
@@ -589,7 +589,7 @@ TEST(GiopChannel, SmallReplyTakesOneReceiveAndLeavesNothingBehind) {
     ASSERT_TRUE(f.send());
     f.wire.reset_counts();
     f.wire.deliver(small_reply(2, false, f.channel.request_id()).message);
-    ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), TAO_GIOP_Channel::Reply_Kind::REPLY);
+    ASSERT_EQ(f.channel.read_reply(0, nullptr, nullptr), GIOP_Channel::Reply_Kind::REPLY);
     expect_small_body(f.channel);
     EXPECT_EQ(f.wire.receives(), 1u);
     f.channel.idle();
@@ -620,7 +620,7 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
     size_t before = 0;
     for (CORBA::ULong call = 1; call <= 2; ++call) {
       SCOPED_TRACE("request " + std::to_string(call));
-      TAO_GIOP_Channel::Request r;
+      GIOP_Channel::Request r;
       r.object_key = "key";
       r.object_key_len = 3;
       r.operation = "put";
@@ -635,7 +635,7 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
       // Fragments have left before the request is complete (GIOP 1.2; 1.0
       // and 1.1 requests go whole).
       EXPECT_EQ(f.wire.sent().size() > before, minor >= 2);
-      ASSERT_EQ(f.channel.send_request(0, nullptr), TAO_GIOP_Channel::Send_Status::OK);
+      ASSERT_EQ(f.channel.send_request(0, nullptr), GIOP_Channel::Send_Status::OK);
 
       const std::vector<Bytes> all = f.wire.sent();
       const std::vector<Bytes> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
@@ -651,7 +651,7 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
         EXPECT_EQ(piece.type, i == 0 ? giop::Request : giop::Fragment) << i;
         EXPECT_EQ(piece.more_fragments(), i + 1 < sent.size()) << i;
         if (i + 1 < sent.size()) {
-          EXPECT_LE(sent[i].size(), TAO_GIOP_Channel::FRAGMENT_BYTES + 8) << i;
+          EXPECT_LE(sent[i].size(), GIOP_Channel::FRAGMENT_BYTES + 8) << i;
           EXPECT_EQ(sent[i].size() % 8, 0u) << i;
         }
         if (minor >= 2) {
@@ -680,7 +680,7 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
 
 TEST(GiopChannel, RequestFoundBeyondTheLimitAfterFragmentsLeftIsReportedSo) {
   Channel_Fixture f(2);
-  TAO_GIOP_Channel::Request r;
+  GIOP_Channel::Request r;
   r.object_key = "key";
   r.object_key_len = 3;
   r.operation = "op";
@@ -690,7 +690,7 @@ TEST(GiopChannel, RequestFoundBeyondTheLimitAfterFragmentsLeftIsReportedSo) {
   ASSERT_TRUE(f.channel.begin_body());
   EXPECT_FALSE(f.channel.request_stream().write_octet_array(big.data(), big.size()));
   EXPECT_TRUE(f.channel.request_partly_sent());
-  EXPECT_EQ(f.channel.fragment_failure(), TAO_GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT);
+  EXPECT_EQ(f.channel.fragment_failure(), GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT);
   size_t sent = 0;
   for (const Bytes &b : f.wire.sent()) sent += b.size();
   EXPECT_LE(sent, 200u * 1024) << "nothing beyond the limit leaves";
@@ -698,14 +698,14 @@ TEST(GiopChannel, RequestFoundBeyondTheLimitAfterFragmentsLeftIsReportedSo) {
 
 TEST(GiopChannel, RequestBeyondTheLimitIsNotSent) {
   Channel_Fixture f(2);
-  TAO_GIOP_Channel::Request r;
+  GIOP_Channel::Request r;
   r.object_key = "key";
   r.object_key_len = 3;
   r.operation = "op";
   r.operation_len = 2;
   ASSERT_TRUE(f.channel.begin_request(r));
   ASSERT_TRUE(f.channel.request_stream().write_ulonglong(1));
-  EXPECT_EQ(f.channel.send_request(40, nullptr), TAO_GIOP_Channel::Send_Status::TOO_LARGE);
+  EXPECT_EQ(f.channel.send_request(40, nullptr), GIOP_Channel::Send_Status::TOO_LARGE);
   EXPECT_TRUE(f.wire.sent().empty());
 }
 

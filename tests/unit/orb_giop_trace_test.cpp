@@ -60,11 +60,11 @@ class Giop_Trace : public ::testing::Test {
   }
   // The line for a message handed over in pieces cut at `cuts`.
   std::string sent(const Bytes &m, std::vector<size_t> cuts = {}) {
-    std::vector<TAO_Byte_Span> spans;
+    std::vector<Byte_Span> spans;
     size_t at = 0;
     cuts.push_back(m.size());
     for (size_t c : cuts) {
-      spans.push_back(TAO_Byte_Span{reinterpret_cast<const char *>(m.data()) + at, c - at});
+      spans.push_back(Byte_Span{reinterpret_cast<const char *>(m.data()) + at, c - at});
       at = c;
     }
     lines.clear();

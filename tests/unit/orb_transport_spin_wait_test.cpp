@@ -11,12 +11,12 @@
 
 namespace {
 
-typedef TAO_Spin_Wait::Clock Clock;
+typedef Spin_Wait::Clock Clock;
 
 // One wait that spins until its budget is spent, as a receive does when
 // nothing comes.
-void miss(TAO_Spin_Wait &w) {
-  TAO_Spin_Wait::Turn t(w);
+void miss(Spin_Wait &w) {
+  Spin_Wait::Turn t(w);
   ASSERT_TRUE(t.due());
   ASSERT_TRUE(t.begin(nullptr));
   while (t.more()) {
@@ -24,26 +24,26 @@ void miss(TAO_Spin_Wait &w) {
 }
 
 // How many waits in a row are not due.
-int skipped(TAO_Spin_Wait &w) {
+int skipped(Spin_Wait &w) {
   int n = 0;
   for (;;) {
-    TAO_Spin_Wait::Turn t(w);
+    Spin_Wait::Turn t(w);
     if (t.due()) return n;
     ++n;
   }
 }
 
 TEST(OrbTransportSpinWait, NeverSpinsWithoutABudget) {
-  TAO_Spin_Wait w;
-  TAO_Spin_Wait::Turn t(w);
+  Spin_Wait w;
+  Spin_Wait::Turn t(w);
   EXPECT_FALSE(t.due());
   EXPECT_FALSE(t.begin(nullptr));
   EXPECT_FALSE(t.more());
 }
 
 TEST(OrbTransportSpinWait, BacksOffAfterMissesUpTo64WaitsAndAHitEndsIt) {
-  if (TAO_Spin_Wait::spinner_limit() == 0) GTEST_SKIP() << "one CPU: never spins";
-  TAO_Spin_Wait w(std::chrono::microseconds(20));
+  if (Spin_Wait::spinner_limit() == 0) GTEST_SKIP() << "one CPU: never spins";
+  Spin_Wait w(std::chrono::microseconds(20));
   std::string seen;
   for (int i = 0; i < 8; ++i) {
     miss(w);
@@ -53,7 +53,7 @@ TEST(OrbTransportSpinWait, BacksOffAfterMissesUpTo64WaitsAndAHitEndsIt) {
 
   // A wait whose reply comes while it spins: the next one spins again.
   {
-    TAO_Spin_Wait::Turn t(w);
+    Spin_Wait::Turn t(w);
     ASSERT_TRUE(t.due());
     ASSERT_TRUE(t.begin(nullptr));
     ASSERT_TRUE(t.more());
@@ -65,9 +65,9 @@ TEST(OrbTransportSpinWait, BacksOffAfterMissesUpTo64WaitsAndAHitEndsIt) {
 }
 
 TEST(OrbTransportSpinWait, SpinsOncePerWaitAndNotPastTheDeadline) {
-  if (TAO_Spin_Wait::spinner_limit() == 0) GTEST_SKIP() << "one CPU: never spins";
-  TAO_Spin_Wait w(std::chrono::seconds(10));
-  TAO_Spin_Wait::Turn t(w);
+  if (Spin_Wait::spinner_limit() == 0) GTEST_SKIP() << "one CPU: never spins";
+  Spin_Wait w(std::chrono::seconds(10));
+  Spin_Wait::Turn t(w);
   ASSERT_TRUE(t.due());
   const Clock::time_point passed = Clock::now() - std::chrono::milliseconds(1);
   ASSERT_TRUE(t.begin(&passed));
@@ -77,34 +77,34 @@ TEST(OrbTransportSpinWait, SpinsOncePerWaitAndNotPastTheDeadline) {
 }
 
 TEST(OrbTransportSpinWait, StandsAsideWhenMoreThreadsWaitThanThereAreCpus) {
-  const unsigned limit = TAO_Spin_Wait::spinner_limit();
+  const unsigned limit = Spin_Wait::spinner_limit();
   // Each turn counts as a thread waiting, as in a receive.
-  std::deque<TAO_Spin_Wait> connections;
-  std::deque<TAO_Spin_Wait::Turn> waiting;
+  std::deque<Spin_Wait> connections;
+  std::deque<Spin_Wait::Turn> waiting;
   for (unsigned i = 0; i + 1 < limit; ++i) {
     connections.emplace_back(std::chrono::seconds(1));
     waiting.emplace_back(connections.back());
   }
-  TAO_Spin_Wait w(std::chrono::seconds(10));
+  Spin_Wait w(std::chrono::seconds(10));
   if (limit > 0) {
-    TAO_Spin_Wait::Turn t(w);  // the limit-th waiting thread: spins
+    Spin_Wait::Turn t(w);  // the limit-th waiting thread: spins
     ASSERT_TRUE(t.due());
     ASSERT_TRUE(t.begin(nullptr));
     ASSERT_TRUE(t.more());
-    TAO_Spin_Wait other(std::chrono::seconds(1));
-    TAO_Spin_Wait::Turn one_more(other);
+    Spin_Wait other(std::chrono::seconds(1));
+    Spin_Wait::Turn one_more(other);
     EXPECT_FALSE(t.more());  // one more waits: the spinning one sleeps instead
     t.got();
   }
   {
-    TAO_Spin_Wait other(std::chrono::seconds(1));
-    TAO_Spin_Wait::Turn one_more(other);
-    TAO_Spin_Wait::Turn t(w);
+    Spin_Wait other(std::chrono::seconds(1));
+    Spin_Wait::Turn one_more(other);
+    Spin_Wait::Turn t(w);
     EXPECT_FALSE(t.due());  // not even one receive without blocking
     EXPECT_FALSE(t.begin(nullptr));
   }
   if (limit > 0) {
-    TAO_Spin_Wait::Turn t(w);
+    Spin_Wait::Turn t(w);
     EXPECT_TRUE(t.due());  // standing aside was no miss: no back-off
   }
 }

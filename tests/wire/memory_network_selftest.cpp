@@ -29,8 +29,8 @@ class Raw_Client {
                                   nullptr, failure_)) {}
   bool connected() const { return t_ != nullptr; }
 
-  TAO_Transport::IO_Status send(const Bytes &b) {
-    const TAO_Byte_Span span{reinterpret_cast<const char *>(b.data()), b.size()};
+  Byte_Transport::IO_Status send(const Bytes &b) {
+    const Byte_Span span{reinterpret_cast<const char *>(b.data()), b.size()};
     size_t sent = 0;
     return t_->send(&span, 1, nullptr, sent);
   }
@@ -40,18 +40,18 @@ class Raw_Client {
     Bytes b(n);
     const Steady::time_point d = net_.clock().now() + std::chrono::milliseconds(deadline_ms);
     last_ = t_->recv_exact(reinterpret_cast<char *>(b.data()), n, deadline_ms < 0 ? nullptr : &d);
-    if (last_ != TAO_Transport::IO_Status::OK) b.clear();
+    if (last_ != Byte_Transport::IO_Status::OK) b.clear();
     return b;
   }
-  TAO_Transport &transport() { return *t_; }
-  TAO_Transport::IO_Status last() const { return last_; }
+  Byte_Transport &transport() { return *t_; }
+  Byte_Transport::IO_Status last() const { return last_; }
   CORBA::ULong failure() const { return failure_; }
 
  private:
   Memory_Network &net_;
   CORBA::ULong failure_ = 0;
-  std::unique_ptr<TAO_Transport> t_;
-  TAO_Transport::IO_Status last_ = TAO_Transport::IO_Status::OK;
+  std::unique_ptr<Byte_Transport> t_;
+  Byte_Transport::IO_Status last_ = Byte_Transport::IO_Status::OK;
 };
 
 Bytes request(std::uint32_t id, const std::string &op = "op") {
@@ -78,7 +78,7 @@ TEST(Memory_Network_Selftest, RepliesArriveByTheirTimeInAnyOrder) {
   Raw_Client c(net, server);
   ASSERT_TRUE(c.connected());
   const auto start = net.clock().elapsed();
-  for (std::uint32_t id : {1u, 2u, 3u}) ASSERT_EQ(c.send(request(id)), TAO_Transport::IO_Status::OK);
+  for (std::uint32_t id : {1u, 2u, 3u}) ASSERT_EQ(c.send(request(id)), Byte_Transport::IO_Status::OK);
   const size_t n = reply(1).size();
   EXPECT_EQ(to_hex(c.read(n)), to_hex(reply(2)));
   EXPECT_EQ(net.clock().elapsed() - start, Steady::duration(10ms));
@@ -93,7 +93,7 @@ TEST(Memory_Network_Selftest, RepliesArriveByTheirTimeInAnyOrder) {
   // times out at its deadline, the next one gets it.
   server.send(0, reply(9), 50ms);
   EXPECT_TRUE(c.read(n, 20).empty());
-  EXPECT_EQ(c.last(), TAO_Transport::IO_Status::TIMED_OUT);
+  EXPECT_EQ(c.last(), Byte_Transport::IO_Status::TIMED_OUT);
   EXPECT_EQ(to_hex(c.read(n, 100)), to_hex(reply(9)));
   EXPECT_EQ(net.clock().elapsed() - start, Steady::duration(80ms));
 }
@@ -145,7 +145,7 @@ TEST(Memory_Network_Selftest, ConnectsRefusedLateOrNever) {
     const auto start = net.clock().elapsed();
     const Steady::time_point d = net.clock().now() + std::chrono::milliseconds(row.deadline_ms);
     failure = 0;
-    std::unique_ptr<TAO_Transport> t = net.connect(ep, row.deadline_ms < 0 ? nullptr : &d, failure);
+    std::unique_ptr<Byte_Transport> t = net.connect(ep, row.deadline_ms < 0 ? nullptr : &d, failure);
     EXPECT_EQ(t != nullptr, row.connects);
     if (!row.connects) {
       EXPECT_EQ(failure, row.failure);
@@ -177,12 +177,12 @@ TEST(Memory_Network_Selftest, DroppedCutAndClosedConnections) {
     server.cut_incoming_after(20);
     Raw_Client c(net, server);
     const Bytes r = request(3);
-    const TAO_Byte_Span span{reinterpret_cast<const char *>(r.data()), r.size()};
+    const Byte_Span span{reinterpret_cast<const char *>(r.data()), r.size()};
     size_t sent = 0;
-    EXPECT_EQ(c.transport().send(&span, 1, nullptr, sent), TAO_Transport::IO_Status::CLOSED);
+    EXPECT_EQ(c.transport().send(&span, 1, nullptr, sent), Byte_Transport::IO_Status::CLOSED);
     EXPECT_EQ(sent, 20u);
     EXPECT_TRUE(c.read(1).empty());
-    EXPECT_EQ(c.last(), TAO_Transport::IO_Status::CLOSED);
+    EXPECT_EQ(c.last(), Byte_Transport::IO_Status::CLOSED);
     server.cut_incoming_after(0);
   }
   {
@@ -197,10 +197,10 @@ TEST(Memory_Network_Selftest, DroppedCutAndClosedConnections) {
     EXPECT_TRUE(c.transport().idle_alive()) << "the close is still 5 ms away";
     net.clock().advance(5ms);
     EXPECT_FALSE(c.transport().idle_alive());
-    EXPECT_EQ(c.send(request(5)), TAO_Transport::IO_Status::OK);
+    EXPECT_EQ(c.send(request(5)), Byte_Transport::IO_Status::OK);
     EXPECT_TRUE(c.transport().request_unread(nullptr));
     EXPECT_TRUE(c.read(1).empty());
-    EXPECT_EQ(c.last(), TAO_Transport::IO_Status::CLOSED);
+    EXPECT_EQ(c.last(), Byte_Transport::IO_Status::CLOSED);
   }
   {
     SCOPED_TRACE("reset while idle: the next send fails");
@@ -210,7 +210,7 @@ TEST(Memory_Network_Selftest, DroppedCutAndClosedConnections) {
     Raw_Client c(net, server);
     c.send(request(6));
     c.read(reply(6).size());
-    EXPECT_EQ(c.send(request(7)), TAO_Transport::IO_Status::CLOSED);
+    EXPECT_EQ(c.send(request(7)), Byte_Transport::IO_Status::CLOSED);
     EXPECT_FALSE(c.transport().request_unread(nullptr));
   }
 }

@@ -25,11 +25,11 @@ CORBA::Boolean operator<<(TAO_OutputCDR &cdr, const Point &p) { return cdr << p.
 CORBA::Boolean operator>>(TAO_InputCDR &cdr, Point &p) { return cdr >> p.x && cdr >> p.y; }
 bool operator==(const Point &a, const Point &b) { return a.x == b.x && a.y == b.y; }
 
-using sm_frame::In;
-using sm_frame::Inout;
-using sm_frame::Out;
-using sm_frame::String;
-using sm_frame::WString;
+using sm_mapping::In;
+using sm_mapping::Inout;
+using sm_mapping::Out;
+using sm_mapping::String;
+using sm_mapping::WString;
 using Norvsm::SecurityToken;
 
 // Point mix(in Point a, inout Point b, out Point c, inout string s,

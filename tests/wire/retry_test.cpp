@@ -73,14 +73,14 @@ TEST_F(Retries, CachedConnectionTheServerEndedWhileIdleIsReplaced) {
     milliseconds pause;
     std::size_t sends_on_the_old;  // the second request too, or the first only
   };
-  const milliseconds looked_at = TAO_GIOP_Channel::LIVENESS_CHECK_AFTER + milliseconds(1);
+  const milliseconds looked_at = GIOP_Channel::LIVENESS_CHECK_AFTER + milliseconds(1);
   const Row rows[] = {
       {"closed, next call at once", Action::close(), milliseconds(0), 2},
       {"reset, next call at once", Action::reset(), milliseconds(0), 1},
       {"closed, next call after the liveness check is due", Action::close(), looked_at, 1},
       {"reset, next call after the liveness check is due", Action::reset(), looked_at, 1},
       {"closed, next call just before the check is due", Action::close(),
-       TAO_GIOP_Channel::LIVENESS_CHECK_AFTER - milliseconds(1), 2},
+       GIOP_Channel::LIVENESS_CHECK_AFTER - milliseconds(1), 2},
   };
   int n = 0;
   for (const Row &row : rows) {

@@ -502,7 +502,7 @@ TEST_F(Timeout_Test, DestroyEndsCallsWaitingToConnect) {
   init();
   auto busy = std::make_unique<Unaccepting_Listener>();
   CORBA::Object_var obj = object(busy->corbaloc());
-  TAO_Channel_Cache &cache = orb_->orb_core()->channel_cache();
+  Channel_Cache &cache = orb_->orb_core()->channel_cache();
   destroy_during_calls(orb_.in(), obj.in(), 8,
                        [&] {
                          for (int i = 0; i < 3000 && cache.connecting_count() < 8; ++i)
@@ -533,7 +533,7 @@ TEST_F(Memory_Timeout_Test, DestroyEndsCallsWaitingForReplies) {
 TEST_F(Memory_Timeout_Test, DestroyEndsCallsWaitingToConnect) {
   init();
   CORBA::Object_var obj = object(busy_.corbaloc());
-  TAO_Channel_Cache &cache = orb_->orb_core()->channel_cache();
+  Channel_Cache &cache = orb_->orb_core()->channel_cache();
   destroy_during_calls(orb_.in(), obj.in(), 8,
                        [&] { return net_.wait_for_blocked(8) && cache.connecting_count() == 8; },
                        [] {},

@@ -55,7 +55,7 @@ std::string joined(const std::vector<std::string> &v) {
 }
 
 TEST_F(Trace_Events, ConnectionsAndMessagesOfEachScenarioInOrder) {
-  const auto looked_at = TAO_GIOP_Channel::LIVENESS_CHECK_AFTER + std::chrono::milliseconds(1);
+  const auto looked_at = GIOP_Channel::LIVENESS_CHECK_AFTER + std::chrono::milliseconds(1);
   struct Row {
     const char *name;
     Handler server;

@@ -66,7 +66,7 @@ TEST_F(Transport_Failures, SecondRequestAfterTheServerClosedAnIdleConnection) {
   // The server answers, then closes the connection while the client holds it
   // in its cache: the next call, at once, takes the channel unchecked, and
   // must tell from the server's reset of the request that it was never
-  // read (TAO_Transport::request_unread) and send it again. The calls after
+  // read (Byte_Transport::request_unread) and send it again. The calls after
   // a longer pause, when the channel is looked at first, are in
   // retry_test.cpp.
   {
