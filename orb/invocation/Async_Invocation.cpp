@@ -39,6 +39,7 @@
 #include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
+#include "orb/invocation/Call_Observer.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/ORB_Parameters.h"
 #include "orb/invocation/Retry_Policy.h"
@@ -48,6 +49,7 @@
 #include "orb/object/ORB_Core_Access.h"
 #include "orb/object/Object.h"
 #include "orb/object/Stub.h"
+#include "orb/transport/Clock.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -88,6 +90,7 @@ struct Mux {
   std::mutex send_lock;
   std::atomic<bool> dead{false};
   std::atomic<bool> reading{false};  // a leader reads it now
+  GIOP::Service_Context_List reply_contexts;  // the leader's, for the reply it reads
 };
 typedef std::shared_ptr<Mux> Mux_Ptr;
 
@@ -133,6 +136,16 @@ struct Pending final : Reply_Dispatcher {
   // Set by the thread that owns the end.
   End end = End::NONE;
   std::unique_ptr<CORBA::Exception> error;
+
+  // The interceptors and the trace, as a synchronous call has them (null
+  // when nothing watched the call as it started). Used by the owner only:
+  // each attempt's start is told as its request is written, its ending by
+  // whoever ends or resends it.
+  std::unique_ptr<Call_Observer> observer;
+  bool attempt_open = false;    // a start told, its ending not yet
+  bool over_tls = false;        // the attempt's connection
+  bool server_forward = false;  // RESEND: the server's forward, to forward_ior
+  IOP::IOR forward_ior;
 };
 
 bool sends_argument(const Argument *a) {
@@ -169,7 +182,8 @@ struct Caller_Fault {
 
 class Async_Loop final : public Event_Loop {
  public:
-  explicit Async_Loop(TAO_ORB_Core *core) : core_(core) {
+  explicit Async_Loop(TAO_ORB_Core *core)
+      : core_(core), clock_(orb_core_channel_cache(core).clock()) {
     wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   }
   ~Async_Loop() override {
@@ -177,6 +191,9 @@ class Async_Loop final : public Event_Loop {
   }
 
   static Event_Loop *make(TAO_ORB_Core *core) { return new Async_Loop(core); }
+
+  // The ORB's clock, which every deadline here is read on.
+  Clock::time_point now() const { return TAO_Clock::read(clock_); }
 
   // ---- starting a call ----
 
@@ -214,7 +231,7 @@ class Async_Loop final : public Event_Loop {
       std::lock_guard<std::mutex> g(lock_);
       if (shut_down_) return false;
       if (!ready_.empty()) return true;
-      if (!timers_.empty() && timers_.begin()->first <= Clock::now()) return true;
+      if (!timers_.empty() && timers_.begin()->first <= now()) return true;
       if (leader_) return false;  // the leader is at it
       leader_ = true;             // the channels are looked at by one thread only
       muxes = muxes_;
@@ -320,9 +337,9 @@ class Async_Loop final : public Event_Loop {
   // Under lock_: calls whose deadline passed leave their tables and queue
   // with TIMEOUT.
   void expire_locked(std::unique_lock<std::mutex> &g) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point at = now();
     std::vector<std::pair<Mux_Ptr, CORBA::ULong>> due;
-    while (!timers_.empty() && timers_.begin()->first <= now) {
+    while (!timers_.empty() && timers_.begin()->first <= at) {
       Pending *p = timers_.begin()->second;
       timers_.erase(timers_.begin());
       p->timer_armed = false;
@@ -357,7 +374,7 @@ class Async_Loop final : public Event_Loop {
         return Round::WORKED;
       }
       if (done != nullptr && (*done)()) return Round::IDLE;
-      if (deadline != nullptr && Clock::now() >= *deadline) return Round::TIMED_OUT;
+      if (deadline != nullptr && now() >= *deadline) return Round::TIMED_OUT;
       if (!leader_) break;
       if (!follow) return Round::BUSY;
       const auto wait_end =
@@ -406,7 +423,7 @@ class Async_Loop final : public Event_Loop {
     int timeout = -1;
     if (until != Clock::time_point::max()) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - Clock::now() + std::chrono::microseconds(999));
+          until - now() + std::chrono::microseconds(999));
       timeout = left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
     }
     const int n = ::poll(fds.data(), fds.size(), timeout);
@@ -446,6 +463,9 @@ class Async_Loop final : public Event_Loop {
         }
     }
     GIOP_Channel::Reply_Kind kind;
+    // The reply's contexts, for the interceptors of the call it answers.
+    m->reply_contexts.clear();
+    if (orb_core_client_interceptors(core_) != nullptr) ch.keep_reply_contexts(&m->reply_contexts);
     try {
       kind = ch.read_next_reply(limit, bounded ? &read_deadline : nullptr, core_);
     } catch (const CORBA::SystemException &ex) {
@@ -469,9 +489,12 @@ class Async_Loop final : public Event_Loop {
       return Round::IDLE;
     }
     Pending *p = static_cast<Pending *>(d);
+    if (p->observer)
+      if (GIOP::Service_Context_List *rc = p->observer->reply_contexts())
+        rc->swap(m->reply_contexts);
     bool in_step = false;
     try {
-      in_step = decode(p, ch);
+      in_step = decode(p, ch, m->tls);
     } catch (const CORBA::SystemException &ex) {
       // What a decoder raised instead of failing its stream.
       p->fail(ex);
@@ -486,7 +509,7 @@ class Async_Loop final : public Event_Loop {
 
   // Decodes the reply of `p` from the channel and sets its end. False when
   // the channel is out of step with the server afterwards.
-  bool decode(Pending *p, GIOP_Channel &ch) {
+  bool decode(Pending *p, GIOP_Channel &ch, bool over_tls) {
     TAO_InputCDR &in = ch.reply_body();
     const CORBA::ULong status = ch.reply_header().reply_status;
     switch (status) {
@@ -561,12 +584,20 @@ class Async_Loop final : public Event_Loop {
           return false;
         }
         const bool in_step = ch.end_reply();
-        if (!p->retry.forwarded()) {
+        // No downgrade: a forward received over TLS to a target without TLS
+        // is refused and not kept, unless -ORBSSLAllowPlain.
+        if (over_tls && !orb_core_params(core_).ssl_allow_plain && !TAO_offers_tls(target)) {
+          p->fail(CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO));
+        } else if (!p->retry.forwarded()) {
           p->fail(CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO));
         } else {
           try {
             p->stub->set_forward(target, status == GIOP::LOCATION_FORWARD_PERM);
             p->end = End::RESEND;
+            if (p->observer) {
+              p->server_forward = true;
+              p->forward_ior = target;
+            }
           } catch (const CORBA::SystemException &bad) {
             // A forward to a reference that cannot be used (INV_OBJREF).
             p->fail(bad);
@@ -630,8 +661,64 @@ class Async_Loop final : public Event_Loop {
     p->mux.reset();
   }
 
+  // The interceptors' answer to an ending or start of p's attempt: raise
+  // makes what they left the call's end, forward sends the call again to
+  // their target (RESEND), as for a synchronous call.
+  void follow(Pending *p, Interception i) {
+    switch (i.kind) {
+      case Interception::proceed: return;
+      case Interception::raise:
+        try {
+          p->observer->raise();
+        } catch (const CORBA::Exception &e) {
+          p->error.reset(e._tao_duplicate());
+          p->end = End::EXCEPTION;
+        }
+        return;
+      case Interception::forward: break;
+    }
+    IOP::IOR target;
+    if (!p->observer->forward_ior(target)) {
+      p->fail(CORBA::BAD_PARAM(0, COMPLETED_NO));  // a nil forward
+    } else if (p->over_tls && !orb_core_params(core_).ssl_allow_plain && !TAO_offers_tls(target)) {
+      p->fail(CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO));
+    } else if (!p->retry.forwarded()) {
+      p->fail(CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO));
+    } else {
+      try {
+        p->stub->set_forward(target, false);
+        p->error.reset();
+        p->end = End::RESEND;
+      } catch (const CORBA::SystemException &bad) {
+        p->fail(bad);
+      }
+    }
+  }
+
+  // Tells the observer how p's attempt ended (a reply, an exception, a
+  // forward or retry); its answer may change the end.
+  void observe_end(Pending *p) {
+    Call_Observer &o = *p->observer;
+    p->attempt_open = false;
+    Interception i;
+    switch (p->end) {
+      case End::REPLY: i = o.reply(); break;
+      case End::RESEND:
+        i = p->server_forward ? o.other(PortableInterceptor::LOCATION_FORWARD, &p->forward_ior)
+                              : o.other(PortableInterceptor::TRANSPORT_RETRY, nullptr);
+        p->server_forward = false;
+        break;
+      default:
+        if (!p->error) p->fail(CORBA::INTERNAL(0, COMPLETED_MAYBE));
+        i = o.exception(*p->error);
+        break;
+    }
+    follow(p, i);
+  }
+
   // Runs the end of a call this thread owns.
   void complete(Pending *p) {
+    if (p->observer) observe_end(p);
     if (p->end == End::RESEND) {
       p->end = End::NONE;
       if (orb_core_is_destroyed(core_)) {
@@ -702,7 +789,7 @@ class Async_Loop final : public Event_Loop {
 
   const Clock::time_point *connect_deadline(const Pending *p, Clock::time_point &storage) {
     if (!p->has_connect_timeout) return p->has_deadline ? &p->deadline : nullptr;
-    storage = Clock::now() + p->connect_timeout;
+    storage = now() + p->connect_timeout;
     if (p->has_deadline && p->deadline < storage) return &p->deadline;
     return &storage;
   }
@@ -714,7 +801,28 @@ class Async_Loop final : public Event_Loop {
     for (;;) {
       try {
         if (send(p, first)) return;
-      } catch (Caller_Fault &) {
+        if (p->attempt_open) {
+          // Sent again after a reconnect: the attempt ends as a retry.
+          p->attempt_open = false;
+          p->end = End::NONE;
+          follow(p, p->observer->other(PortableInterceptor::TRANSPORT_RETRY, nullptr));
+          if (p->end == End::EXCEPTION) {
+            queue(p);
+            return;
+          }
+          p->end = End::NONE;
+        }
+      } catch (Caller_Fault &fault) {
+        // Raised by sendc_ itself; an attempt that had started ends with it
+        // (or with what the interceptors raise instead).
+        if (p->attempt_open) {
+          p->attempt_open = false;
+          p->end = End::NONE;
+          p->error.reset(fault.ex->_tao_duplicate());
+          follow(p, p->observer->exception(*fault.ex));
+          if (p->end == End::EXCEPTION && p->error) fault.ex.reset(p->error.release());
+          p->end = End::NONE;
+        }
         throw;
       } catch (const CORBA::SystemException &ex) {
         p->fail(ex);
@@ -731,7 +839,7 @@ class Async_Loop final : public Event_Loop {
   // False: try again (a forward dropped, a stale connection).
   bool send(Pending *p, bool first) {
     const TAO_ORB_Parameters &params = orb_core_params(core_);
-    const bool expired_now = p->has_deadline && Clock::now() >= p->deadline;
+    const bool expired_now = p->has_deadline && now() >= p->deadline;
     if (expired_now) throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
     if (orb_core_is_destroyed(core_))
       throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
@@ -767,7 +875,7 @@ class Async_Loop final : public Event_Loop {
         Clock::time_point storage;
         m = mux_for(ep, pr->giop_minor(), agreed, s, connect_deadline(p, storage), failure, fresh);
         if (m) profile = pr;
-        if (!m && p->has_deadline && Clock::now() >= p->deadline)
+        if (!m && p->has_deadline && now() >= p->deadline)
           throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
         return static_cast<bool>(m);
       };
@@ -813,6 +921,30 @@ class Async_Loop final : public Event_Loop {
     if (m->dead.load()) {
       sending.unlock();
       return false;  // failed since it was chosen: another one
+    }
+    if (p->observer) {
+      // The start, with the id the request is about to get (the send lock
+      // keeps it). What an interceptor's start decides is its own ending.
+      p->over_tls = m->tls;
+      const Interception i = p->observer->start(ch);
+      if (i.kind != Interception::proceed) {
+        sending.unlock();
+        p->end = End::NONE;
+        follow(p, i);
+        if (p->end == End::RESEND) {
+          p->end = End::NONE;
+          return false;  // to the interceptors' target
+        }
+        std::unique_ptr<CORBA::Exception> raised(std::move(p->error));
+        p->end = End::NONE;
+        const auto *sys = dynamic_cast<const CORBA::SystemException *>(raised.get());
+        const CORBA::UNKNOWN unknown(0, COMPLETED_NO);
+        if (first) caller_fault(sys ? *sys : unknown);
+        if (sys) sys->_raise();
+        throw unknown;
+      }
+      p->attempt_open = true;
+      r.contexts = p->observer->request_contexts();
     }
     bool written = ch.begin_request(r, params.max_message_size, deadline);
     const CORBA::ULong id = ch.request_id();
@@ -888,6 +1020,7 @@ class Async_Loop final : public Event_Loop {
   }
 
   TAO_ORB_Core *const core_;
+  const TAO_Clock *const clock_;
   int wake_fd_ = -1;
   std::mutex lock_;
   std::condition_variable cv_;
@@ -919,14 +1052,15 @@ void async_invoke(CORBA::Object_ptr target, const Async_Operation &op,
     throw CORBA::OBJECT_NOT_EXIST(Minor::ORB_DESTROYED, COMPLETED_NO);
 
   Pending *p = new Pending(target, stub, core, op, std::move(reply));
+  if (Call_Observer::wanted(core)) p->observer.reset(new Call_Observer(target, op.name, true, core));
   const TAO_ORB_Parameters &params = orb_core_params(core);
   TimeBase::TimeT expiry = 0;
   if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
     p->has_deadline = true;
-    p->deadline = Clock::now() + timeout_duration(expiry);
+    p->deadline = TAO_Clock::read(orb_core_channel_cache(core).clock()) + timeout_duration(expiry);
   } else if (params.request_timeout != ACE_Time_Value::zero) {
     p->has_deadline = true;
-    p->deadline = Clock::now() + to_duration(params.request_timeout);
+    p->deadline = TAO_Clock::read(orb_core_channel_cache(core).clock()) + to_duration(params.request_timeout);
   }
   if (effective_timeout(*stub, CONNECTION_TIMEOUT_POLICY_TYPE, expiry)) {
     p->has_connect_timeout = true;
@@ -947,6 +1081,10 @@ bool async_wait(TAO_ORB_Core *core, const std::function<bool()> &done,
                 const Async_Clock::time_point *deadline) {
   if (core == nullptr) return done();
   return loop_of(core)->wait_until(done, deadline);
+}
+
+Async_Clock::time_point async_now(TAO_ORB_Core *core) {
+  return TAO_Clock::read(core != nullptr ? orb_core_channel_cache(core).clock() : nullptr);
 }
 
 Event_Loop *async_event_loop(TAO_ORB_Core *core) { return loop_of(core); }

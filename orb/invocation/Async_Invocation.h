@@ -79,6 +79,10 @@ SM_ORB_EXPORT bool async_wait(TAO_ORB_Core *core, const std::function<bool()> &d
 // and perform_work drive it).
 class Event_Loop;
 SM_ORB_EXPORT Event_Loop *async_event_loop(TAO_ORB_Core *core);
+// "Now" on the clock of the ORB of `core` (its channel cache's; the steady
+// clock unless a test gave the ORB its own), on which the deadlines of
+// async_wait and of the calls are read.
+SM_ORB_EXPORT Async_Clock::time_point async_now(TAO_ORB_Core *core);
 
 // Tells the threads in async_wait that something they wait for may have
 // happened elsewhere (a completion ran on another thread).

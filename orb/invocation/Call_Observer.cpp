@@ -67,6 +67,10 @@ void Call_Observer::count_call() const noexcept {
   }
 }
 
+bool Call_Observer::wanted(TAO_ORB_Core *core) {
+  return orb_core_client_interceptors(core) != nullptr || (Trace::categories() & watched) != 0;
+}
+
 Interception Call_Observer::start(GIOP_Channel &channel) {
   if (!active()) return {};
   request_id_ = channel.next_request_id();

@@ -32,6 +32,10 @@ class Call_Observer {
   Call_Observer &operator=(const Call_Observer &) = delete;
 
   bool active() const { return interceptors_ != nullptr || traced_ || figures_ != nullptr; }
+  // Whether a call of `core` started now would be watched (an observer
+  // made then is active): a call that keeps its observer for later (an
+  // asynchronous one) makes none otherwise.
+  static bool wanted(TAO_ORB_Core *core);
 
   // An attempt has a channel and is about to write its request.
   Interception start(GIOP_Channel &channel);

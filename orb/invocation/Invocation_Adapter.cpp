@@ -363,16 +363,6 @@ void hand_over(const Call &c) {
   throw CORBA::UNKNOWN(CORBA::OMGVMCID | 1, COMPLETED_MAYBE);  // not reached
 }
 
-// Whether any usable IIOP profile of `ior` offers TLS.
-bool offers_tls(const IOP::IOR &ior) {
-  for (const IOP::TaggedProfile &tp : ior.profiles) {
-    if (tp.tag != IOP::TAG_INTERNET_IOP) continue;
-    TAO_IIOP_Profile p;
-    if (p.decode(tp) && p.usable() && p.has_ssl) return true;
-  }
-  return false;
-}
-
 // LOCATION_FORWARD(_PERM): the stub is pointed at the new target. A forward
 // received over TLS to a target without TLS is refused and not kept (no
 // downgrade), unless -ORBSSLAllowPlain.
@@ -388,7 +378,7 @@ void follow_forward(const Call &c, Retry_Policy &retry, Call_Channel &channel, b
     TAO::raise_cdr_error(e, m, COMPLETED_NO);
   }
   channel.release();
-  if (over_tls && !c.params.ssl_allow_plain && !offers_tls(target))
+  if (over_tls && !c.params.ssl_allow_plain && !TAO_offers_tls(target))
     throw CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO);
   if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
   c.stub->set_forward(target, permanent);
@@ -453,7 +443,7 @@ Outcome after(const Call &c, Retry_Policy &retry, const Call_Observer &observer,
   }
   IOP::IOR target;
   if (!observer.forward_ior(target)) throw CORBA::BAD_PARAM(0, COMPLETED_NO);  // a nil forward
-  if (over_tls && !c.params.ssl_allow_plain && !offers_tls(target))
+  if (over_tls && !c.params.ssl_allow_plain && !TAO_offers_tls(target))
     throw CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO);
   if (!retry.forwarded()) throw CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO);
   c.stub->set_forward(target, false);

@@ -154,12 +154,16 @@ class Future {
   void wait() const { wait_deadline(nullptr); }
   template <class Rep, class Period>
   std::future_status wait_for(const std::chrono::duration<Rep, Period> &d) const {
-    return wait_until(Async_Clock::now() + d);
+    if (!state_) throw std::future_error(std::future_errc::no_state);
+    const Async_Clock::time_point until =
+        async_now(state_->core()) + std::chrono::duration_cast<Async_Clock::duration>(d);
+    return wait_deadline(&until) ? std::future_status::ready : std::future_status::timeout;
   }
   template <class Clock, class Duration>
   std::future_status wait_until(const std::chrono::time_point<Clock, Duration> &t) const {
+    if (!state_) throw std::future_error(std::future_errc::no_state);
     const Async_Clock::time_point d =
-        Async_Clock::now() + std::chrono::duration_cast<Async_Clock::duration>(t - Clock::now());
+        async_now(state_->core()) + std::chrono::duration_cast<Async_Clock::duration>(t - Clock::now());
     return wait_deadline(&d) ? std::future_status::ready : std::future_status::timeout;
   }
 
@@ -203,7 +207,7 @@ class Future {
     if (state_->ready()) return true;
     future_detail::State<T> *const s = state_.get();
     if (async_wait(s->core(), [s] { return s->ready(); }, deadline)) return true;
-    if (deadline != nullptr && Async_Clock::now() >= *deadline) return s->ready();
+    if (deadline != nullptr && async_now(s->core()) >= *deadline) return s->ready();
     s->wait_ready();  // the ORB is shut down: its calls are ending
     return true;
   }

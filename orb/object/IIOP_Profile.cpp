@@ -147,3 +147,12 @@ void TAO_IIOP_Profile::build_components() {
   }
   components = std::move(kept);
 }
+
+bool TAO_offers_tls(const IOP::IOR &ior) {
+  for (const IOP::TaggedProfile &tp : ior.profiles) {
+    if (tp.tag != IOP::TAG_INTERNET_IOP) continue;
+    TAO_IIOP_Profile p;
+    if (p.decode(tp) && p.usable() && p.has_ssl) return true;
+  }
+  return false;
+}

@@ -94,4 +94,9 @@ class SM_ORB_EXPORT TAO_IIOP_Profile {
   }
 };
 
+// Whether any usable IIOP profile of `ior` offers TLS (a forward out of a
+// TLS connection to one without is refused, by the synchronous and the
+// asynchronous invocation alike).
+SM_ORB_EXPORT bool TAO_offers_tls(const IOP::IOR &ior);
+
 #endif

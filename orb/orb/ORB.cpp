@@ -402,18 +402,21 @@ Policy_ptr ORB::create_policy(PolicyType type, const Any &value) {
 namespace {
 typedef std::chrono::steady_clock Loop_Clock;
 
-// A time-out of the ORB's loop calls as a deadline (null: none).
-const Loop_Clock::time_point *loop_deadline(const ACE_Time_Value *tv, Loop_Clock::time_point &d) {
+// A time-out of the ORB's loop calls as a deadline (null: none), on the
+// ORB's clock as the loop reads it.
+const Loop_Clock::time_point *loop_deadline(TAO_ORB_Core *core, const ACE_Time_Value *tv,
+                                            Loop_Clock::time_point &d) {
   if (tv == nullptr) return nullptr;
-  d = Loop_Clock::now() + std::chrono::seconds(tv->sec()) + std::chrono::microseconds(tv->usec());
+  d = TAO::async_now(core) + std::chrono::seconds(tv->sec()) + std::chrono::microseconds(tv->usec());
   return &d;
 }
 
 // What is left of a time-out when a loop call returns (the ORB's calls
 // count it down).
-void count_down(ACE_Time_Value *tv, const Loop_Clock::time_point *deadline) {
+void count_down(TAO_ORB_Core *core, ACE_Time_Value *tv, const Loop_Clock::time_point *deadline) {
   if (tv == nullptr || deadline == nullptr) return;
-  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(*deadline - Loop_Clock::now());
+  const auto left =
+      std::chrono::duration_cast<std::chrono::microseconds>(*deadline - TAO::async_now(core));
   if (left.count() <= 0)
     *tv = ACE_Time_Value::zero;
   else
@@ -426,11 +429,11 @@ void ORB::run(ACE_Time_Value &tv) { run(&tv); }
 void ORB::run(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
-  const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
+  const Loop_Clock::time_point *deadline = loop_deadline(core_, tv, storage);
   // The loop is made now if no asynchronous call made it yet, so that a
   // thread that starts run() before the first call serves that call too.
   TAO::async_event_loop(core_)->run(deadline);
-  count_down(tv, deadline);
+  count_down(core_, tv, deadline);
 }
 
 void ORB::perform_work() { perform_work(static_cast<ACE_Time_Value *>(nullptr)); }
@@ -438,9 +441,9 @@ void ORB::perform_work(ACE_Time_Value &tv) { perform_work(&tv); }
 void ORB::perform_work(ACE_Time_Value *tv) {
   check_usable();
   Loop_Clock::time_point storage;
-  const Loop_Clock::time_point *deadline = loop_deadline(tv, storage);
+  const Loop_Clock::time_point *deadline = loop_deadline(core_, tv, storage);
   TAO::async_event_loop(core_)->perform_work(deadline);
-  count_down(tv, deadline);
+  count_down(core_, tv, deadline);
 }
 
 Boolean ORB::work_pending() {

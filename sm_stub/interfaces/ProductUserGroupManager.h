@@ -9,7 +9,15 @@
 #include "sm_stub/Export.h"
 #include "sm_stub/types/Sub_Resource_Access.h"
 
+namespace TAO {
+template <class T>
+class Future;
+}
+
 namespace Norvsm {
+
+class AMI_ProductUserGroupManagerHandler;
+typedef AMI_ProductUserGroupManagerHandler *AMI_ProductUserGroupManagerHandler_ptr;
 
 class ProductUserGroupManager;
 SM_FRAME_INTERFACE_TYPEDEFS(ProductUserGroupManager)
@@ -49,6 +57,43 @@ class SM_STUB_EXPORT ProductUserGroupManager : public virtual CORBA::Object {
   virtual void queryGroupSubRes(const SecurityToken &token, const UserGroupName &group,
                                 const char *so_oid, CORBA::Long type,
                                 Norvcommon::StringSeq_out sub_resources);
+  // The asynchronous forms, in libsm_stub_ami (sm_stub::ami, header
+  // <sm_stub/ami/sm_stub_ami.h>): sendc_<op> hands the end of the call to
+  // the handler (nil: send and forget), <op>_async returns its future.
+  void sendc_getUserGroupsBy(AMI_ProductUserGroupManagerHandler_ptr ami_handler,
+                             const SecurityToken &token, const CommonNameSeq &names,
+                             const AccessInfoSeq &access, const UserGroupNameSeq &groups);
+  void sendc_grantAccess(AMI_ProductUserGroupManagerHandler_ptr ami_handler,
+                         const SecurityToken &token, const UserGroupNameSeq &groups,
+                         const AuthInfoSeqSeq &access);
+  void sendc_registerPolicy(AMI_ProductUserGroupManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, const UserGroupName &group,
+                            const AccessPolicySeq &policies);
+  void sendc_getAllUserGroups(AMI_ProductUserGroupManagerHandler_ptr ami_handler,
+                              const SecurityToken &token);
+  void sendc_allocateGroupSubResAccess(AMI_ProductUserGroupManagerHandler_ptr ami_handler,
+                                       const SecurityToken &token, const UserGroupName &group,
+                                       const char *so_oid, const SubResAccInfoSeq &first,
+                                       const SubResAccInfoSeq &second);
+  void sendc_queryGroupSubRes(AMI_ProductUserGroupManagerHandler_ptr ami_handler,
+                              const SecurityToken &token, const UserGroupName &group,
+                              const char *so_oid, CORBA::Long type);
+  TAO::Future<UserGroupNameSeq> getUserGroupsBy_async(const SecurityToken &token,
+                                                      const CommonNameSeq &names,
+                                                      const AccessInfoSeq &access,
+                                                      const UserGroupNameSeq &groups);
+  TAO::Future<void> grantAccess_async(const SecurityToken &token, const UserGroupNameSeq &groups,
+                                      const AuthInfoSeqSeq &access);
+  TAO::Future<void> registerPolicy_async(const SecurityToken &token, const UserGroupName &group,
+                                         const AccessPolicySeq &policies);
+  TAO::Future<UserGroupNameSeq> getAllUserGroups_async(const SecurityToken &token);
+  TAO::Future<void> allocateGroupSubResAccess_async(const SecurityToken &token,
+                                                    const UserGroupName &group, const char *so_oid,
+                                                    const SubResAccInfoSeq &first,
+                                                    const SubResAccInfoSeq &second);
+  TAO::Future<Norvcommon::StringSeq> queryGroupSubRes_async(const SecurityToken &token,
+                                                            const UserGroupName &group,
+                                                            const char *so_oid, CORBA::Long type);
 };
 
 }  // namespace Norvsm

@@ -6,7 +6,15 @@
 #include "orb/mapping/Proxy.h"
 #include "sm_stub/Export.h"
 
+namespace TAO {
+template <class T>
+class Future;
+}
+
 namespace Norvsm {
+
+class AMI_StaticTypeManagerHandler;
+typedef AMI_StaticTypeManagerHandler *AMI_StaticTypeManagerHandler_ptr;
 
 class StaticTypeManager;
 SM_FRAME_INTERFACE_TYPEDEFS(StaticTypeManager)
@@ -25,6 +33,18 @@ class SM_STUB_EXPORT StaticTypeManager : public virtual CORBA::Object {
   // SM_DB_ERROR.
   virtual void updateFilterEx(const SecurityToken &token, CORBA::Long value,
                               const StaticTypeSeq &types);
+
+  // The asynchronous forms, in libsm_stub_ami (sm_stub::ami, header
+  // <sm_stub/ami/sm_stub_ami.h>): sendc_<op> hands the end of the call to
+  // the handler (nil: send and forget), <op>_async returns its future.
+  void sendc_updateFilter(AMI_StaticTypeManagerHandler_ptr ami_handler, const SecurityToken &token,
+                          const StaticTypeSeq &types);
+  void sendc_updateFilterEx(AMI_StaticTypeManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, CORBA::Long value,
+                            const StaticTypeSeq &types);
+  TAO::Future<void> updateFilter_async(const SecurityToken &token, const StaticTypeSeq &types);
+  TAO::Future<void> updateFilterEx_async(const SecurityToken &token, CORBA::Long value,
+                                         const StaticTypeSeq &types);
 };
 
 }  // namespace Norvsm

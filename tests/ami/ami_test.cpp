@@ -7,6 +7,7 @@
 #include "service_calls.h"
 
 #include "orb/giop/Channel_Cache.h"
+#include "orb/interceptor/Client_Interceptors.h"
 #include "orb/object/ORB_Core_Access.h"
 #include "orb/orb/ORB_Core.h"
 #include "sm_stub/ami/sm_stub_ami.h"
@@ -115,6 +116,165 @@ class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
   }
   mutable std::mutex lock_;
 };
+
+// Handlers of the static-type managers' calls, whose operations return
+// nothing: "" for each reply, else what raise_exception() raised, by
+// operation.
+class Ends {
+ public:
+  std::map<std::string, std::vector<std::string>> by_operation() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return ends_;
+  }
+  size_t count() const {
+    std::lock_guard<std::mutex> g(lock_);
+    size_t n = 0;
+    for (const auto &e : ends_) n += e.second.size();
+    return n;
+  }
+  void end(const char *op, std::string outcome) {
+    std::lock_guard<std::mutex> g(lock_);
+    ends_[op].push_back(std::move(outcome));
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::map<std::string, std::vector<std::string>> ends_;
+};
+
+class Static_Types_Handler : public POA_Norvsm::AMI_StaticTypeManagerHandler {
+ public:
+  explicit Static_Types_Handler(Ends &e) : ends_(e) {}
+  void updateFilter() override { ends_.end("updateFilter", ""); }
+  void updateFilter_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("updateFilter", raised(h));
+  }
+  void updateFilterEx() override { ends_.end("updateFilterEx", ""); }
+  void updateFilterEx_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("updateFilterEx", raised(h));
+  }
+
+ private:
+  Ends &ends_;
+};
+
+class Static_Type_Views_Handler : public POA_Norvsm::AMI_StaticTypeViewManagerHandler {
+ public:
+  explicit Static_Type_Views_Handler(Ends &e) : ends_(e) {}
+  void refreshStaticTypeViewCache() override { ends_.end("refreshStaticTypeViewCache", ""); }
+  void refreshStaticTypeViewCache_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("refreshStaticTypeViewCache", raised(h));
+  }
+
+ private:
+  Ends &ends_;
+};
+
+// A handler of ProductUserGroupManager's calls: each reply's values
+// checked against the table's ("" when as expected), or what
+// raise_exception() raised, by operation.
+class Groups_Handler : public POA_Norvsm::AMI_ProductUserGroupManagerHandler {
+ public:
+  explicit Groups_Handler(Ends &e) : ends_(e) {}
+  static constexpr std::uint32_t G = sm_service::user_group_manager;
+
+  void getUserGroupsBy(const UserGroupNameSeq &r) override {
+    ends_.end("getUserGroupsBy", Values(G, 1).same(R, "result", r));
+  }
+  void getUserGroupsBy_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("getUserGroupsBy", raised(h));
+  }
+  void grantAccess() override { ends_.end("grantAccess", ""); }
+  void grantAccess_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("grantAccess", raised(h));
+  }
+  void registerPolicy() override { ends_.end("registerPolicy", ""); }
+  void registerPolicy_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("registerPolicy", raised(h));
+  }
+  void getAllUserGroups(const UserGroupNameSeq &r) override {
+    ends_.end("getAllUserGroups", Values(G, 4).same(R, "result", r));
+  }
+  void getAllUserGroups_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("getAllUserGroups", raised(h));
+  }
+  void allocateGroupSubResAccess() override { ends_.end("allocateGroupSubResAccess", ""); }
+  void allocateGroupSubResAccess_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("allocateGroupSubResAccess", raised(h));
+  }
+  void queryGroupSubRes(const Norvcommon::StringSeq &ids) override {
+    ends_.end("queryGroupSubRes", Values(G, 6).same(5, "subResOIDs", ids));
+  }
+  void queryGroupSubRes_excep(Messaging::ExceptionHolder *h) override {
+    ends_.end("queryGroupSubRes", raised(h));
+  }
+
+ private:
+  Ends &ends_;
+};
+
+// A client request interceptor that logs each point an attempt reaches,
+// "send_request OP", "receive_reply", "receive_exception ID" or
+// "receive_other STATUS", from whichever thread reaches it; at
+// send_request it may raise NO_PERMISSION once.
+class Point_Log : public virtual PortableInterceptor::ClientRequestInterceptor,
+                  public virtual CORBA::LocalObject {
+ public:
+  bool raise_once = false;
+  std::vector<std::string> points() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return points_;
+  }
+  void clear() {
+    std::lock_guard<std::mutex> g(lock_);
+    points_.clear();
+  }
+
+  char *name() override { return CORBA::string_dup("point log"); }
+  void send_request(PortableInterceptor::ClientRequestInfo_ptr ri) override {
+    CORBA::String_var op = ri->operation();
+    add(std::string("send_request ") + op.in());
+    if (raise_once) {
+      raise_once = false;
+      throw CORBA::NO_PERMISSION(9, CORBA::COMPLETED_NO);
+    }
+  }
+  void send_poll(PortableInterceptor::ClientRequestInfo_ptr) override { add("send_poll"); }
+  void receive_reply(PortableInterceptor::ClientRequestInfo_ptr) override { add("receive_reply"); }
+  void receive_exception(PortableInterceptor::ClientRequestInfo_ptr ri) override {
+    CORBA::String_var id = ri->received_exception_id();
+    add(std::string("receive_exception ") + id.in());
+  }
+  void receive_other(PortableInterceptor::ClientRequestInfo_ptr ri) override {
+    add("receive_other " + std::to_string(ri->reply_status()));
+  }
+
+ private:
+  void add(std::string point) {
+    std::lock_guard<std::mutex> g(lock_);
+    points_.push_back(std::move(point));
+  }
+  mutable std::mutex lock_;
+  std::vector<std::string> points_;
+};
+
+// `calls` calls of `op`, each its start and then `ending`, in any order
+// between calls.
+std::vector<std::string> each_start_then(const std::string &op, const std::string &ending,
+                                         size_t calls) {
+  std::vector<std::string> v;
+  for (size_t i = 0; i < calls; ++i) {
+    v.push_back("send_request " + op);
+    v.push_back(ending);
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
 
 // One operation: how sendc_ and the future form call it for an Ask (the
 // answer, or a declared exception), and the future's outcome.
@@ -284,6 +444,15 @@ class Async_Test : public ::testing::Test {
     return handler_ref_.in();
   }
 
+  // A Point_Log among the ORB's interceptors, for the calls made from now.
+  Point_Log &log_points() {
+    if (points_.in() == nullptr) {
+      points_ = new Point_Log;
+      orb_->orb_core()->client_interceptors().add(points_.in());
+    }
+    return *dynamic_cast<Point_Log *>(points_.in());
+  }
+
   // Drives the ORB until the recorder has `n` ends.
   void drive_until_ends(size_t n) {
     while (recorder_.count() < n) orb_->perform_work();
@@ -295,6 +464,7 @@ class Async_Test : public ::testing::Test {
   Recorder recorder_;
   PortableServer::POA_var poa_;
   AMI_AccessManagerHandler_var handler_ref_;
+  PortableInterceptor::ClientRequestInterceptor_var points_;
 };
 
 Reference_Server *Async_Test::server_ = nullptr;
@@ -331,6 +501,194 @@ TEST_F(Async_Test, DeclaredUserExceptionsReachExcepAndTheFutureAsTheirClass) {
   for (auto *m : {&expected, &recorder_.ends})
     for (auto &e : *m) std::sort(e.second.begin(), e.second.end());
   EXPECT_EQ(recorder_.ends, expected);
+}
+
+TEST_F(Async_Test, InterceptorsSeeEachAsynchronousCallStartAndEndOnce) {
+  const std::string reply = "receive_reply";
+  const std::string invalid = "receive_exception IDL:Norvsm/SM_INVALID_TOKEN:1.0";
+  struct Case {
+    const char *what;
+    std::function<void()> call;  // makes two calls
+    std::string ending;
+  } cases[] = {
+      {"sendc_, reply",
+       [this] {
+         access()->sendc_enableStaticFilter(handler(), valid());
+         access()->sendc_enableStaticFilter(handler(), valid());
+         drive_until_ends(2);
+       },
+       reply},
+      {"future, reply",
+       [this] {
+         TAO::Future<CORBA::Short> a = access()->enableStaticFilter_async(valid());
+         TAO::Future<CORBA::Short> b = access()->enableStaticFilter_async(valid());
+         EXPECT_EQ(a.get(), b.get());
+       },
+       reply},
+      {"sendc_, user exception",
+       [this] {
+         access()->sendc_enableStaticFilter(handler(), token("not-a-token"));
+         access()->sendc_enableStaticFilter(handler(), token("not-a-token"));
+         drive_until_ends(2);
+       },
+       invalid},
+      {"future, user exception",
+       [this] {
+         TAO::Future<CORBA::Short> a = access()->enableStaticFilter_async(token("not-a-token"));
+         TAO::Future<CORBA::Short> b = access()->enableStaticFilter_async(token("not-a-token"));
+         EXPECT_THROW(a.get(), SM_INVALID_TOKEN);
+         EXPECT_THROW(b.get(), SM_INVALID_TOKEN);
+       },
+       invalid},
+  };
+  Point_Log &points = log_points();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    points.clear();
+    recorder_.ends.clear();
+    c.call();
+    EXPECT_EQ(sorted(points.points()), each_start_then("enableStaticFilter", c.ending, 2));
+  }
+}
+
+TEST_F(Async_Test, AnInterceptorRaisingAtTheStartRaisesFromSendcAndEndsNothing) {
+  Point_Log &points = log_points();
+  points.raise_once = true;
+  EXPECT_THROW(access()->sendc_enableStaticFilter(handler(), valid()), CORBA::NO_PERMISSION);
+  points.raise_once = true;
+  EXPECT_THROW(access()->enableStaticFilter_async(valid()), CORBA::NO_PERMISSION);
+  // Its own start raised: no ending, no handler call; the next call goes out.
+  EXPECT_EQ(points.points(), std::vector<std::string>(2, "send_request enableStaticFilter"));
+  EXPECT_EQ(access()->enableStaticFilter_async(valid()).get(), Values(I, 3).in<CORBA::Short>(R));
+  EXPECT_EQ(recorder_.count(), 0u);
+}
+
+TEST_F(Async_Test, TheStaticTypeManagersAnswerAndRaiseThroughHandlersAndFutures) {
+  const std::uint32_t T = sm_service::static_type_manager;
+  CORBA::Object_var o = orb_->string_to_object(server_->ior("StaticTypeManager").c_str());
+  StaticTypeManager_var types = StaticTypeManager::_narrow(o.in());
+  o = orb_->string_to_object(server_->ior("StaticTypeViewManager").c_str());
+  StaticTypeViewManager_var views = StaticTypeViewManager::_narrow(o.in());
+  ASSERT_FALSE(CORBA::is_nil(types.in()));
+  ASSERT_FALSE(CORBA::is_nil(views.in()));
+  handler();  // the RootPOA, active
+  Ends ends;
+  Static_Types_Handler types_servant(ends);
+  Static_Type_Views_Handler views_servant(ends);
+  AMI_StaticTypeManagerHandler_var th = types_servant._this();
+  AMI_StaticTypeViewManagerHandler_var vh = views_servant._this();
+
+  // Each operation with the values the server expects (it refuses others),
+  // then one declared exception per interface.
+  const Ask answer{};
+  const Ask refused{1, "SM_EXCEED_RIGHT"};
+  types->sendc_updateFilter(th.in(), token_for(answer), Values(T, 1).in<StaticTypeSeq>(2));
+  types->sendc_updateFilterEx(th.in(), token_for(answer), Values(T, 2).in<CORBA::Long>(2),
+                              Values(T, 2).in<StaticTypeSeq>(3));
+  views->sendc_refreshStaticTypeViewCache(vh.in(), token_for(answer));
+  types->sendc_updateFilter(th.in(), token_for(refused), Values(T, 1).in<StaticTypeSeq>(2));
+  views->sendc_refreshStaticTypeViewCache(vh.in(), token_for(refused));
+  EXPECT_NO_THROW(types->updateFilter_async(token_for(answer), Values(T, 1).in<StaticTypeSeq>(2)).get());
+  EXPECT_NO_THROW(types
+                      ->updateFilterEx_async(token_for(answer), Values(T, 2).in<CORBA::Long>(2),
+                                             Values(T, 2).in<StaticTypeSeq>(3))
+                      .get());
+  EXPECT_NO_THROW(views->refreshStaticTypeViewCache_async(token_for(answer)).get());
+  EXPECT_THROW(
+      types->updateFilterEx_async(token_for(refused), Values(T, 2).in<CORBA::Long>(2),
+                                  Values(T, 2).in<StaticTypeSeq>(3))
+          .get(),
+      SM_EXCEED_RIGHT);
+  EXPECT_THROW(views->refreshStaticTypeViewCache_async(token_for(refused)).get(), SM_EXCEED_RIGHT);
+
+  while (ends.count() < 5) orb_->perform_work();
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"updateFilter", {"", "raised SM_EXCEED_RIGHT"}},
+      {"updateFilterEx", {""}},
+      {"refreshStaticTypeViewCache", {"", "raised SM_EXCEED_RIGHT"}},
+  };
+  std::map<std::string, std::vector<std::string>> got = ends.by_operation();
+  for (auto &e : got) std::sort(e.second.begin(), e.second.end());
+  EXPECT_EQ(got, expected);
+  for (PortableServer::Servant s :
+       {static_cast<PortableServer::Servant>(&types_servant),
+        static_cast<PortableServer::Servant>(&views_servant)}) {
+    PortableServer::ObjectId_var oid = poa_->servant_to_id(s);
+    poa_->deactivate_object(oid.in());
+  }
+}
+
+TEST_F(Async_Test, TheUserGroupManagerAnswersAndRaisesThroughItsHandlerAndFutures) {
+  constexpr std::uint32_t G = sm_service::user_group_manager;
+  CORBA::Object_var o = orb_->string_to_object(server_->ior("ProductUserGroupManager").c_str());
+  ProductUserGroupManager_var groups = ProductUserGroupManager::_narrow(o.in());
+  ASSERT_FALSE(CORBA::is_nil(groups.in()));
+  handler();  // the RootPOA, active
+  Ends ends;
+  Groups_Handler servant(ends);
+  AMI_ProductUserGroupManagerHandler_var h = servant._this();
+  const Ask answer{};
+  const Ask refused{0, "SM_INVALID_TOKEN"};
+  const Values v1(G, 1), v2(G, 2), v3(G, 3), v5(G, 5), v6(G, 6);
+
+  groups->sendc_getUserGroupsBy(h.in(), token_for(answer), v1.in<CommonNameSeq>(2),
+                                v1.in<AccessInfoSeq>(3), v1.in<UserGroupNameSeq>(4));
+  groups->sendc_grantAccess(h.in(), token_for(answer), v2.in<UserGroupNameSeq>(2),
+                            v2.in<AuthInfoSeqSeq>(3));
+  groups->sendc_registerPolicy(h.in(), token_for(answer), v3.in<UserGroupName>(2),
+                               v3.in<AccessPolicySeq>(3));
+  groups->sendc_getAllUserGroups(h.in(), token_for(answer));
+  groups->sendc_allocateGroupSubResAccess(h.in(), token_for(answer), v5.in<UserGroupName>(2),
+                                          v5.text(3), v5.in<SubResAccInfoSeq>(4),
+                                          v5.in<SubResAccInfoSeq>(5));
+  groups->sendc_queryGroupSubRes(h.in(), token_for(answer), v6.in<UserGroupName>(2), v6.text(3),
+                                 v6.in<CORBA::Long>(4));
+  groups->sendc_getAllUserGroups(h.in(), token_for(refused));
+
+  EXPECT_EQ(v1.same(R, "result",
+                    groups
+                        ->getUserGroupsBy_async(token_for(answer), v1.in<CommonNameSeq>(2),
+                                                v1.in<AccessInfoSeq>(3),
+                                                v1.in<UserGroupNameSeq>(4))
+                        .get()),
+            "");
+  EXPECT_NO_THROW(groups
+                      ->grantAccess_async(token_for(answer), v2.in<UserGroupNameSeq>(2),
+                                          v2.in<AuthInfoSeqSeq>(3))
+                      .get());
+  EXPECT_NO_THROW(groups
+                      ->registerPolicy_async(token_for(answer), v3.in<UserGroupName>(2),
+                                             v3.in<AccessPolicySeq>(3))
+                      .get());
+  EXPECT_EQ(Values(G, 4).same(R, "result", groups->getAllUserGroups_async(token_for(answer)).get()),
+            "");
+  EXPECT_NO_THROW(groups
+                      ->allocateGroupSubResAccess_async(
+                          token_for(answer), v5.in<UserGroupName>(2), v5.text(3),
+                          v5.in<SubResAccInfoSeq>(4), v5.in<SubResAccInfoSeq>(5))
+                      .get());
+  EXPECT_EQ(v6.same(5, "subResOIDs",
+                    groups
+                        ->queryGroupSubRes_async(token_for(answer), v6.in<UserGroupName>(2),
+                                                 v6.text(3), v6.in<CORBA::Long>(4))
+                        .get()),
+            "");
+  EXPECT_THROW(groups->getAllUserGroups_async(token_for(refused)).get(), SM_INVALID_TOKEN);
+
+  while (ends.count() < 7) orb_->perform_work();
+  std::map<std::string, std::vector<std::string>> got = ends.by_operation();
+  for (auto &e : got) std::sort(e.second.begin(), e.second.end());
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"getUserGroupsBy", {""}},
+      {"grantAccess", {""}},
+      {"registerPolicy", {""}},
+      {"getAllUserGroups", {"", "raised SM_INVALID_TOKEN"}},
+      {"allocateGroupSubResAccess", {""}},
+      {"queryGroupSubRes", {""}},
+  };
+  EXPECT_EQ(got, expected);
+  PortableServer::ObjectId_var oid = poa_->servant_to_id(&servant);
+  poa_->deactivate_object(oid.in());
 }
 
 TEST_F(Async_Test, TenThousandCallsOutstandingOnOneConnectionEachEndOnce) {
@@ -571,6 +929,36 @@ TEST_F(Stopped_Server_Test, DestroyEndsTheOutstandingCallsWithBadInvOrderOnItsTh
   EXPECT_TRUE(f.ready());
   EXPECT_THROW(f.get(), CORBA::BAD_INV_ORDER);
   orb_ = CORBA::ORB::_nil();
+}
+
+TEST_F(Stopped_Server_Test, InterceptorsSeeATimeOutOrADestroyAsTheOneEndOfEachCall) {
+  Point_Log &points = log_points();
+  CORBA::PolicyList list(1);
+  list.length(1);
+  list[0] = timeout_policy(50 * 10000);
+  CORBA::Object_var bounded = access(own_)->_set_policy_overrides(list, CORBA::SET_OVERRIDE);
+  AccessManager_var timed = AccessManager::_unchecked_narrow(bounded.in());
+  timed->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = timed->enableStaticFilter_async(valid());
+  drive_until_ends(1);
+  EXPECT_THROW(f.get(), CORBA::TIMEOUT);
+  EXPECT_EQ(sorted(points.points()),
+            each_start_then("enableStaticFilter",
+                            "receive_exception IDL:omg.org/CORBA/TIMEOUT:1.0", 2));
+
+  // Calls without a time-out end when the ORB is destroyed, and the
+  // interceptors see that end.
+  points.clear();
+  access(own_)->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> g = access(own_)->enableStaticFilter_async(valid());
+  EXPECT_EQ(points.points().size(), 2u);  // both started, none ended
+  orb_->destroy();
+  orb_ = CORBA::ORB::_nil();
+  EXPECT_THROW(g.get(), CORBA::BAD_INV_ORDER);
+  EXPECT_EQ(recorder_.count(), 2u);
+  EXPECT_EQ(sorted(points.points()),
+            each_start_then("enableStaticFilter",
+                            "receive_exception IDL:omg.org/CORBA/BAD_INV_ORDER:1.0", 2));
 }
 
 TEST_F(Async_Test, ATargetThatNeverAcceptsEndsTheCallWithTransient) {

@@ -6,7 +6,6 @@
 // No network: the reply is decoded from a stream written here.
 #include "orb/messaging/Async_Operation.h"
 #include "orb/mapping/Operation.h"
-#include "sm_stub/exceptions/Logins.h"
 
 #include <sm_stub/sm_stub.h>
 
@@ -14,26 +13,28 @@
 
 #include <string>
 #include <tuple>
+#include <type_traits>
 
 namespace {
 
-using sm_mapping::In;
-using sm_mapping::Inout;
-using sm_mapping::Out;
-using sm_mapping::String;
-using sm_mapping::WString;
-
-// long everyKind(in long, inout long, in wstring, inout string, out boolean,
-//                out string, out CheckingResults, in CheckingResults)
-SM_FRAME_OPERATION(everyKind,
-                   CORBA::Long(In<CORBA::Long>, Inout<CORBA::Long>, In<WString>, Inout<String>,
-                               Out<CORBA::Boolean>, Out<String>, Out<Norvsm::CheckingResults>,
-                               In<Norvsm::CheckingResults>),
-                   Norvsm::SM_INVALID_TOKEN);
+using namespace sm_mapping;
 typedef std::tuple<CORBA::Long, CORBA::Long, CORBA::String_var, CORBA::Boolean, CORBA::String_var,
                    Norvsm::CheckingResults>
     Values;
-typedef TAO::AMI::detail::Call_Of<TAO::AMI::Future_Done<Values>, decltype(everyKind)>::type
+// long op(in long, inout long, in wstring, inout string, out boolean, out
+// string, out CheckingResults, in CheckingResults)
+SM_FRAME_OPERATION(every_kind,
+                   CORBA::Long(In<CORBA::Long>, Inout<CORBA::Long>, In<WString>, Inout<String>,
+                               Out<CORBA::Boolean>, Out<String>, Out<Norvsm::CheckingResults>,
+                               In<Norvsm::CheckingResults>));
+// What the descriptor gives the future: the result, then the inout and out
+// values in order.
+static_assert(std::is_same<TAO::AMI::future_value_t<decltype(every_kind)>, Values>::value,
+              "the future's value follows from the descriptor");
+typedef TAO::AMI::detail::Call<TAO::AMI::Future_Done<Values>, CORBA::Long, In<CORBA::Long>,
+                               Inout<CORBA::Long>, In<WString>, Inout<String>,
+                               Out<CORBA::Boolean>, Out<String>, Out<Norvsm::CheckingResults>,
+                               In<Norvsm::CheckingResults>>
     Every_Kind_Call;
 
 Norvsm::CheckingResults results(std::initializer_list<CORBA::Short> v) {
@@ -56,18 +57,9 @@ std::unique_ptr<Every_Kind_Call> make_call(
   std::string narrow = "inout text";
   std::wstring wide = L"wide";
   Norvsm::CheckingResults in_seq = results({5, 6});
-  // As TAO::AMI::send builds it: the in and inout values, out in the
-  // place of each out parameter.
-  const CORBA::Long in_long = 41, inout_long = 42;
-  const CORBA::WChar *const wide_in = wide.c_str();
-  const char *const narrow_in = narrow.c_str();
-  auto all = TAO::AMI::detail::interleave<decltype(everyKind)::parameters, 0, 0>(
-      std::forward_as_tuple(in_long, inout_long, wide_in, narrow_in, in_seq));
-  std::unique_ptr<Every_Kind_Call> call(std::apply(
-      [&](const auto &...v) {
-        return new Every_Kind_Call(TAO::AMI::Future_Done<Values>{state}, v...);
-      },
-      all));
+  std::unique_ptr<Every_Kind_Call> call(new Every_Kind_Call(
+      TAO::AMI::Future_Done<Values>{state}, CORBA::Long(41), CORBA::Long(42), wide.c_str(),
+      narrow.c_str(), in_seq));
   // The caller's values are gone before the request is written.
   narrow.assign("overwritten");
   wide.assign(L"overwritten");
@@ -114,8 +106,8 @@ TEST(AsyncOperation, SendsItsOwnCopiesAndDeliversResultInoutAndOutValuesInOrder)
     if (receives(args[i])) {
       ASSERT_TRUE(args[i]->demarshal(in));
     }
-  for (int i = 1; i < call->argument_count(); ++i)
-    if (receives(args[i])) args[i]->hand_over();  // as the invocation does
+  // As the invocation does once the whole reply decoded.
+  for (int i = 1; i < call->argument_count(); ++i) args[i]->hand_over();
   call->reply();
   call.reset();  // the values now belong to the future
 

@@ -1,8 +1,11 @@
 // Client request interceptors on real calls: the points each attempt
 // reaches (reply, user and system exceptions, a server's forward, a retry
 // after CloseConnection, a time-out), contexts added to the request and
-// read from the reply, and an interceptor that raises or forwards.
+// read from the reply, and an interceptor that raises or forwards; the
+// same for asynchronous calls, whose attempts end on the thread that
+// drives the ORB.
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/invocation/Async_Invocation.h"
 #include "orb/orb/ORB_Core.h"
 #include "wire_test.h"
 
@@ -168,12 +171,107 @@ TEST_F(Interceptors, AnInterceptorsForwardSendsTheRequestElsewhere) {
   EXPECT_EQ(log, expected);
 }
 
+// An asynchronous refreshStaticTypeViewCache(token); counts its ends.
+class Async_Refresh final : public TAO::Async_Reply {
+ public:
+  Async_Refresh(const Norvsm::SecurityToken &t, int &ends) : token_(t), in_(token_), ends_(ends) {
+    args_[0] = &ret_;
+    args_[1] = &in_;
+  }
+  TAO::Argument *const *arguments() override { return args_; }
+  int argument_count() const override { return 2; }
+  void reply() override { ++ends_; }
+  void exception(const CORBA::Exception &) override { ++ends_; }
+
+ private:
+  Norvsm::SecurityToken token_;
+  TAO::RetArgument ret_;
+  TAO::In_Var_Size_Argument_T<Norvsm::SecurityToken> in_;
+  TAO::Argument *args_[2];
+  int &ends_;
+};
+
+const TAO::Async_Operation async_refresh{"refreshStaticTypeViewCache", 26, nullptr, 0};
+
+// Sends one asynchronous call to `ior` and drives the ORB until it ended.
+void call_async(CORBA::ORB_ptr orb, CORBA::Object_ptr target) {
+  int ends = 0;
+  TAO::async_invoke(target, async_refresh,
+                    std::unique_ptr<TAO::Async_Reply>(new Async_Refresh(token({1}), ends)));
+  ASSERT_TRUE(TAO::async_wait(orb->orb_core(), [&] { return ends != 0; }, nullptr));
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(Interceptors, AnAsynchronousCallsAttemptsStartAndEndOnceEach) {
+  Giop_Peer moved(reply_with([](const Received_Request &r) {
+    return Giop_Builder::reply(r.major, r.minor, r.request_id, 0, {}, false,
+                               {Service_Context{audit_context, Bytes{'o', 'k'}}});
+  }));
+  const std::string moved_ior = moved.ior(manager_type_id, 1, 2, true, "moved");
+  struct Case {
+    const char *what;
+    Handler handler;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"reply", reply_no_exception(), {op, "receive_reply"}},
+      {"user exception",
+       reply_with([](const Received_Request &r) {
+         return Giop_Builder::user_exception_reply(r, "IDL:Norvsm/SM_INVALID_TOKEN:1.0");
+       }),
+       {op, "receive_exception IDL:omg.org/CORBA/UNKNOWN:1.0"}},  // not declared
+      {"system exception",
+       reply_with([](const Received_Request &r) {
+         return Giop_Builder::system_exception_reply(r, "IDL:omg.org/CORBA/NO_RESOURCES:1.0", 3, 1);
+       }),
+       {op, "receive_exception IDL:omg.org/CORBA/NO_RESOURCES:1.0"}},
+      {"the server's forward",
+       reply_with([&](const Received_Request &r) { return Giop_Builder::forward_reply(r, moved_ior); }),
+       {op, "receive_other 3", op, "receive_reply"}},
+      {"connection closed", [](const Received_Request &) { return Script{Action::close()}; },
+       {op, "receive_exception IDL:omg.org/CORBA/COMM_FAILURE:1.0"}},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    Giop_Peer peer(c.handler);
+    CORBA::Object_var target = object(peer.ior(manager_type_id));
+    call_async(orb_.in(), target.in());
+    EXPECT_EQ(log, c.expected);
+    const auto r = peer.requests();
+    ASSERT_FALSE(r.empty());
+    const Service_Context *sc = r.back().context(audit_context);
+    ASSERT_NE(sc, nullptr) << "the interceptor's context is in the request";
+    EXPECT_EQ(sc->data, (Bytes{'a', 'b', 'c'}));
+  }
+  EXPECT_EQ(recorder_->reply_context, "ok") << "the forward target's reply context was read";
+}
+
+TEST_F(Interceptors, AnInterceptorsForwardSendsAnAsynchronousCallElsewhere) {
+  Giop_Peer first(reply_no_exception()), second(reply_no_exception());
+  recorder_->forward_to = object(second.ior(manager_type_id, 1, 2, true, "elsewhere"));
+  recorder_->act = Act::forward;
+  CORBA::Object_var target = object(first.ior(manager_type_id));
+  call_async(orb_.in(), target.in());
+  EXPECT_TRUE(first.requests().empty());
+  ASSERT_EQ(second.requests().size(), 1u);
+  const std::vector<std::string> expected = {op, op, "receive_reply"};
+  EXPECT_EQ(log, expected);
+}
+
 class Timed_Interceptors : public Interceptors {
  protected:
   std::vector<std::string> extra_orb_options() const override {
     return {"-ORBRequestTimeout", "300"};
   }
 };
+
+TEST_F(Timed_Interceptors, ATimeOutIsAnAsynchronousRequestsException) {
+  Giop_Peer peer;  // never answers
+  CORBA::Object_var target = object(peer.ior(manager_type_id));
+  call_async(orb_.in(), target.in());
+  const std::vector<std::string> expected = {op, "receive_exception IDL:omg.org/CORBA/TIMEOUT:1.0"};
+  EXPECT_EQ(log, expected);
+}
 
 TEST_F(Timed_Interceptors, ATimeOutIsTheRequestsException) {
   Giop_Peer peer;  // never answers
