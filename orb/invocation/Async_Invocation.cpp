@@ -507,6 +507,66 @@ class Async_Loop final : public Event_Loop {
     return Round::WORKED;
   }
 
+  // USER_EXCEPTION: the declared exception whose id the reply names.
+  bool decode_user_exception(Pending *p, GIOP_Channel &ch, TAO_InputCDR &in) {
+    CORBA::String_var id;
+    if (!(in >> id.out())) {
+      fail_cdr(p, in, COMPLETED_YES);
+      return false;
+    }
+    const Exception_Data *row = find_exception(id.in(), p->op.exceptions, p->op.exception_count);
+    if (row == nullptr || row->alloc == nullptr) {
+      p->fail(CORBA::UNKNOWN(CORBA::OMGVMCID | 1, COMPLETED_YES));
+      return ch.end_reply();
+    }
+    std::unique_ptr<CORBA::Exception> ex(row->alloc());
+    if (!ex) {
+      p->fail(CORBA::NO_MEMORY(0, COMPLETED_YES));
+      return ch.end_reply();
+    }
+    try {
+      ex->_tao_decode(in);
+    } catch (CORBA::SystemException &failure) {
+      failure.completed(COMPLETED_YES);
+      p->fail(failure);
+      return false;
+    }
+    p->error = std::move(ex);
+    p->end = End::EXCEPTION;
+    return ch.end_reply();
+  }
+
+  // LOCATION_FORWARD(_PERM): the call is sent again to the new target.
+  bool decode_forward(Pending *p, GIOP_Channel &ch, TAO_InputCDR &in, bool over_tls,
+                      CORBA::ULong status) {
+    IOP::IOR target;
+    if (!(in >> target)) {
+      fail_cdr(p, in, COMPLETED_NO);
+      return false;
+    }
+    const bool in_step = ch.end_reply();
+    // No downgrade: a forward received over TLS to a target without TLS
+    // is refused and not kept, unless -ORBSSLAllowPlain.
+    if (over_tls && !orb_core_params(core_).ssl_allow_plain && !TAO_offers_tls(target)) {
+      p->fail(CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO));
+    } else if (!p->retry.forwarded()) {
+      p->fail(CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO));
+    } else {
+      try {
+        p->stub->set_forward(target, status == GIOP::LOCATION_FORWARD_PERM);
+        p->end = End::RESEND;
+        if (p->observer) {
+          p->server_forward = true;
+          p->forward_ior = target;
+        }
+      } catch (const CORBA::SystemException &bad) {
+        // A forward to a reference that cannot be used (INV_OBJREF).
+        p->fail(bad);
+      }
+    }
+    return in_step;
+  }
+
   // Decodes the reply of `p` from the channel and sets its end. False when
   // the channel is out of step with the server afterwards.
   bool decode(Pending *p, GIOP_Channel &ch, bool over_tls) {
@@ -530,33 +590,7 @@ class Async_Loop final : public Event_Loop {
         p->end = End::REPLY;
         return true;
       }
-      case GIOP::USER_EXCEPTION: {
-        CORBA::String_var id;
-        if (!(in >> id.out())) {
-          fail_cdr(p, in, COMPLETED_YES);
-          return false;
-        }
-        const Exception_Data *row = find_exception(id.in(), p->op.exceptions, p->op.exception_count);
-        if (row == nullptr || row->alloc == nullptr) {
-          p->fail(CORBA::UNKNOWN(CORBA::OMGVMCID | 1, COMPLETED_YES));
-          return ch.end_reply();
-        }
-        std::unique_ptr<CORBA::Exception> ex(row->alloc());
-        if (!ex) {
-          p->fail(CORBA::NO_MEMORY(0, COMPLETED_YES));
-          return ch.end_reply();
-        }
-        try {
-          ex->_tao_decode(in);
-        } catch (CORBA::SystemException &failure) {
-          failure.completed(COMPLETED_YES);
-          p->fail(failure);
-          return false;
-        }
-        p->error = std::move(ex);
-        p->end = End::EXCEPTION;
-        return ch.end_reply();
-      }
+      case GIOP::USER_EXCEPTION: return decode_user_exception(p, ch, in);
       case GIOP::SYSTEM_EXCEPTION: {
         CORBA::String_var id;
         if (!(in >> id.out())) {
@@ -577,34 +611,7 @@ class Async_Loop final : public Event_Loop {
         return ch.end_reply();
       }
       case GIOP::LOCATION_FORWARD:
-      case GIOP::LOCATION_FORWARD_PERM: {
-        IOP::IOR target;
-        if (!(in >> target)) {
-          fail_cdr(p, in, COMPLETED_NO);
-          return false;
-        }
-        const bool in_step = ch.end_reply();
-        // No downgrade: a forward received over TLS to a target without TLS
-        // is refused and not kept, unless -ORBSSLAllowPlain.
-        if (over_tls && !orb_core_params(core_).ssl_allow_plain && !TAO_offers_tls(target)) {
-          p->fail(CORBA::NO_PERMISSION(Minor::TLS_FORWARD_PLAIN_REFUSED, COMPLETED_NO));
-        } else if (!p->retry.forwarded()) {
-          p->fail(CORBA::TRANSIENT(Minor::TOO_MANY_FORWARDS, COMPLETED_NO));
-        } else {
-          try {
-            p->stub->set_forward(target, status == GIOP::LOCATION_FORWARD_PERM);
-            p->end = End::RESEND;
-            if (p->observer) {
-              p->server_forward = true;
-              p->forward_ior = target;
-            }
-          } catch (const CORBA::SystemException &bad) {
-            // A forward to a reference that cannot be used (INV_OBJREF).
-            p->fail(bad);
-          }
-        }
-        return in_step;
-      }
+      case GIOP::LOCATION_FORWARD_PERM: return decode_forward(p, ch, in, over_tls, status);
       case GIOP::NEEDS_ADDRESSING_MODE:
         p->fail(CORBA::NO_IMPLEMENT(Minor::ADDRESSING_MODE_UNSUPPORTED, COMPLETED_NO));
         return ch.end_reply();
@@ -836,14 +843,11 @@ class Async_Loop final : public Event_Loop {
     throw Caller_Fault{std::unique_ptr<CORBA::Exception>(ex._tao_duplicate())};
   }
 
-  // False: try again (a forward dropped, a stale connection).
-  bool send(Pending *p, bool first) {
+  // OPEN for send(): a connection to the first reachable endpoint of the
+  // profiles in use. False: try again (a forward was dropped).
+  bool open_mux(Pending *p, bool first, Mux_Ptr &m,
+                std::shared_ptr<const TAO_IIOP_Profile> &profile) {
     const TAO_ORB_Parameters &params = orb_core_params(core_);
-    const bool expired_now = p->has_deadline && now() >= p->deadline;
-    if (expired_now) throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
-    if (orb_core_is_destroyed(core_))
-      throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
-
     // OPEN: the first reachable endpoint of the profiles in use, over TLS
     // where offered and configured (never downgraded).
     const bool fresh = p->retry.take_fresh_only();
@@ -855,8 +859,6 @@ class Async_Loop final : public Event_Loop {
     CORBA::ULong failure = Minor::CONNECT_FAILED;
     CORBA::ULong refusal = 0;
     bool attempted = false;
-    Mux_Ptr m;
-    std::shared_ptr<const TAO_IIOP_Profile> profile;
     for (const auto &pr : *profiles) {
       bool use_tls = false;
       if (tls && pr->has_ssl) {
@@ -902,6 +904,79 @@ class Async_Loop final : public Event_Loop {
       throw CORBA::TRANSIENT(failure, COMPLETED_NO);
     }
 
+    return true;
+  }
+
+  // The interceptors' start of an attempt, under the send lock (which
+  // keeps the request id). False: send to the interceptors' target; raises
+  // what they raised.
+  bool observed_start(Pending *p, GIOP_Channel &ch, bool tls, bool first,
+                      GIOP_Channel::Request &r, std::unique_lock<std::mutex> &sending) {
+    // The start, with the id the request is about to get (the send lock
+    // keeps it). What an interceptor's start decides is its own ending.
+    p->over_tls = tls;
+    const Interception i = p->observer->start(ch);
+    if (i.kind != Interception::proceed) {
+      sending.unlock();
+      p->end = End::NONE;
+      follow(p, i);
+      if (p->end == End::RESEND) {
+        p->end = End::NONE;
+        return false;  // to the interceptors' target
+      }
+      std::unique_ptr<CORBA::Exception> raised(std::move(p->error));
+      p->end = End::NONE;
+      const auto *sys = dynamic_cast<const CORBA::SystemException *>(raised.get());
+      const CORBA::UNKNOWN unknown(0, COMPLETED_NO);
+      if (first) caller_fault(sys ? *sys : unknown);
+      if (sys) sys->_raise();
+      throw unknown;
+    }
+    p->attempt_open = true;
+    r.contexts = p->observer->request_contexts();
+    return true;
+  }
+
+  // send()'s end when the request did not leave whole: the channel is
+  // killed if out of step, and the call raises (or retries: false).
+  bool send_failed(Pending *p, const Mux_Ptr &m, GIOP_Channel &ch, CORBA::ULong id,
+                   GIOP_Channel::Send_Status sent, bool partly, bool reused, bool first) {
+    // A request that did not leave whole leaves the channel out of step.
+    if (partly || sent != GIOP_Channel::Send_Status::TOO_LARGE) kill(m);
+    if (ch.reply_table().take(id) == nullptr) return true;  // the channel's failure ended it
+    switch (sent) {
+      case GIOP_Channel::Send_Status::OK: break;
+      case GIOP_Channel::Send_Status::TOO_LARGE: {
+        const CORBA::MARSHAL big(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
+        if (first) caller_fault(big);
+        throw big;
+      }
+      case GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT:
+        throw CORBA::COMM_FAILURE(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
+      case GIOP_Channel::Send_Status::TIMED_OUT:
+        throw CORBA::TIMEOUT(Minor::REPLY_TIMEOUT, COMPLETED_NO);
+      case GIOP_Channel::Send_Status::NOT_SENT:
+        if (p->retry.send_failed(reused)) return false;
+        throw CORBA::TRANSIENT(Minor::SEND_FAILED, COMPLETED_NO);
+      case GIOP_Channel::Send_Status::BROKEN:
+        if (p->retry.send_failed(reused)) return false;
+        throw CORBA::COMM_FAILURE(Minor::SEND_FAILED, COMPLETED_NO);
+    }
+    return true;
+  }
+
+  // False: try again (a forward dropped, a stale connection).
+  bool send(Pending *p, bool first) {
+    const TAO_ORB_Parameters &params = orb_core_params(core_);
+    const bool expired_now = p->has_deadline && now() >= p->deadline;
+    if (expired_now) throw CORBA::TIMEOUT(Minor::CONNECT_CALL_TIMEOUT, COMPLETED_NO);
+    if (orb_core_is_destroyed(core_))
+      throw CORBA::BAD_INV_ORDER(Minor::OMG_ORB_HAS_SHUTDOWN, COMPLETED_NO);
+
+    Mux_Ptr m;
+    std::shared_ptr<const TAO_IIOP_Profile> profile;
+    if (!open_mux(p, first, m, profile)) return false;
+
     // REQUEST: bound under its id before it leaves, so that its reply
     // finds it whoever reads it.
     GIOP_Channel::Request r;
@@ -922,30 +997,7 @@ class Async_Loop final : public Event_Loop {
       sending.unlock();
       return false;  // failed since it was chosen: another one
     }
-    if (p->observer) {
-      // The start, with the id the request is about to get (the send lock
-      // keeps it). What an interceptor's start decides is its own ending.
-      p->over_tls = m->tls;
-      const Interception i = p->observer->start(ch);
-      if (i.kind != Interception::proceed) {
-        sending.unlock();
-        p->end = End::NONE;
-        follow(p, i);
-        if (p->end == End::RESEND) {
-          p->end = End::NONE;
-          return false;  // to the interceptors' target
-        }
-        std::unique_ptr<CORBA::Exception> raised(std::move(p->error));
-        p->end = End::NONE;
-        const auto *sys = dynamic_cast<const CORBA::SystemException *>(raised.get());
-        const CORBA::UNKNOWN unknown(0, COMPLETED_NO);
-        if (first) caller_fault(sys ? *sys : unknown);
-        if (sys) sys->_raise();
-        throw unknown;
-      }
-      p->attempt_open = true;
-      r.contexts = p->observer->request_contexts();
-    }
+    if (p->observer && !observed_start(p, ch, m->tls, first, r, sending)) return false;
     bool written = ch.begin_request(r, params.max_message_size, deadline);
     const CORBA::ULong id = ch.request_id();
     {
@@ -990,28 +1042,7 @@ class Async_Loop final : public Event_Loop {
         throw CORBA::TIMEOUT(Minor::REPLY_TIMEOUT, COMPLETED_MAYBE);
       return true;
     }
-    // A request that did not leave whole leaves the channel out of step.
-    if (partly || sent != GIOP_Channel::Send_Status::TOO_LARGE) kill(m);
-    if (ch.reply_table().take(id) == nullptr) return true;  // the channel's failure ended it
-    switch (sent) {
-      case GIOP_Channel::Send_Status::OK: break;
-      case GIOP_Channel::Send_Status::TOO_LARGE: {
-        const CORBA::MARSHAL big(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
-        if (first) caller_fault(big);
-        throw big;
-      }
-      case GIOP_Channel::Send_Status::TOO_LARGE_PARTLY_SENT:
-        throw CORBA::COMM_FAILURE(Minor::MESSAGE_TOO_LARGE, COMPLETED_NO);
-      case GIOP_Channel::Send_Status::TIMED_OUT:
-        throw CORBA::TIMEOUT(Minor::REPLY_TIMEOUT, COMPLETED_NO);
-      case GIOP_Channel::Send_Status::NOT_SENT:
-        if (p->retry.send_failed(reused)) return false;
-        throw CORBA::TRANSIENT(Minor::SEND_FAILED, COMPLETED_NO);
-      case GIOP_Channel::Send_Status::BROKEN:
-        if (p->retry.send_failed(reused)) return false;
-        throw CORBA::COMM_FAILURE(Minor::SEND_FAILED, COMPLETED_NO);
-    }
-    return true;
+    return send_failed(p, m, ch, id, sent, partly, reused, first);
   }
 
   // A channel out of step: the calls on it end with COMM_FAILURE.
