@@ -43,6 +43,17 @@ class SM_ORB_EXPORT Argument {
   virtual Direction direction() const = 0;
 };
 
+// Whether the request body carries it (in, inout), and the reply body (out,
+// inout; the result is read on its own).
+inline bool sends_argument(const Argument *a) {
+  const Argument::Direction d = a->direction();
+  return d == Argument::DIR_IN || d == Argument::DIR_INOUT;
+}
+inline bool receives_argument(const Argument *a) {
+  const Argument::Direction d = a->direction();
+  return d == Argument::DIR_OUT || d == Argument::DIR_INOUT;
+}
+
 class SM_ORB_EXPORT InArgument : public Argument {
  public:
   Direction direction() const override { return DIR_IN; }

@@ -148,23 +148,6 @@ struct Pending final : Reply_Dispatcher {
   IOP::IOR forward_ior;
 };
 
-bool sends_argument(const Argument *a) {
-  const Argument::Direction d = a->direction();
-  return d == Argument::DIR_IN || d == Argument::DIR_INOUT;
-}
-
-bool receives_argument(const Argument *a) {
-  const Argument::Direction d = a->direction();
-  return d == Argument::DIR_OUT || d == Argument::DIR_INOUT;
-}
-
-const Exception_Data *find_exception(const char *id, const Exception_Data *table,
-                                     unsigned long count) {
-  for (unsigned long i = 0; table != nullptr && i < count; ++i)
-    if (table[i].id != nullptr && std::strcmp(table[i].id, id) == 0) return &table[i];
-  return nullptr;
-}
-
 Clock::duration to_duration(const ACE_Time_Value &t) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(t.sec()) +
                                                      std::chrono::microseconds(t.usec()));

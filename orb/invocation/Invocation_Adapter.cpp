@@ -127,23 +127,6 @@ bool call_expired(const Call &c) {
 
 enum class Outcome { DONE, RETRY, FORWARDED };
 
-bool sends_argument(const Argument *a) {
-  const Argument::Direction d = a->direction();
-  return d == Argument::DIR_IN || d == Argument::DIR_INOUT;
-}
-
-bool receives_argument(const Argument *a) {
-  const Argument::Direction d = a->direction();
-  return d == Argument::DIR_OUT || d == Argument::DIR_INOUT;
-}
-
-const Exception_Data *find_exception(const char *id, const Exception_Data *table,
-                                     unsigned long count) {
-  for (unsigned long i = 0; table != nullptr && i < count; ++i)
-    if (table[i].id != nullptr && std::strcmp(table[i].id, id) == 0) return &table[i];
-  return nullptr;
-}
-
 // ---- OPEN ---------------------------------------------------------------
 
 // How a profile may be reached under the ORB's TLS settings.
