@@ -12,6 +12,7 @@
 #include "sm_stub/sm_stub.h"
 #include "sm_stub/ami/AMI_AccessManagerHandler.h"
 #include "sm_stub/ami/AMI_ProductUserGroupManagerHandler.h"
+#include "sm_stub/ami/AMI_ProductUserManagerHandler.h"
 #include "sm_stub/ami/AMI_StaticTypeManagerHandler.h"
 #include "sm_stub/ami/AMI_StaticTypeViewManagerHandler.h"
 
