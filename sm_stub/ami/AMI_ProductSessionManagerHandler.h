@@ -2,17 +2,20 @@
 // tao_idl -GC gives it: the reference Norvsm::AMI_ProductSessionManagerHandler (what
 // sendc_<op> takes) and the servant base POA_Norvsm::AMI_ProductSessionManagerHandler (what a
 // client derives its handler from). One method per operation receives the
-// result and the out values, one <op>_excep the exception holder.
+// result and the out values, one <op>_excep the exception holder; logout
+// and logout_excep come from SessionCommon's handler, as the operation
+// comes from SessionCommon.
 #ifndef SM_STUB_AMI_AMI_PRODUCTSESSIONMANAGERHANDLER_H
 #define SM_STUB_AMI_AMI_PRODUCTSESSIONMANAGERHANDLER_H
 
 #include "orb/messaging/Reply_Handler_T.h"
+#include "siblings/SMCommon_stub/ami/AMI_SessionCommonHandler.h"
 #include "sm_stub/interfaces/ProductSessionManager.h"
 
 namespace Norvsm {
 
-class SM_AMI_EXPORT AMI_ProductSessionManagerHandler : public virtual Messaging::ReplyHandler {
-  SM_AMI_HANDLER_MEMBERS(AMI_ProductSessionManagerHandler)
+class SM_AMI_EXPORT AMI_ProductSessionManagerHandler : public virtual AMI_SessionCommonHandler {
+  SM_AMI_DERIVED_HANDLER_MEMBERS(AMI_ProductSessionManagerHandler, AMI_SessionCommonHandler)
 
   // Each calls the servant active for this reference (OBJECT_NOT_EXIST if
   // there is none).
@@ -68,7 +71,8 @@ SM_LOCAL_OBJREF_TRAITS_DEFINE(Norvsm::AMI_ProductSessionManagerHandler)
 
 namespace POA_Norvsm {
 
-class SM_AMI_EXPORT AMI_ProductSessionManagerHandler : public virtual POA_Messaging::ReplyHandler {
+class SM_AMI_EXPORT AMI_ProductSessionManagerHandler
+    : public virtual POA_Norvsm::AMI_SessionCommonHandler {
   SM_AMI_SERVANT_MEMBERS(Norvsm, AMI_ProductSessionManagerHandler)
 
   virtual void login(const Norvsm::SecurityToken &ami_return_val) = 0;

@@ -1,8 +1,9 @@
-// Asynchronous calls of ProductSessionManager against the omniORB reference
-// server: every operation through sendc_ and through its future, each
-// answer checked as the synchronous interop table checks it, and every
-// declared user exception with its members, through the handler's
-// <op>_excep and through the future.
+// Asynchronous calls of ProductSessionManager, and of the logout it inherits
+// from SessionCommon, against the omniORB reference server: every operation
+// through sendc_ and through its future, each answer checked as the
+// synchronous interop table checks it, and every declared user exception
+// with its members, through the handler's <op>_excep and through the
+// future; the session manager's handler as a SessionCommon handler.
 #include "ami_fixture.h"
 
 #include <algorithm>
@@ -150,6 +151,8 @@ class Session_Handler : public POA_Norvsm::AMI_ProductSessionManagerHandler {
  public:
   explicit Session_Handler(Ends &e) : ends_(e) {}
 
+  void logout() override { ends_.end("logout", Answers::none()); }  // SessionCommon's
+  SM_EXCEP(logout)
   void login(const SecurityToken &r) override { ends_.end("login", Answers::login(r)); }
   SM_EXCEP(login)
   void loginByClientType(const SecurityToken &r) override {
@@ -262,6 +265,10 @@ typedef ProductSessionManager M;
 
 const std::vector<Session_Case> &cases() {
   static const std::vector<Session_Case> t = {
+      {"logout",  // inherited from SessionCommon, with its handler's pair
+       [](const Form &f, const Values &, const Ask &k) {
+         return f(&M::sendc_logout, &M::logout_async, Answers::none, token_for(k));
+       }},
       {"login",
        [](const Form &f, const Values &v, const Ask &k) {
          return f(&M::sendc_login, &M::login_async, Answers::login, user_for(v, 1, k),
@@ -444,6 +451,48 @@ TEST_F(Session_Test, EveryDeclaredExceptionReachesExcepAndTheFutureWithItsMember
   }
   for (auto &e : expected) std::sort(e.second.begin(), e.second.end());
   EXPECT_EQ(ends_after(sent), expected);
+}
+
+// A SessionCommon handler of its own, for logout alone.
+class Logout_Handler : public POA_Norvsm::AMI_SessionCommonHandler {
+ public:
+  explicit Logout_Handler(Ends &e) : ends_(e) {}
+  void logout() override { ends_.end("logout", ""); }
+  void logout_excep(Messaging::ExceptionHolder *h) override { ends_.end("logout", raised(h)); }
+
+ private:
+  Ends &ends_;
+};
+
+TEST_F(Session_Test, TheSessionManagersHandlerIsASessionCommonHandler) {
+  // Narrowed and asked by id as either interface's handler...
+  AMI_ProductSessionManagerHandler_ptr h = handler();
+  EXPECT_TRUE(h->_is_a("IDL:Norvsm/AMI_ProductSessionManagerHandler:1.0"));
+  EXPECT_TRUE(h->_is_a("IDL:Norvsm/AMI_SessionCommonHandler:1.0"));
+  EXPECT_TRUE(h->_is_a("IDL:omg.org/Messaging/ReplyHandler:1.0"));
+  EXPECT_FALSE(h->_is_a("IDL:Norvsm/AMI_AccessManagerHandler:1.0"));
+  AMI_SessionCommonHandler_var common = AMI_SessionCommonHandler::_narrow(h);
+  ASSERT_FALSE(CORBA::is_nil(common.in()));
+  AMI_ProductSessionManagerHandler_var back = AMI_ProductSessionManagerHandler::_narrow(common.in());
+  EXPECT_EQ(back.in(), h);
+
+  // ...so logout's end reaches the session manager's servant through either
+  // reference, and a servant of SessionCommon's handler alone gets it too.
+  Ends own;
+  Logout_Handler logout_only(own);
+  AMI_SessionCommonHandler_var only = logout_only._this();
+  const SecurityToken refused = token_for(Ask{0, "SM_INVALID_TOKEN"});
+  session()->sendc_logout(common.in(), valid());
+  session()->sendc_logout(h, refused);
+  session()->sendc_logout(only.in(), valid());
+  session()->sendc_logout(only.in(), refused);
+  while (own.count() < 2) orb_->perform_work();
+  EXPECT_EQ(ends_after(2), (std::map<std::string, std::vector<std::string>>{
+                               {"logout", {"", "raised SM_INVALID_TOKEN"}}}));
+  std::map<std::string, std::vector<std::string>> got = own.by_operation();
+  std::sort(got["logout"].begin(), got["logout"].end());
+  EXPECT_EQ(got["logout"], (std::vector<std::string>{"", "raised SM_INVALID_TOKEN"}));
+  deactivate(&logout_only);
 }
 
 }  // namespace
