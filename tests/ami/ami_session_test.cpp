@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <initializer_list>
 #include <stdexcept>
 #include <tuple>
 #include <type_traits>
@@ -62,14 +61,6 @@ std::string judged(const char *op, const std::function<void()> &raise) {
 
 // ---- what each answer must hold, for the handler and the future alike:
 // the synchronous table's checks, "" when all hold
-
-// The differences found, joined; empty when there are none.
-std::string all(std::initializer_list<std::string> differences) {
-  std::string joined;
-  for (const std::string &d : differences)
-    if (!d.empty()) joined += (joined.empty() ? "" : "; ") + d;
-  return joined;
-}
 
 template <class T>
 std::string result(const char *op, const T &r) {
