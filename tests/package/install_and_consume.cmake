@@ -86,6 +86,27 @@ function(check_installed_tree prefix)
       message(FATAL_ERROR "lib${lib}.so.0 exports ${n} internal symbols, such as:\n${first}")
     endif()
   endforeach()
+  # The asynchronous forms, their handlers and the POA are libsm_stub_ami's
+  # alone (the sibling's sendc_logout too): a client that makes no
+  # asynchronous call links none of them.
+  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb sm_stub_ami)
+    file(GLOB found ${prefix}/*/lib${lib}.so.0)
+    execute_process(COMMAND ${NM} -D -C --defined-only ${found} RESULT_VARIABLE rc
+                    OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
+    if(rc OR NOT symbols)
+      message(FATAL_ERROR "${NM} -D ${found} failed: ${rc} ${err}")
+    endif()
+    string(REGEX MATCHALL "[^\n]*(::sendc_|_async\\(|AMI_[A-Za-z]*Handler|POA_)[^\n]*" ami "${symbols}")
+    if(lib STREQUAL "sm_stub_ami")
+      if(NOT symbols MATCHES "Norvsm::SessionCommon::sendc_logout" OR
+         NOT symbols MATCHES "Norvsm::ProductSessionManager::login_async")
+        message(FATAL_ERROR "lib${lib}.so.0 lacks the session managers' asynchronous forms")
+      endif()
+    elseif(ami)
+      list(GET ami 0 first)
+      message(FATAL_ERROR "lib${lib}.so.0 defines asynchronous calls, such as:\n${first}")
+    endif()
+  endforeach()
   file(GLOB_RECURSE headers RELATIVE ${prefix}/include/sm_stub ${prefix}/include/sm_stub/*)
   if(NOT "sm_stub/sm_stub.h" IN_LIST headers)
     message(FATAL_ERROR "sm_stub/sm_stub.h is not installed under ${prefix}/include/sm_stub")
