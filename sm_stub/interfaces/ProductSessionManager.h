@@ -52,7 +52,7 @@ class SM_STUB_EXPORT ProductSessionManager : public virtual SessionCommon {
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/ProductSessionManager:1.0";
 
-  // logout is SessionCommon's, inherited unchanged.
+  // logout is SessionCommon's, inherited unchanged, with sendc_logout and logout_async.
 
   // Raises SM_LOGIN_FAILURE.
   virtual SecurityToken *login(const UserName &user, const PasswordString &password,
