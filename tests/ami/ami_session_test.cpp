@@ -30,10 +30,11 @@ const Operation_Case &session_op(const std::string &name) {
 
 Values values_of(const char *op) { return Values(I, session_op(op).operation); }
 
+// A future of several values holds them as a tuple.
 template <class T>
-struct sm_tuple : std::false_type {};
+struct is_tuple : std::false_type {};
 template <class... T>
-struct sm_tuple<std::tuple<T...>> : std::true_type {};
+struct is_tuple<std::tuple<T...>> : std::true_type {};
 
 // How a call that raised ended: "raised NAME" for one of the operation's
 // declared exceptions with the expected members, else what differed.
@@ -122,7 +123,7 @@ std::string ended(const char *op, TAO::Future<T> f, Check check) {
     if constexpr (std::is_void<T>::value) {
       f.get();
       return check();
-    } else if constexpr (sm_tuple<T>::value) {
+    } else if constexpr (is_tuple<T>::value) {
       return std::apply(check, f.get());
     } else {
       return check(f.get());
