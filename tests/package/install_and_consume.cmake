@@ -70,8 +70,11 @@ function(check_installed_tree prefix)
   # Only the public API is exported (symbols are hidden by default): none of
   # the runtime's own classes (GIOP, transport, connection cache, ORB table,
   # clock, network seam)
-  # may be among a library's dynamic symbols.
-  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb)
+  # may be among a library's dynamic symbols. The asynchronous forms, their
+  # handlers and the POA are libsm_stub_ami's alone (the sibling's
+  # sendc_logout too): a client that makes no asynchronous call links none
+  # of them.
+  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb sm_stub_ami)
     file(GLOB found ${prefix}/*/lib${lib}.so.0)
     execute_process(COMMAND ${NM} -D -C --defined-only ${found} RESULT_VARIABLE rc
                     OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
@@ -84,17 +87,6 @@ function(check_installed_tree prefix)
       list(LENGTH internal n)
       list(GET internal 0 first)
       message(FATAL_ERROR "lib${lib}.so.0 exports ${n} internal symbols, such as:\n${first}")
-    endif()
-  endforeach()
-  # The asynchronous forms, their handlers and the POA are libsm_stub_ami's
-  # alone (the sibling's sendc_logout too): a client that makes no
-  # asynchronous call links none of them.
-  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb sm_stub_ami)
-    file(GLOB found ${prefix}/*/lib${lib}.so.0)
-    execute_process(COMMAND ${NM} -D -C --defined-only ${found} RESULT_VARIABLE rc
-                    OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
-    if(rc OR NOT symbols)
-      message(FATAL_ERROR "${NM} -D ${found} failed: ${rc} ${err}")
     endif()
     string(REGEX MATCHALL "[^\n]*(::sendc_|_async\\(|AMI_[A-Za-z]*Handler|POA_)[^\n]*" ami "${symbols}")
     if(lib STREQUAL "sm_stub_ami")
