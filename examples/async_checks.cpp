@@ -5,6 +5,7 @@
 //                     <this client's address> <object OID>...
 #include <sm_stub/ami/sm_stub_ami.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -14,17 +15,6 @@
 #include <vector>
 
 namespace {
-// The first line of the file.
-Norvsm::PasswordString read_password(const char *path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  Norvsm::PasswordString password;
-  password.length(static_cast<CORBA::ULong>(line.size()));
-  for (CORBA::ULong i = 0; i < password.length(); ++i) password[i] = static_cast<CORBA::Octet>(line[i]);
-  return password;
-}
-
 // The four access kinds (view, modify, delete, configure) on one object.
 Norvsm::AccessInfoSeq every_access_on(const char *oid) {
   Norvsm::AccessInfoSeq asked(4);
@@ -60,10 +50,16 @@ int main(int argc, char *argv[]) {
       name.resize(n);
       Norvsm::UserName user;
       user.name = name.c_str();
+      std::ifstream file(argv[4]);  // the password: the file's first line
+      std::string line;
+      std::getline(file, line);
+      Norvsm::PasswordString password(static_cast<CORBA::ULong>(line.size()));
+      password.length(password.maximum());
+      std::copy(line.begin(), line.end(), password.get_buffer());
+
       // The login goes out at once; get() drives the ORB until its answer
       // (or its exception) is in.
-      TAO::Future<Norvsm::SecurityToken> login =
-          sessions->login_async(user, read_password(argv[4]), argv[5]);
+      TAO::Future<Norvsm::SecurityToken> login = sessions->login_async(user, password, argv[5]);
       const Norvsm::SecurityToken token = login.get();
 
       std::vector<TAO::Future<Norvsm::CheckingResults>> checks;
