@@ -12,6 +12,7 @@
 #include "siblings/SMCommon_stub/ami/AMI_SessionCommonHandler.h"
 #include "sm_stub/sm_stub.h"
 #include "sm_stub/ami/AMI_AccessManagerHandler.h"
+#include "sm_stub/ami/AMI_ProductDomainManagerHandler.h"
 #include "sm_stub/ami/AMI_ProductSessionManagerHandler.h"
 #include "sm_stub/ami/AMI_ProductUserGroupManagerHandler.h"
 #include "sm_stub/ami/AMI_ProductUserManagerHandler.h"
