@@ -32,6 +32,9 @@ class TCP_Transport : public Byte_Transport {
  private:
   std::atomic<ACE_HANDLE> handle_;
   int recv_error_ = 0;  // the errno the last failed receive gave
+  // Bytes went out since the last receive began: a hint only (a
+  // multiplexed channel's sender sets it while its reader reads).
+  std::atomic<bool> request_out_{false};
 };
 
 class TCP_Connector : public Byte_Connector {
