@@ -204,6 +204,7 @@ class Async_Loop final : public Event_Loop {
     if (own == ACE_INVALID_HANDLE) return;
     while (outstanding_.load(std::memory_order_acquire) != 0 && !channel.input_buffered()) {
       const Round r = round(deadline, own, false);
+      if (r == Round::EXTRA) channel.transport().readable_seen();
       if (r != Round::WORKED && r != Round::IDLE) return;
     }
   }
@@ -262,12 +263,17 @@ class Async_Loop final : public Event_Loop {
     }
   }
 
+  // Followers learn of an end through the condition variable; only a
+  // leader blocked in poll() needs the descriptor. One that takes the lead
+  // later looks at what it waits for under the lock first, after this end.
   void wake() {
+    bool polling;
     {
       std::lock_guard<std::mutex> g(lock_);
       cv_.notify_all();
+      polling = leader_;
     }
-    signal();
+    if (polling) signal();
   }
 
   void shutdown() override {
@@ -420,6 +426,7 @@ class Async_Loop final : public Event_Loop {
       const size_t i = (next_ + k) % count;
       if (fds[first_mux + i].revents == 0) continue;
       next_ = i + 1;
+      muxes[i]->channel->transport().readable_seen();
       return read_one(muxes[i], ended);
     }
     return Round::IDLE;

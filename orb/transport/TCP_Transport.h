@@ -28,6 +28,7 @@ class TCP_Transport : public Byte_Transport {
   void close() override;
   bool is_open() const override;
   ACE_HANDLE handle() const override { return handle_.load(std::memory_order_relaxed); }
+  void readable_seen() override { request_out_.store(false, std::memory_order_relaxed); }
 
  private:
   std::atomic<ACE_HANDLE> handle_;
