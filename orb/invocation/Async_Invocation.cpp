@@ -375,13 +375,15 @@ class Async_Loop final : public Event_Loop {
         cv_.wait_until(g, until);
     }
     leader_ = true;
-    std::vector<Mux_Ptr> muxes = muxes_;
+    std::vector<Mux_Ptr> &muxes = leading_muxes_;
+    muxes = muxes_;
     Clock::time_point until = timers_.empty() ? Clock::time_point::max() : timers_.begin()->first;
     if (deadline != nullptr && *deadline < until) until = *deadline;
     g.unlock();
 
     Pending *ended = nullptr;
     const Round r = lead(muxes, until, extra, ended);
+    muxes.clear();  // no channel kept alive by it; the room stays
 
     g.lock();
     leader_ = false;
@@ -402,8 +404,8 @@ class Async_Loop final : public Event_Loop {
     for (const Mux_Ptr &m : muxes)
       if (!m->dead.load() && m->channel->input_buffered()) return read_one(m, ended);
 
-    std::vector<pollfd> fds;
-    fds.reserve(muxes.size() + 2);
+    std::vector<pollfd> &fds = leading_fds_;
+    fds.clear();
     fds.push_back(pollfd{wake_fd_, POLLIN, 0});
     if (extra != ACE_INVALID_HANDLE) fds.push_back(pollfd{extra, POLLIN, 0});
     const size_t first_mux = fds.size();
@@ -1049,6 +1051,10 @@ class Async_Loop final : public Event_Loop {
   bool shut_down_ = false;
   std::vector<Mux_Ptr> muxes_;
   size_t next_ = 0;  // the leader's alone
+  // The leader's copy of the channels and its poll set, kept between
+  // rounds so that a round allocates nothing.
+  std::vector<Mux_Ptr> leading_muxes_;
+  std::vector<pollfd> leading_fds_;
   std::multimap<Clock::time_point, Pending *> timers_;
   std::deque<Pending *> ready_;
   std::atomic<size_t> outstanding_{0};
