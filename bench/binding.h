@@ -11,6 +11,7 @@
 
 #include <omniORB4/sslContext.h>
 #else
+#include <sm_stub/ami/sm_stub_ami.h>
 #include <sm_stub/sm_stub.h>
 #endif
 
@@ -60,6 +61,12 @@ inline CORBA::ORB_ptr intercepted_orb(const char *, CORBA::ORB_ptr shared) {
   return CORBA::ORB::_duplicate(shared);
 }
 inline void trace_invocations(const std::string &) {}
+
+// The asynchronous small call's counterpart: omniORB's stubs are built
+// without AMI, so it makes the same call synchronously.
+inline CORBA::Short enable_filter_async(Norvsm::AccessManager_ptr a, const Norvsm::SecurityToken &t) {
+  return a->enableStaticFilter(t);
+}
 #else
 inline const char binding_name[] = "ours";
 
@@ -69,7 +76,7 @@ inline void prepare_tls(const std::string &) {}
 // The library opens one connection per calling thread by itself. With
 // `tls_ca`, TLS trusts that CA (and checks the host, as by default).
 // SM_BENCH_ORB_OPTIONS adds -ORB options, separated by spaces (bench/run
-// --ours-options), to compare settings such as -ORBSpinWait 0.
+// --ours-options), to compare settings such as -ORBSpinWait 50.
 inline CORBA::ORB_ptr init_orb(const char *program, int, const std::string &tls_ca) {
   std::vector<std::string> args = {program, "-ORBMaxMessageSize", max_message_size};
   if (!tls_ca.empty()) {
@@ -85,6 +92,12 @@ inline CORBA::ORB_ptr init_orb(const char *program, int, const std::string &tls_
   argv.push_back(nullptr);
   int argc = static_cast<int>(args.size());
   return CORBA::ORB_init(argc, argv.data());
+}
+
+// One asynchronous call and its wait: the future form, its get() driving
+// the ORB until the reply is read.
+inline CORBA::Short enable_filter_async(Norvsm::AccessManager_ptr a, const Norvsm::SecurityToken &t) {
+  return a->enableStaticFilter_async(t).get();
 }
 
 // A client request interceptor that does nothing at every point.

@@ -77,6 +77,7 @@ Byte_Transport::IO_Status TCP_Transport::send(const Byte_Span *spans, size_t n,
       ++count;
     }
     if (count == 0) break;
+    request_out_.store(true, std::memory_order_relaxed);
     ssize_t r;
     if (count == 1) {
       // A small request is one span: send() spares the kernel the message
@@ -120,6 +121,14 @@ Byte_Transport::IO_Status TCP_Transport::recv_some(char *buf, size_t n,
   // comes or the budget is spent.
   Spin_Wait::Turn spin(spin_wait());
   bool try_first = spin.due();
+  // With a deadline the socket is read without blocking. Right after a
+  // request its answer is not in yet: wait for it first, rather than ask
+  // once for nothing (a poll and a receive, not two receives and a poll).
+  // Past the deadline the loop still takes what came.
+  if (request_out_.load(std::memory_order_relaxed)) {
+    request_out_.store(false, std::memory_order_relaxed);
+    if (deadline != nullptr && !try_first) wait_ready(h, POLLIN, deadline);
+  }
   for (;;) {
     const ssize_t r = ::recv(h, buf, n, try_first || spin.active() ? MSG_DONTWAIT : flags);
     try_first = false;
