@@ -36,6 +36,7 @@
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
 #include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
@@ -409,6 +410,7 @@ class Async_Loop final : public Event_Loop {
           until - now() + std::chrono::microseconds(999));
       timeout = left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
     }
+    if (timeout != 0) Trace::before_wait();
     const int n = ::poll(fds.data(), fds.size(), timeout);
     if (n <= 0) return Round::IDLE;
     if (fds[0].revents != 0) drain_wake();

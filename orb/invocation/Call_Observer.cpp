@@ -128,7 +128,10 @@ Interception Call_Observer::exception(const CORBA::Exception &e) {
         .field("minor", s ? s->minor() : 0u)
         .field("completed", s && s->completed() == CORBA::COMPLETED_MAYBE ? "maybe" : "no");
   }
-  if (Trace::enabled(Trace::invocation)) trace_end("exception", &e);
+  if (Trace::enabled(Trace::invocation)) {
+    trace_end("exception", &e);
+    Trace::flush();  // an exception's lines are never left waiting
+  }
   user_exception_ = dynamic_cast<const CORBA::UserException *>(&e) != nullptr;
   if (!in_attempt_) return {};  // it failed before its start: no interceptor began
   request_->reply_service_contexts(to_interceptor_form(reply_contexts_));

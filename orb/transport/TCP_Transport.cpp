@@ -1,6 +1,7 @@
 #include "orb/transport/TCP_Transport.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/core/Trace.h"
 
 #include <ace/INET_Addr.h>
 
@@ -132,6 +133,7 @@ Byte_Transport::IO_Status TCP_Transport::recv_some(char *buf, size_t n,
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       if (spin.begin(deadline) && spin.more()) continue;
+      TAO::Trace::before_wait();
       if (deadline == nullptr) continue;  // now a blocking receive
       if (!wait_ready(h, POLLIN, deadline)) return IO_Status::TIMED_OUT;
       continue;
