@@ -103,7 +103,10 @@ struct Pending final : Reply_Dispatcher {
           std::unique_ptr<Async_Reply> r)
       : target(CORBA::Object::_duplicate(t)), stub(s), core(c), op(o), reply(std::move(r)),
         retry(orb_core_params(c).max_forwards) {}
-  ~Pending() override { CORBA::release(target); }
+  ~Pending() override {
+    observer.reset();  // it reads the target
+    CORBA::release(target);
+  }
 
   void add_ref() { refs.fetch_add(1, std::memory_order_relaxed); }
   void remove_ref() {
@@ -722,6 +725,13 @@ class Async_Loop final : public Event_Loop {
     }
     disarm(p);
     outstanding_.fetch_sub(1, std::memory_order_acq_rel);
+    // Counted before the handler or future sees the end.
+    if (p->observer) {
+      const CORBA::INTERNAL internal(0, COMPLETED_MAYBE);
+      p->observer->call_ended(p->end == End::REPLY ? nullptr
+                              : p->error            ? p->error.get()
+                                                    : &internal);
+    }
     try {
       if (p->end == End::REPLY)
         p->reply->reply();
@@ -1088,6 +1098,9 @@ void async_invoke(CORBA::Object_ptr target, const Async_Operation &op,
   try {
     loop_of(core)->start(p);
   } catch (Caller_Fault &fault) {
+    // Raised by sendc_ itself: a call that ended, as a synchronous one
+    // that raises before sending is.
+    if (p->observer) p->observer->call_ended(fault.ex.get());
     p->remove_ref();
     fault.ex->_raise();
   }
