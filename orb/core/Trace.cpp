@@ -131,6 +131,10 @@ void write_all(int fd, const char *p, std::size_t left) {
   }
 }
 
+// Set while this thread runs the sink (under the lock): what the sink
+// calls must not take the lock again.
+thread_local bool in_sink = false;
+
 // Under d.lock.
 void write_waiting(Destination &d) {
   if (d.waiting.empty()) return;
@@ -241,6 +245,7 @@ std::atomic<bool> lines_waiting{false};
 }
 
 void flush() {
+  if (in_sink) return;  // a sink's destination holds nothing back
   Destination &d = destination();
   std::lock_guard<std::mutex> g(d.lock);
   write_waiting(d);
@@ -325,11 +330,13 @@ void Record::deliver() {
   Destination &d = destination();
   std::lock_guard<std::mutex> g(d.lock);
   if (d.sink) {
+    in_sink = true;
     try {
       d.sink(Event{time_us_, thread_name().id, category_, name_, fields_});
     } catch (...) {
       // A sink's failure is not the call's.
     }
+    in_sink = false;
     return;
   }
   fields_ += '\n';

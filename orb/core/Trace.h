@@ -78,7 +78,8 @@ using Sink = std::function<void(const Event &)>;
 
 // Events go to the sink instead of the file; an empty one restores the
 // file. A sink runs on the thread that reports, under the trace's lock: it
-// must not report to the trace itself.
+// must not report to the trace itself, set a sink or a file (it may set
+// the categories and the format, and flush).
 SM_ORB_EXPORT void set_sink(Sink sink);
 
 namespace detail {
@@ -99,8 +100,9 @@ SM_ORB_EXPORT extern std::atomic<bool> lines_waiting;
 // signal (or ending in _exit or abort) loses the lines waiting: at most the
 // calls that ended with a reply since the last write, and their messages.
 SM_ORB_EXPORT void flush();
+inline bool holding_lines() { return detail::lines_waiting.load(std::memory_order_relaxed); }
 inline void before_wait() {
-  if (detail::lines_waiting.load(std::memory_order_relaxed)) flush();
+  if (holding_lines()) flush();
 }
 
 inline bool enabled(Category c) noexcept {

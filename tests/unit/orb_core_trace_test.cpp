@@ -173,6 +173,21 @@ TEST_F(Trace_Test, CategoriesChangeWhileRunning) {
   EXPECT_NE(lines[1].find("timeout expired"), std::string::npos);
 }
 
+TEST_F(Trace_Test, ASinkMayChangeTheCategoriesAndTheFormat) {
+  set_categories(all);
+  int seen = 0;
+  set_sink([&seen](const Event &) {
+    ++seen;
+    set_format(Format::json);
+    set_categories(0);
+    flush();
+  });
+  Record(invocation, "reply");
+  Record(invocation, "reply");  // off now
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(format(), Format::json);
+}
+
 TEST_F(Trace_Test, ASinkThatThrowsDoesNotReachTheReporter) {
   set_categories(all);
   set_sink([](const Event &) { throw std::runtime_error("sink down"); });
