@@ -120,7 +120,9 @@ Byte_Transport::IO_Status TCP_Transport::recv_some(char *buf, size_t n,
   // While spinning, the socket is asked without blocking until something
   // comes or the budget is spent.
   Spin_Wait::Turn spin(spin_wait());
-  bool try_first = spin.due();
+  // With trace lines waiting, a receive that would block writes them first
+  // (Trace::before_wait), so it must not block at once.
+  bool try_first = spin.due() || TAO::Trace::holding_lines();
   for (;;) {
     const ssize_t r = ::recv(h, buf, n, try_first || spin.active() ? MSG_DONTWAIT : flags);
     try_first = false;
