@@ -36,6 +36,7 @@
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
 #include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
@@ -102,7 +103,10 @@ struct Pending final : Reply_Dispatcher {
           std::unique_ptr<Async_Reply> r)
       : target(CORBA::Object::_duplicate(t)), stub(s), core(c), op(o), reply(std::move(r)),
         retry(orb_core_params(c).max_forwards) {}
-  ~Pending() override { CORBA::release(target); }
+  ~Pending() override {
+    observer.reset();  // it reads the target
+    CORBA::release(target);
+  }
 
   void add_ref() { refs.fetch_add(1, std::memory_order_relaxed); }
   void remove_ref() {
@@ -417,6 +421,7 @@ class Async_Loop final : public Event_Loop {
           until - now() + std::chrono::microseconds(999));
       timeout = left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
     }
+    if (timeout != 0) Trace::before_wait();
     const int n = ::poll(fds.data(), fds.size(), timeout);
     if (n <= 0) return Round::IDLE;
     if (fds[0].revents != 0) drain_wake();
@@ -729,6 +734,13 @@ class Async_Loop final : public Event_Loop {
     }
     disarm(p);
     outstanding_.fetch_sub(1, std::memory_order_acq_rel);
+    // Counted before the handler or future sees the end.
+    if (p->observer) {
+      const CORBA::INTERNAL internal(0, COMPLETED_MAYBE);
+      p->observer->call_ended(p->end == End::REPLY ? nullptr
+                              : p->error            ? p->error.get()
+                                                    : &internal);
+    }
     try {
       if (p->end == End::REPLY)
         p->reply->reply();
@@ -1099,6 +1111,9 @@ void async_invoke(CORBA::Object_ptr target, const Async_Operation &op,
   try {
     loop_of(core)->start(p);
   } catch (Caller_Fault &fault) {
+    // Raised by sendc_ itself: a call that ended, as a synchronous one
+    // that raises before sending is.
+    if (p->observer) p->observer->call_ended(fault.ex.get());
     p->remove_ref();
     fault.ex->_raise();
   }
