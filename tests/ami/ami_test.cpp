@@ -817,6 +817,39 @@ TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
   EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(n, ""));
 }
 
+TEST_F(Async_Test, SynchronousCallersAndRunThreadsTakeTurnsReadingTheReplies) {
+  // Two threads in run(); two more send asynchronous calls and make
+  // synchronous ones and wait on futures in between, so that a synchronous
+  // caller's wait, a future's wait and the run() threads compete for the
+  // multiplexed connection's replies. Every call ends once, with its value.
+  const size_t per_caller = 300;
+  const size_t total = 2 * per_caller;
+  std::atomic<size_t> seen{0};
+  // The last end shuts the ORB down: by then both callers have sent their
+  // last call (each iteration sends last), so no one is still calling.
+  recorder_.also = [&](const char *) {
+    if (seen.fetch_add(1) + 1 == total) orb_->shutdown(false);
+  };
+  AccessManager_ptr a = access();
+  AMI_AccessManagerHandler_ptr h = handler();
+  const CORBA::Short enabled = Values(I, 3).in<CORBA::Short>(R);
+  const CORBA::Short disabled = Values(I, 4).in<CORBA::Short>(R);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) threads.emplace_back([this] { orb_->run(); });
+  for (int c = 0; c < 2; ++c)
+    threads.emplace_back([&] {
+      for (size_t i = 0; i < per_caller; ++i) {
+        if (i % 10 == 0 && a->disableStaticFilter(valid()) != disabled) ++wrong;
+        if (i % 25 == 0 && a->enableStaticFilter_async(valid()).get() != enabled) ++wrong;
+        a->sendc_enableStaticFilter(h, valid());
+      }
+    });
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(total, ""));
+}
+
 // ---- the ends a call has when the server does not answer
 
 // Every thread of `pid` stopped: SIGSTOP reaches a process some time
