@@ -453,6 +453,15 @@ class Async_Test : public ::testing::Test {
     return *dynamic_cast<Point_Log *>(points_.in());
   }
 
+  // orb->run() for a thread of the test's: a run that only starts once
+  // the ORB is shut down is refused with BAD_INV_ORDER, as TAO refuses it.
+  void run_orb() {
+    try {
+      orb_->run();
+    } catch (const CORBA::BAD_INV_ORDER &) {
+    }
+  }
+
   // Drives the ORB until the recorder has `n` ends.
   void drive_until_ends(size_t n) {
     while (recorder_.count() < n) orb_->perform_work();
@@ -805,7 +814,7 @@ TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
   AccessManager_ptr a = access();
   AMI_AccessManagerHandler_ptr h = handler();
   std::vector<std::thread> drivers;
-  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { orb_->run(); });
+  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { run_orb(); });
   const CORBA::Short expected = Values(I, 3).in<CORBA::Short>(R);
   for (size_t i = 0; i < n; ++i) {
     a->sendc_enableStaticFilter(h, valid());
@@ -836,7 +845,7 @@ TEST_F(Async_Test, SynchronousCallersAndRunThreadsTakeTurnsReadingTheReplies) {
   const CORBA::Short disabled = Values(I, 4).in<CORBA::Short>(R);
   std::atomic<int> wrong{0};
   std::vector<std::thread> threads;
-  for (int i = 0; i < 2; ++i) threads.emplace_back([this] { orb_->run(); });
+  for (int i = 0; i < 2; ++i) threads.emplace_back([this] { run_orb(); });
   for (int c = 0; c < 2; ++c)
     threads.emplace_back([&] {
       for (size_t i = 0; i < per_caller; ++i) {
@@ -962,6 +971,38 @@ TEST_F(Stopped_Server_Test, DestroyEndsTheOutstandingCallsWithBadInvOrderOnItsTh
   EXPECT_TRUE(f.ready());
   EXPECT_THROW(f.get(), CORBA::BAD_INV_ORDER);
   orb_ = CORBA::ORB::_nil();
+}
+
+TEST_F(Stopped_Server_Test, ShutdownFromAnotherThreadEndsRunAndEveryCallOnce) {
+  // Two threads in run() and one waiting on a future, for a server that
+  // never answers; this thread shuts the ORB down: run() returns in both,
+  // the future's wait ends with BAD_INV_ORDER, every handler is called once.
+  for (int i = 0; i < 20; ++i) access(own_)->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = access(own_)->enableStaticFilter_async(valid());
+  std::atomic<bool> future_refused{false};
+  std::atomic<int> started{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&] {
+      ++started;
+      run_orb();
+    });
+  threads.emplace_back([&] {
+    ++started;
+    try {
+      f.get();
+    } catch (const CORBA::BAD_INV_ORDER &) {
+      future_refused = true;
+    }
+  });
+  // Most likely they wait in the ORB by now; if not, they find it shut down.
+  while (started.load() < 3) std::this_thread::yield();
+  orb_->shutdown(false);
+  for (std::thread &t : threads) t.join();
+  EXPECT_TRUE(future_refused.load());
+  EXPECT_EQ(recorder_.count(), 20u);
+  for (const std::string &e : recorder_.ends["enableStaticFilter"])
+    EXPECT_NE(e.find("BAD_INV_ORDER"), std::string::npos) << e;
 }
 
 TEST_F(Stopped_Server_Test, InterceptorsSeeATimeOutOrADestroyAsTheOneEndOfEachCall) {
