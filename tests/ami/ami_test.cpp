@@ -380,6 +380,15 @@ class Async_Test : public Ami_Fixture {
     return *dynamic_cast<Point_Log *>(points_.in());
   }
 
+  // orb->run() for a thread of the test's: a run that only starts once
+  // the ORB is shut down is refused with BAD_INV_ORDER, as TAO refuses it.
+  void run_orb() {
+    try {
+      orb_->run();
+    } catch (const CORBA::BAD_INV_ORDER &) {
+    }
+  }
+
   // Drives the ORB until the recorder has `n` ends.
   void drive_until_ends(size_t n) {
     while (recorder_.count() < n) orb_->perform_work();
@@ -809,7 +818,7 @@ TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
   AccessManager_ptr a = access();
   AMI_AccessManagerHandler_ptr h = handler();
   std::vector<std::thread> drivers;
-  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { orb_->run(); });
+  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { run_orb(); });
   const CORBA::Short expected = Values(I, 3).in<CORBA::Short>(R);
   for (size_t i = 0; i < n; ++i) {
     a->sendc_enableStaticFilter(h, valid());
@@ -819,6 +828,39 @@ TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
   }
   for (std::thread &t : drivers) t.join();
   EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(n, ""));
+}
+
+TEST_F(Async_Test, SynchronousCallersAndRunThreadsTakeTurnsReadingTheReplies) {
+  // Two threads in run(); two more send asynchronous calls and make
+  // synchronous ones and wait on futures in between, so that a synchronous
+  // caller's wait, a future's wait and the run() threads compete for the
+  // multiplexed connection's replies. Every call ends once, with its value.
+  const size_t per_caller = 300;
+  const size_t total = 2 * per_caller;
+  std::atomic<size_t> seen{0};
+  // The last end shuts the ORB down: by then both callers have sent their
+  // last call (each iteration sends last), so no one is still calling.
+  recorder_.also = [&](const char *) {
+    if (seen.fetch_add(1) + 1 == total) orb_->shutdown(false);
+  };
+  AccessManager_ptr a = access();
+  AMI_AccessManagerHandler_ptr h = handler();
+  const CORBA::Short enabled = Values(I, 3).in<CORBA::Short>(R);
+  const CORBA::Short disabled = Values(I, 4).in<CORBA::Short>(R);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) threads.emplace_back([this] { run_orb(); });
+  for (int c = 0; c < 2; ++c)
+    threads.emplace_back([&] {
+      for (size_t i = 0; i < per_caller; ++i) {
+        if (i % 10 == 0 && a->disableStaticFilter(valid()) != disabled) ++wrong;
+        if (i % 25 == 0 && a->enableStaticFilter_async(valid()).get() != enabled) ++wrong;
+        a->sendc_enableStaticFilter(h, valid());
+      }
+    });
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(total, ""));
 }
 
 // ---- the ends a call has when the server does not answer
@@ -967,6 +1009,38 @@ TEST_F(Stopped_Server_Test, TheFiguresCountATimeOutAndADestroyAsSystemExceptions
   ASSERT_NE(o, nullptr) << TAO::Figures::to_text(s);
   EXPECT_EQ(o->calls, 3u);
   EXPECT_EQ(o->system_exceptions, 3u);
+}
+
+TEST_F(Stopped_Server_Test, ShutdownFromAnotherThreadEndsRunAndEveryCallOnce) {
+  // Two threads in run() and one waiting on a future, for a server that
+  // never answers; this thread shuts the ORB down: run() returns in both,
+  // the future's wait ends with BAD_INV_ORDER, every handler is called once.
+  for (int i = 0; i < 20; ++i) access(own_)->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = access(own_)->enableStaticFilter_async(valid());
+  std::atomic<bool> future_refused{false};
+  std::atomic<int> started{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&] {
+      ++started;
+      run_orb();
+    });
+  threads.emplace_back([&] {
+    ++started;
+    try {
+      f.get();
+    } catch (const CORBA::BAD_INV_ORDER &) {
+      future_refused = true;
+    }
+  });
+  // Most likely they wait in the ORB by now; if not, they find it shut down.
+  while (started.load() < 3) std::this_thread::yield();
+  orb_->shutdown(false);
+  for (std::thread &t : threads) t.join();
+  EXPECT_TRUE(future_refused.load());
+  EXPECT_EQ(recorder_.count(), 20u);
+  for (const std::string &e : recorder_.ends["enableStaticFilter"])
+    EXPECT_NE(e.find("BAD_INV_ORDER"), std::string::npos) << e;
 }
 
 TEST_F(Stopped_Server_Test, InterceptorsSeeATimeOutOrADestroyAsTheOneEndOfEachCall) {
