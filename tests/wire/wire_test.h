@@ -157,6 +157,27 @@ class Memory_Test : public ::testing::Test {
   Trace_File trace_;
 };
 
+// The stream of a reply in the host's order, as the ORB's own streams are.
+constexpr bool host_little_endian = ACE_CDR_BYTE_ORDER == 1;
+
+// What `write` puts into one of the runtime's output streams.
+template <class F>
+Bytes encode(F &&write) {
+  TAO_OutputCDR cdr;
+  write(cdr);
+  Bytes b;
+  for (const ACE_Message_Block *m = cdr.begin(); m != nullptr; m = m->cont())
+    b.insert(b.end(), m->rd_ptr(), m->wr_ptr());
+  return b;
+}
+
+// An octet sequence as the peer's CDR writes it.
+inline Bytes octet_seq(const Bytes &v, bool little_endian) {
+  Cdr_Out out(little_endian);
+  out.write_octet_seq(v);
+  return out.bytes();
+}
+
 inline Norvsm::SecurityToken token(const Bytes &octets) {
   Norvsm::SecurityToken t;
   t.length(static_cast<CORBA::ULong>(octets.size()));
