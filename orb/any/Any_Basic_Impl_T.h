@@ -5,6 +5,7 @@
 #define SM_ORB_ANY_ANY_BASIC_IMPL_T_H
 
 #include "orb/any/Any.h"
+#include "orb/any/Any_Typed_Content.h"
 #include "orb/core/SystemException.h"
 
 #include <new>
@@ -26,15 +27,8 @@ class Any_Basic_Impl_T : public Any_Impl {
   // `value` is then set, and left untouched otherwise. An Any read from a
   // stream is decoded once and keeps its bytes (see Any_Impl).
   static CORBA::Boolean extract(const CORBA::Any &any, CORBA::TypeCode_ptr tc, T &value) {
-    Any_Impl *impl = any.impl();
-    if (!impl || !tc) return false;
-    CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
-    if (!any_tc->equivalent(tc)) return false;
-    if (impl->encoded()) {
-      impl = impl->decoded(Decoding{&Any_Basic_Impl_T::is_it, &Any_Basic_Impl_T::make, any_tc});
-      if (!impl) return false;
-    }
-    Any_Basic_Impl_T *narrow = dynamic_cast<Any_Basic_Impl_T *>(impl);
+    Any_Basic_Impl_T *narrow =
+        details::typed_content<Any_Basic_Impl_T>(any, tc, nullptr, &Any_Basic_Impl_T::make);
     if (!narrow) return false;
     value = narrow->value_;
     return true;
@@ -54,22 +48,9 @@ class Any_Basic_Impl_T : public Any_Impl {
   ~Any_Basic_Impl_T() override = default;
 
  private:
-  static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
-    return static_cast<Any_Basic_Impl_T *>(target)->demarshal_value(cdr);
-  }
-  static bool is_it(const Any_Impl &kept, const void *) {
-    return dynamic_cast<const Any_Basic_Impl_T *>(&kept) != nullptr;
-  }
-  // context: the Any's TypeCode
   static Any_Impl *make(const Any_Impl &encoded, const void *context) {
-    CORBA::TypeCode_ptr tc = static_cast<CORBA::TypeCode_ptr>(const_cast<void *>(context));
-    Any_Basic_Impl_T *fresh = new (std::nothrow) Any_Basic_Impl_T(tc, T());
-    if (!fresh) return nullptr;
-    if (!encoded.decode_encoded(&Any_Basic_Impl_T::decode_into, fresh)) {
-      fresh->_remove_ref();
-      return nullptr;
-    }
-    return fresh;
+    const details::Made_From *from = static_cast<const details::Made_From *>(context);
+    return details::decoded_into(encoded, new (std::nothrow) Any_Basic_Impl_T(from->tc, T()));
   }
 
   T value_;

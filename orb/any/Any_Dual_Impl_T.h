@@ -14,6 +14,7 @@
 #define SM_ORB_ANY_ANY_DUAL_IMPL_T_H
 
 #include "orb/any/Any.h"
+#include "orb/any/Any_Typed_Content.h"
 #include "orb/cdr/CDR.h"
 #include "orb/core/Exception.h"
 #include "orb/core/Export.h"
@@ -106,12 +107,8 @@ class Any_Dual_Impl_T : public Any_Impl {
   // freed and the Any keeps its content.
   static void insert(CORBA::Any &any, _tao_destructor destructor,
                      CORBA::TypeCode_ptr tc, T *const value) {
-    Any_Dual_Impl_T *impl = new (std::nothrow) Any_Dual_Impl_T(destructor, tc, value);
-    if (!impl) {
-      if (value && destructor) destructor(value);
-      return;
-    }
-    any.replace(impl);
+    details::adopt_content(any, new (std::nothrow) Any_Dual_Impl_T(destructor, tc, value),
+                           destructor, value);
   }
 
   // Copying: `any` gets a copy of `value` (T's copy constructor). If the copy
@@ -144,16 +141,8 @@ class Any_Dual_Impl_T : public Any_Impl {
   static CORBA::Boolean extract(const CORBA::Any &any, _tao_destructor destructor,
                                 CORBA::TypeCode_ptr tc, const T *&value) {
     value = nullptr;
-    Any_Impl *impl = any.impl();
-    if (!impl || !tc) return false;
-    CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
-    if (!any_tc->equivalent(tc)) return false;
-    if (impl->encoded()) {
-      const Made_From from{destructor, any_tc};
-      impl = impl->decoded(Decoding{&Any_Dual_Impl_T::is_it, &Any_Dual_Impl_T::make, &from});
-      if (!impl) return false;
-    }
-    Any_Dual_Impl_T *narrow = dynamic_cast<Any_Dual_Impl_T *>(impl);
+    Any_Dual_Impl_T *narrow =
+        details::typed_content<Any_Dual_Impl_T>(any, tc, destructor, &Any_Dual_Impl_T::make);
     if (!narrow || !narrow->value_) return false;
     value = narrow->value_;
     return true;
@@ -184,18 +173,8 @@ class Any_Dual_Impl_T : public Any_Impl {
   ~Any_Dual_Impl_T() override { this->free_value(); }
 
  private:
-  static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
-    return static_cast<Any_Dual_Impl_T *>(target)->demarshal_value(cdr);
-  }
-  struct Made_From {
-    _tao_destructor destructor;
-    CORBA::TypeCode_ptr tc;
-  };
-  static bool is_it(const Any_Impl &kept, const void *) {
-    return dynamic_cast<const Any_Dual_Impl_T *>(&kept) != nullptr;
-  }
   static Any_Impl *make(const Any_Impl &encoded, const void *context) {
-    const Made_From *from = static_cast<const Made_From *>(context);
+    const details::Made_From *from = static_cast<const details::Made_From *>(context);
     T *decoded = new (std::nothrow) T();
     if (!decoded) return nullptr;
     Any_Dual_Impl_T *fresh = new (std::nothrow) Any_Dual_Impl_T(from->destructor, from->tc, decoded);
@@ -203,11 +182,7 @@ class Any_Dual_Impl_T : public Any_Impl {
       if (from->destructor) from->destructor(decoded);
       return nullptr;
     }
-    if (!encoded.decode_encoded(&Any_Dual_Impl_T::decode_into, fresh)) {
-      fresh->_remove_ref();
-      return nullptr;
-    }
-    return fresh;
+    return details::decoded_into(encoded, fresh);
   }
 
   T *value_;

@@ -20,6 +20,7 @@
 #define SM_ORB_ANY_ANY_IMPL_T_H
 
 #include "orb/any/Any.h"
+#include "orb/any/Any_Typed_Content.h"
 #include "orb/core/Export.h"
 #include "orb/core/SystemException.h"
 
@@ -38,12 +39,8 @@ class Any_Impl_T : public Any_Impl {
   // memory is left the reference is released and the Any keeps its content.
   static void insert(CORBA::Any &any, _tao_destructor destructor,
                      CORBA::TypeCode_ptr tc, T *const value) {
-    Any_Impl_T *impl = new (std::nothrow) Any_Impl_T(destructor, tc, value);
-    if (!impl) {
-      if (value && destructor) destructor(value);
-      return;
-    }
-    any.replace(impl);
+    details::adopt_content(any, new (std::nothrow) Any_Impl_T(destructor, tc, value), destructor,
+                           value);
   }
 
   // `value` is set nil first. True when the Any holds a reference of a type
@@ -53,16 +50,7 @@ class Any_Impl_T : public Any_Impl {
   static CORBA::Boolean extract(const CORBA::Any &any, _tao_destructor destructor,
                                 CORBA::TypeCode_ptr tc, T *&value) {
     value = nullptr;
-    Any_Impl *impl = any.impl();
-    if (!impl || !tc) return false;
-    CORBA::TypeCode_ptr any_tc = any._tao_get_typecode();
-    if (!any_tc->equivalent(tc)) return false;
-    if (impl->encoded()) {
-      const Made_From from{destructor, any_tc};
-      impl = impl->decoded(Decoding{&Any_Impl_T::is_it, &Any_Impl_T::make, &from});
-      if (!impl) return false;
-    }
-    Any_Impl_T *narrow = dynamic_cast<Any_Impl_T *>(impl);
+    Any_Impl_T *narrow = details::typed_content<Any_Impl_T>(any, tc, destructor, &Any_Impl_T::make);
     if (!narrow) return false;
     value = narrow->value_;
     return true;
@@ -97,25 +85,10 @@ class Any_Impl_T : public Any_Impl {
   ~Any_Impl_T() override { this->free_value(); }
 
  private:
-  static CORBA::Boolean decode_into(TAO_InputCDR &cdr, void *target) {
-    return static_cast<Any_Impl_T *>(target)->demarshal_value(cdr);
-  }
-  struct Made_From {
-    _tao_destructor destructor;
-    CORBA::TypeCode_ptr tc;
-  };
-  static bool is_it(const Any_Impl &kept, const void *) {
-    return dynamic_cast<const Any_Impl_T *>(&kept) != nullptr;
-  }
   static Any_Impl *make(const Any_Impl &encoded, const void *context) {
-    const Made_From *from = static_cast<const Made_From *>(context);
-    Any_Impl_T *fresh = new (std::nothrow) Any_Impl_T(from->destructor, from->tc, nullptr);
-    if (!fresh) return nullptr;
-    if (!encoded.decode_encoded(&Any_Impl_T::decode_into, fresh)) {
-      fresh->_remove_ref();
-      return nullptr;
-    }
-    return fresh;
+    const details::Made_From *from = static_cast<const details::Made_From *>(context);
+    return details::decoded_into(
+        encoded, new (std::nothrow) Any_Impl_T(from->destructor, from->tc, nullptr));
   }
 
   T *value_;

@@ -3,8 +3,7 @@
 #ifndef SM_ORB_ANY_TYPECODE_ENUM_H
 #define SM_ORB_ANY_TYPECODE_ENUM_H
 
-#include "orb/any/Null_RefCount_Policy.h"
-#include "orb/any/TypeCode_Traits.h"
+#include "orb/any/TypeCode_Base_T.h"
 
 #include <utility>
 
@@ -12,37 +11,17 @@ namespace TAO {
 namespace TypeCode {
 
 template <typename StringType, typename EnumeratorArrayType, typename RefCountPolicy>
-class Enum : public CORBA::TypeCode, private RefCountPolicy {
+class Enum : public Named_Members<StringType, EnumeratorArrayType, RefCountPolicy> {
  public:
   constexpr Enum(StringType id, StringType name, EnumeratorArrayType enumerators,
                  CORBA::ULong nenumerators)
-      : CORBA::TypeCode(CORBA::tk_enum),
-        RefCountPolicy(),
-        id_(std::move(id)),
-        name_(std::move(name)),
-        enumerators_(std::move(enumerators)),
-        nenumerators_(nenumerators) {}
+      : Named_Members<StringType, EnumeratorArrayType, RefCountPolicy>(
+            CORBA::tk_enum, std::move(id), std::move(name), std::move(enumerators),
+            nenumerators) {}
 
-  const char *id() const override { return get_string(id_); }
-  const char *name() const override { return get_string(name_); }
-  CORBA::ULong member_count() const override {
-    return fields_present(enumerators_) ? nenumerators_ : 0;
-  }
   const char *member_name(CORBA::ULong index) const override {
-    if (index >= member_count()) throw_bounds();
-    return get_string(enumerators_[index]);
+    return get_string(this->member(index));
   }
-
-  void tao_duplicate() override { this->RefCountPolicy::add_ref(); }
-  void tao_release() override {
-    if (this->RefCountPolicy::remove_ref()) delete this;
-  }
-
- private:
-  StringType id_;
-  StringType name_;
-  EnumeratorArrayType enumerators_;
-  CORBA::ULong nenumerators_;
 };
 
 }  // namespace TypeCode

@@ -3,8 +3,7 @@
 #ifndef SM_ORB_ANY_TYPECODE_SEQUENCE_H
 #define SM_ORB_ANY_TYPECODE_SEQUENCE_H
 
-#include "orb/any/Null_RefCount_Policy.h"
-#include "orb/any/TypeCode_Traits.h"
+#include "orb/any/TypeCode_Base_T.h"
 
 #include <utility>
 
@@ -12,19 +11,14 @@ namespace TAO {
 namespace TypeCode {
 
 template <typename TypeCodeType, typename RefCountPolicy>
-class Sequence : public CORBA::TypeCode, private RefCountPolicy {
+class Sequence : public Counted<RefCountPolicy> {
  public:
   constexpr Sequence(CORBA::TCKind kind, TypeCodeType content, CORBA::ULong bound)
-      : CORBA::TypeCode(kind), RefCountPolicy(), content_(std::move(content)), bound_(bound) {}
+      : Counted<RefCountPolicy>(kind), content_(std::move(content)), bound_(bound) {}
 
   CORBA::ULong length() const override { return bound_; }
   CORBA::TypeCode_ptr content_type() const override {
     return CORBA::TypeCode::_duplicate(get_typecode(content_));
-  }
-
-  void tao_duplicate() override { this->RefCountPolicy::add_ref(); }
-  void tao_release() override {
-    if (this->RefCountPolicy::remove_ref()) delete this;
   }
 
  private:

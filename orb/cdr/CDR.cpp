@@ -132,6 +132,22 @@ ACE_Allocator *zeroing_allocator() {
 TAO_WChar_Translator *default_wchar_translator() { return TAO_UTF16_WChar_Translator::instance(); }
 
 // The bad state shared by both stream kinds: the first reason wins.
+// Records a stream's failure reason: the first stays, None clears it.
+// True when the stream is to fail.
+bool note_error(TAO::CDR_Error &error, CORBA::ULong &error_minor, TAO::CDR_Error e,
+                CORBA::ULong minor) {
+  if (e == TAO::CDR_Error::None) {
+    error = e;
+    error_minor = 0;
+    return false;
+  }
+  if (error == TAO::CDR_Error::None) {
+    error = e;
+    error_minor = minor;
+  }
+  return true;
+}
+
 TAO::CDR_Error reported(TAO::CDR_Error recorded, bool good) {
   if (recorded != TAO::CDR_Error::None) return recorded;
   return good ? TAO::CDR_Error::None : TAO::CDR_Error::Marshal;
@@ -178,16 +194,7 @@ TAO::CDR_Error TAO_OutputCDR::error() const { return reported(error_, good_bit()
 CORBA::ULong TAO_OutputCDR::error_minor() const { return error_minor_; }
 
 void TAO_OutputCDR::error(TAO::CDR_Error e, CORBA::ULong minor) {
-  if (e == TAO::CDR_Error::None) {
-    error_ = e;
-    error_minor_ = 0;
-    return;
-  }
-  if (error_ == TAO::CDR_Error::None) {
-    error_ = e;
-    error_minor_ = minor;
-  }
-  Output_Failer::fail(*this);
+  if (note_error(error_, error_minor_, e, minor)) Output_Failer::fail(*this);
 }
 
 ACE_CDR::Boolean TAO_OutputCDR::write_string(const ACE_CDR::Char *x) {
@@ -328,16 +335,7 @@ TAO::CDR_Error TAO_InputCDR::error() const { return reported(error_, good_bit())
 CORBA::ULong TAO_InputCDR::error_minor() const { return error_minor_; }
 
 void TAO_InputCDR::error(TAO::CDR_Error e, CORBA::ULong minor) {
-  if (e == TAO::CDR_Error::None) {
-    error_ = e;
-    error_minor_ = 0;
-    return;
-  }
-  if (error_ == TAO::CDR_Error::None) {
-    error_ = e;
-    error_minor_ = minor;
-  }
-  good_bit_ = false;
+  if (note_error(error_, error_minor_, e, minor)) good_bit_ = false;
 }
 
 ACE_CDR::Boolean TAO_InputCDR::read_string(ACE_CDR::Char *&x) {

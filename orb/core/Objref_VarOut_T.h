@@ -10,6 +10,7 @@
 #define SM_ORB_CORE_OBJREF_VAROUT_T_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Out_Holder_T.h"
 
 #include <utility>
 
@@ -74,35 +75,22 @@ template <typename T> class TAO_Objref_Var_T {
   T *ptr_;
 };
 
-template <typename T> class TAO_Objref_Out_T {
+template <typename T>
+class TAO_Objref_Out_T : public TAO_Out_Holder_T<T, TAO_Objref_Out_T<T>> {
  public:
   typedef TAO::Objref_Traits<T> traits;
 
-  TAO_Objref_Out_T(T *&p) : ptr_(p) { ptr_ = traits::nil(); }
-  TAO_Objref_Out_T(TAO_Objref_Var_T<T> &p) : ptr_(p.out()) {}
-  TAO_Objref_Out_T(const TAO_Objref_Out_T &p) noexcept : ptr_(p.ptr_) {}
+  TAO_Objref_Out_T(T *&p) : TAO_Out_Holder_T<T, TAO_Objref_Out_T<T>>(p, traits::nil()) {}
+  TAO_Objref_Out_T(TAO_Objref_Var_T<T> &p) : TAO_Out_Holder_T<T, TAO_Objref_Out_T<T>>(p.out()) {}
 
-  TAO_Objref_Out_T &operator=(const TAO_Objref_Out_T &p) noexcept {
-    ptr_ = p.ptr_;
-    return *this;
-  }
+  using TAO_Out_Holder_T<T, TAO_Objref_Out_T<T>>::operator=;
   // Stores a duplicate of what the var holds.
   TAO_Objref_Out_T &operator=(const TAO_Objref_Var_T<T> &p) {
-    ptr_ = traits::duplicate(p.ptr());
-    return *this;
-  }
-  // Adopts p.
-  TAO_Objref_Out_T &operator=(T *p) noexcept {
-    ptr_ = p;
+    this->ptr_ = traits::duplicate(p.ptr());
     return *this;
   }
 
-  operator T *&() noexcept { return ptr_; }
-  T *&ptr() noexcept { return ptr_; }
-  T *operator->() noexcept { return ptr_; }
-
- private:
-  T *&ptr_;
+  T *operator->() noexcept { return this->ptr_; }
 };
 
 #endif

@@ -14,6 +14,7 @@
 
 #include "orb/core/Basic_Types.h"
 #include "orb/core/Export.h"
+#include "orb/core/Out_Holder_T.h"
 
 #include <utility>
 
@@ -207,38 +208,26 @@ template <typename CharT> class String_Manager_T {
 
 // An out parameter: nulls the caller's pointer on construction; the callee
 // stores a new string in it.
-template <typename CharT> class String_out {
+template <typename CharT>
+class String_out : public TAO_Out_Holder_T<CharT, String_out<CharT>> {
  public:
   typedef CharT character_type;
   typedef String_Traits<CharT> s_traits;
 
-  String_out(CharT *&p) noexcept : ptr_(p) { ptr_ = nullptr; }
-  String_out(String_var<CharT> &v) noexcept : ptr_(v.out()) {}
-  String_out(String_Manager_T<CharT> &m) noexcept : ptr_(m.out()) {}
-  String_out(const String_out &o) noexcept : ptr_(o.ptr_) {}
+  String_out(CharT *&p) noexcept : TAO_Out_Holder_T<CharT, String_out>(p, nullptr) {}
+  String_out(String_var<CharT> &v) noexcept : TAO_Out_Holder_T<CharT, String_out>(v.out()) {}
+  String_out(String_Manager_T<CharT> &m) noexcept : TAO_Out_Holder_T<CharT, String_out>(m.out()) {}
 
-  String_out &operator=(const String_out &o) noexcept {
-    ptr_ = o.ptr_;
-    return *this;
-  }
-  String_out &operator=(CharT *p) noexcept {
-    ptr_ = p;
-    return *this;
-  }
+  using TAO_Out_Holder_T<CharT, String_out>::operator=;
+  // Stores a copy.
   String_out &operator=(const CharT *p) {
-    ptr_ = s_traits::dup(p);
+    this->ptr_ = s_traits::dup(p);
     return *this;
   }
   String_out &operator=(const String_var<CharT> &v) {
-    ptr_ = s_traits::dup(v.in());
+    this->ptr_ = s_traits::dup(v.in());
     return *this;
   }
-
-  operator CharT *&() noexcept { return ptr_; }
-  CharT *&ptr() noexcept { return ptr_; }
-
- private:
-  CharT *&ptr_;
 };
 
 typedef String_Manager_T<char> String_Manager;

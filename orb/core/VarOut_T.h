@@ -11,9 +11,11 @@
 #define SM_ORB_CORE_VAROUT_T_H
 
 #include "orb/core/Basic_Types.h"
+#include "orb/core/Out_Holder_T.h"
 
 #include <utility>
 
+// What every record and sequence _var shares: ownership, copying the value.
 template <typename T> class TAO_Var_Base_T {
  public:
   typedef const T &_in_type;
@@ -26,6 +28,18 @@ template <typename T> class TAO_Var_Base_T {
   TAO_Var_Base_T(TAO_Var_Base_T &&p) noexcept : ptr_(p.ptr_) { p.ptr_ = nullptr; }
   ~TAO_Var_Base_T() { delete ptr_; }
 
+  TAO_Var_Base_T &operator=(const TAO_Var_Base_T &p) {
+    if (this != &p) {
+      TAO_Var_Base_T tmp(p);
+      std::swap(ptr_, tmp.ptr_);
+    }
+    return *this;
+  }
+  TAO_Var_Base_T &operator=(TAO_Var_Base_T &&p) noexcept {
+    std::swap(ptr_, p.ptr_);
+    return *this;
+  }
+
   T *operator->() noexcept { return ptr_; }
   const T *operator->() const noexcept { return ptr_; }
 
@@ -36,6 +50,11 @@ template <typename T> class TAO_Var_Base_T {
   _in_type in() const { return *ptr_; }
   _inout_type inout() { return *ptr_; }
   T *ptr() const noexcept { return ptr_; }
+  T *_retn() noexcept {
+    T *p = ptr_;
+    ptr_ = nullptr;
+    return p;
+  }
 
  protected:
   void reset(T *p) noexcept {
@@ -54,8 +73,6 @@ template <typename T> class TAO_Fixed_Var_T : public TAO_Var_Base_T<T> {
   TAO_Fixed_Var_T() noexcept {}
   TAO_Fixed_Var_T(T *p) noexcept : TAO_Var_Base_T<T>(p) {}
   TAO_Fixed_Var_T(const T &v) : TAO_Var_Base_T<T>(new T(v)) {}
-  TAO_Fixed_Var_T(const TAO_Fixed_Var_T &p) = default;
-  TAO_Fixed_Var_T(TAO_Fixed_Var_T &&p) noexcept = default;
 
   TAO_Fixed_Var_T &operator=(T *p) noexcept {
     this->reset(p);
@@ -69,53 +86,26 @@ template <typename T> class TAO_Fixed_Var_T : public TAO_Var_Base_T<T> {
     }
     return *this;
   }
-  TAO_Fixed_Var_T &operator=(const TAO_Fixed_Var_T &p) {
-    if (this != &p) {
-      TAO_Fixed_Var_T tmp(p);
-      std::swap(this->ptr_, tmp.ptr_);
-    }
-    return *this;
-  }
-  TAO_Fixed_Var_T &operator=(TAO_Fixed_Var_T &&p) noexcept {
-    std::swap(this->ptr_, p.ptr_);
-    return *this;
-  }
 
   // A fixed-size out value is written in place; allocate it if needed.
   _out_type out() {
     if (this->ptr_ == nullptr) this->ptr_ = new T();
     return *this->ptr_;
   }
-  T *_retn() noexcept {
-    T *p = this->ptr_;
-    this->ptr_ = nullptr;
-    return p;
-  }
 };
 
-template <typename T> class TAO_Var_Var_T : public TAO_Var_Base_T<T> {
+// The _var of a variable-size record (Self: TAO_Var_Var_T) or a sequence
+// (TAO_Seq_Var_T): out() hands the callee a pointer to replace.
+template <typename T, typename Self> class TAO_Ptr_Var_T : public TAO_Var_Base_T<T> {
  public:
   typedef T *&_out_type;
 
-  TAO_Var_Var_T() noexcept {}
-  TAO_Var_Var_T(T *p) noexcept : TAO_Var_Base_T<T>(p) {}
-  TAO_Var_Var_T(const TAO_Var_Var_T &p) = default;
-  TAO_Var_Var_T(TAO_Var_Var_T &&p) noexcept = default;
+  TAO_Ptr_Var_T() noexcept {}
+  TAO_Ptr_Var_T(T *p) noexcept : TAO_Var_Base_T<T>(p) {}
 
-  TAO_Var_Var_T &operator=(T *p) noexcept {
+  Self &operator=(T *p) noexcept {
     this->reset(p);
-    return *this;
-  }
-  TAO_Var_Var_T &operator=(const TAO_Var_Var_T &p) {
-    if (this != &p) {
-      TAO_Var_Var_T tmp(p);
-      std::swap(this->ptr_, tmp.ptr_);
-    }
-    return *this;
-  }
-  TAO_Var_Var_T &operator=(TAO_Var_Var_T &&p) noexcept {
-    std::swap(this->ptr_, p.ptr_);
-    return *this;
+    return static_cast<Self &>(*this);
   }
 
   operator T *&() noexcept { return this->ptr_; }
@@ -125,105 +115,47 @@ template <typename T> class TAO_Var_Var_T : public TAO_Var_Base_T<T> {
     this->reset(nullptr);
     return this->ptr_;
   }
-  T *_retn() noexcept {
-    T *p = this->ptr_;
-    this->ptr_ = nullptr;
-    return p;
-  }
 };
 
-template <typename T> class TAO_Seq_Var_T : public TAO_Var_Base_T<T> {
+template <typename T> class TAO_Var_Var_T : public TAO_Ptr_Var_T<T, TAO_Var_Var_T<T>> {
  public:
-  typedef T *&_out_type;
+  using TAO_Ptr_Var_T<T, TAO_Var_Var_T<T>>::TAO_Ptr_Var_T;
+  using TAO_Ptr_Var_T<T, TAO_Var_Var_T<T>>::operator=;
+};
+
+template <typename T> class TAO_Seq_Var_T : public TAO_Ptr_Var_T<T, TAO_Seq_Var_T<T>> {
+ public:
   typedef typename T::subscript_type T_elem;
   typedef typename T::const_subscript_type T_const_elem;
 
-  TAO_Seq_Var_T() noexcept {}
-  TAO_Seq_Var_T(T *p) noexcept : TAO_Var_Base_T<T>(p) {}
-  TAO_Seq_Var_T(const TAO_Seq_Var_T &p) = default;
-  TAO_Seq_Var_T(TAO_Seq_Var_T &&p) noexcept = default;
-
-  TAO_Seq_Var_T &operator=(T *p) noexcept {
-    this->reset(p);
-    return *this;
-  }
-  TAO_Seq_Var_T &operator=(const TAO_Seq_Var_T &p) {
-    if (this != &p) {
-      TAO_Seq_Var_T tmp(p);
-      std::swap(this->ptr_, tmp.ptr_);
-    }
-    return *this;
-  }
-  TAO_Seq_Var_T &operator=(TAO_Seq_Var_T &&p) noexcept {
-    std::swap(this->ptr_, p.ptr_);
-    return *this;
-  }
+  using TAO_Ptr_Var_T<T, TAO_Seq_Var_T<T>>::TAO_Ptr_Var_T;
+  using TAO_Ptr_Var_T<T, TAO_Seq_Var_T<T>>::operator=;
 
   T_elem operator[](CORBA::ULong i) { return (*this->ptr_)[i]; }
   T_const_elem operator[](CORBA::ULong i) const {
     return static_cast<const T &>(*this->ptr_)[i];
   }
-
-  operator T *&() noexcept { return this->ptr_; }
-
-  _out_type out() noexcept {
-    this->reset(nullptr);
-    return this->ptr_;
-  }
-  T *_retn() noexcept {
-    T *p = this->ptr_;
-    this->ptr_ = nullptr;
-    return p;
-  }
 };
 
-template <typename T> class TAO_Out_T {
+template <typename T> class TAO_Out_T : public TAO_Out_Holder_T<T, TAO_Out_T<T>> {
  public:
-  TAO_Out_T(T *&p) noexcept : ptr_(p) { ptr_ = nullptr; }
-  TAO_Out_T(TAO_Var_Var_T<T> &v) noexcept : ptr_(v.out()) {}
-  TAO_Out_T(const TAO_Out_T &o) noexcept : ptr_(o.ptr_) {}
+  TAO_Out_T(T *&p) noexcept : TAO_Out_Holder_T<T, TAO_Out_T<T>>(p, nullptr) {}
+  TAO_Out_T(TAO_Var_Var_T<T> &v) noexcept : TAO_Out_Holder_T<T, TAO_Out_T<T>>(v.out()) {}
+  using TAO_Out_Holder_T<T, TAO_Out_T<T>>::operator=;
 
-  TAO_Out_T &operator=(const TAO_Out_T &o) noexcept {
-    ptr_ = o.ptr_;
-    return *this;
-  }
-  TAO_Out_T &operator=(T *p) noexcept {
-    ptr_ = p;
-    return *this;
-  }
-
-  operator T *&() noexcept { return ptr_; }
-  T *&ptr() noexcept { return ptr_; }
-  T *operator->() noexcept { return ptr_; }
-
- private:
-  T *&ptr_;
+  T *operator->() noexcept { return this->ptr_; }
 };
 
-template <typename T> class TAO_Seq_Out_T {
+template <typename T> class TAO_Seq_Out_T : public TAO_Out_Holder_T<T, TAO_Seq_Out_T<T>> {
  public:
   typedef typename T::subscript_type T_elem;
 
-  TAO_Seq_Out_T(T *&p) noexcept : ptr_(p) { ptr_ = nullptr; }
-  TAO_Seq_Out_T(TAO_Seq_Var_T<T> &v) noexcept : ptr_(v.out()) {}
-  TAO_Seq_Out_T(const TAO_Seq_Out_T &o) noexcept : ptr_(o.ptr_) {}
+  TAO_Seq_Out_T(T *&p) noexcept : TAO_Out_Holder_T<T, TAO_Seq_Out_T<T>>(p, nullptr) {}
+  TAO_Seq_Out_T(TAO_Seq_Var_T<T> &v) noexcept : TAO_Out_Holder_T<T, TAO_Seq_Out_T<T>>(v.out()) {}
+  using TAO_Out_Holder_T<T, TAO_Seq_Out_T<T>>::operator=;
 
-  TAO_Seq_Out_T &operator=(const TAO_Seq_Out_T &o) noexcept {
-    ptr_ = o.ptr_;
-    return *this;
-  }
-  TAO_Seq_Out_T &operator=(T *p) noexcept {
-    ptr_ = p;
-    return *this;
-  }
-
-  operator T *&() noexcept { return ptr_; }
-  T *&ptr() noexcept { return ptr_; }
-  T *operator->() noexcept { return ptr_; }
-  T_elem operator[](CORBA::ULong i) { return (*ptr_)[i]; }
-
- private:
-  T *&ptr_;
+  T *operator->() noexcept { return this->ptr_; }
+  T_elem operator[](CORBA::ULong i) { return (*this->ptr_)[i]; }
 };
 
 #endif

@@ -191,18 +191,9 @@ SM_ORB_EXPORT void register_orb_initializer(ORBInitializer_ptr init);
 }  // namespace PortableInterceptor
 
 namespace TAO {
-#define SM_PI_TRAITS(I)                                                                   \
-  template <>                                                                             \
-  struct Objref_Traits<PortableInterceptor::I> {                                          \
-    static PortableInterceptor::I##_ptr duplicate(PortableInterceptor::I##_ptr p) {       \
-      return PortableInterceptor::I::_duplicate(p);                                       \
-    }                                                                                     \
-    static void release(PortableInterceptor::I##_ptr p) { CORBA::release(p); }           \
-    static PortableInterceptor::I##_ptr nil() { return nullptr; }                         \
-    static CORBA::Boolean marshal(const PortableInterceptor::I *, TAO_OutputCDR &) {      \
-      return false;                                                                       \
-    }                                                                                     \
-  };
+#define SM_PI_TRAITS(I) \
+  template <>            \
+  struct Objref_Traits<PortableInterceptor::I> : Local_Objref_Traits<PortableInterceptor::I> {};
 SM_PI_TRAITS(Interceptor)
 SM_PI_TRAITS(RequestInfo)
 SM_PI_TRAITS(ClientRequestInfo)

@@ -94,112 +94,109 @@ bool decode_value(TAO_InputCDR &cdr, std::unique_ptr<S> &target) {
   target = std::move(fresh);
   return true;
 }
+
+// How a value held by copy reaches the stream: as it is, or through a CDR
+// wrapper (boolean: ACE_OutputCDR::from_boolean / TAO_InputCDR::to_boolean).
+struct Plain_Codec {
+  template <typename S>
+  static CORBA::Boolean write(TAO_OutputCDR &cdr, const S &x) { return cdr << x; }
+  template <typename S>
+  static CORBA::Boolean read(TAO_InputCDR &cdr, S &x) { return cdr >> x; }
+};
+template <typename to_S, typename from_S>
+struct Wrapped_Codec {
+  template <typename S>
+  static CORBA::Boolean write(TAO_OutputCDR &cdr, const S &x) { return cdr << from_S(x); }
+  template <typename S>
+  static CORBA::Boolean read(TAO_InputCDR &cdr, S &x) { return cdr >> to_S(x); }
+};
+
+// An in value of a basic type, copied.
+template <typename S, typename Codec>
+class In_Copy_Argument : public InArgument {
+ public:
+  explicit In_Copy_Argument(S const &x) : x_(x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return Codec::write(cdr, x_); }
+  S arg() const { return x_; }
+
+ private:
+  S x_;
+};
+
+// An in record or sequence, marshalled from the caller's value.
+template <typename S>
+class In_Ref_Argument : public InArgument {
+ public:
+  explicit In_Ref_Argument(S const &x) : x_(&x) {}
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
+  S const &arg() const { return *x_; }
+
+ private:
+  S const *x_;
+};
+
+// The inout, out and result argument objects of a value held by copy (basic
+// types, fixed-size records). An inout or out value from the reply decodes
+// beside the caller's and is copied over by hand_over().
+template <typename Direction_Base, typename S, typename Codec>
+class Reply_Copy_Argument : public Direction_Base {
+ public:
+  explicit Reply_Copy_Argument(S &x) : x_(x), decoded_() {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return Codec::read(cdr, decoded_); }
+  void hand_over() override { x_ = decoded_; }
+  S &arg() { return x_; }
+
+ protected:
+  S &x_;
+
+ private:
+  S decoded_;
+};
+
+template <typename S, typename Codec>
+class Inout_Copy_Argument : public Reply_Copy_Argument<InoutArgument, S, Codec> {
+ public:
+  using Reply_Copy_Argument<InoutArgument, S, Codec>::Reply_Copy_Argument;
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return Codec::write(cdr, this->x_); }
+};
+
+template <typename S, typename Codec>
+using Out_Copy_Argument = Reply_Copy_Argument<OutArgument, S, Codec>;
+
+template <typename S, typename Codec>
+class Ret_Copy_Argument : public RetArgument {
+ public:
+  Ret_Copy_Argument() : x_() {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return Codec::read(cdr, x_); }
+  S &arg() { return x_; }
+  S retn() { return x_; }
+
+ private:
+  S x_;
+};
 }  // namespace details
 
-// ---------------------------------------------------------------- basic types
+// ------------------------------------------------------------ basic types
+// (boolean through its CDR wrappers, see Special)
 
 template <typename S>
-class In_Basic_Argument_T : public InArgument {
- public:
-  explicit In_Basic_Argument_T(S const &x) : x_(x) {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
-  S arg() const { return x_; }
-
- private:
-  S x_;
-};
-
+using In_Basic_Argument_T = details::In_Copy_Argument<S, details::Plain_Codec>;
 template <typename S>
-class Inout_Basic_Argument_T : public InoutArgument {
- public:
-  explicit Inout_Basic_Argument_T(S &x) : x_(x), decoded_() {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << x_; }
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> decoded_; }
-  void hand_over() override { x_ = decoded_; }
-  S &arg() { return x_; }
-
- private:
-  S &x_;
-  S decoded_;
-};
-
+using Inout_Basic_Argument_T = details::Inout_Copy_Argument<S, details::Plain_Codec>;
 template <typename S>
-class Out_Basic_Argument_T : public OutArgument {
- public:
-  explicit Out_Basic_Argument_T(S &x) : x_(x), decoded_() {}
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> decoded_; }
-  void hand_over() override { x_ = decoded_; }
-  S &arg() { return x_; }
-
- private:
-  S &x_;
-  S decoded_;
-};
-
+using Out_Basic_Argument_T = details::Out_Copy_Argument<S, details::Plain_Codec>;
 template <typename S>
-class Ret_Basic_Argument_T : public RetArgument {
- public:
-  Ret_Basic_Argument_T() : x_() {}
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
-  S &arg() { return x_; }
-  S retn() { return x_; }
-
- private:
-  S x_;
-};
-
-// ------------------------------------------- basic types with a CDR wrapper
-// (boolean: ACE_OutputCDR::from_boolean / TAO_InputCDR::to_boolean)
+using Ret_Basic_Argument_T = details::Ret_Copy_Argument<S, details::Plain_Codec>;
 
 template <typename S, typename to_S, typename from_S>
-class In_Special_Basic_Argument_T : public InArgument {
- public:
-  explicit In_Special_Basic_Argument_T(S const &x) : x_(x) {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << from_S(x_); }
-  S arg() const { return x_; }
-
- private:
-  S x_;
-};
-
+using In_Special_Basic_Argument_T = details::In_Copy_Argument<S, details::Wrapped_Codec<to_S, from_S>>;
 template <typename S, typename to_S, typename from_S>
-class Inout_Special_Basic_Argument_T : public InoutArgument {
- public:
-  explicit Inout_Special_Basic_Argument_T(S &x) : x_(x), decoded_() {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << from_S(x_); }
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(decoded_); }
-  void hand_over() override { x_ = decoded_; }
-  S &arg() { return x_; }
-
- private:
-  S &x_;
-  S decoded_;
-};
-
+using Inout_Special_Basic_Argument_T =
+    details::Inout_Copy_Argument<S, details::Wrapped_Codec<to_S, from_S>>;
 template <typename S, typename to_S, typename from_S>
-class Out_Special_Basic_Argument_T : public OutArgument {
- public:
-  explicit Out_Special_Basic_Argument_T(S &x) : x_(x), decoded_() {}
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(decoded_); }
-  void hand_over() override { x_ = decoded_; }
-  S &arg() { return x_; }
-
- private:
-  S &x_;
-  S decoded_;
-};
-
+using Out_Special_Basic_Argument_T = details::Out_Copy_Argument<S, details::Wrapped_Codec<to_S, from_S>>;
 template <typename S, typename to_S, typename from_S>
-class Ret_Special_Basic_Argument_T : public RetArgument {
- public:
-  Ret_Special_Basic_Argument_T() : x_() {}
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> to_S(x_); }
-  S &arg() { return x_; }
-  S retn() { return x_; }
-
- private:
-  S x_;
-};
+using Ret_Special_Basic_Argument_T = details::Ret_Copy_Argument<S, details::Wrapped_Codec<to_S, from_S>>;
 
 // -------------------------------------------------------- unbounded strings
 // S_var is TAO::String_var<char> or TAO::String_var<wchar_t>.
@@ -217,17 +214,16 @@ class In_UB_String_Argument_T : public InArgument {
   const char_type *x_;
 };
 
-template <typename S_var>
-class Inout_UB_String_Argument_T : public InoutArgument {
+namespace details {
+// An inout or out string: the reply's decodes beside the caller's, which
+// hand_over() frees only then.
+template <typename Direction_Base, typename S_var>
+class Reply_String_Argument : public Direction_Base {
  public:
   typedef typename S_var::s_traits::char_type char_type;
 
-  explicit Inout_UB_String_Argument_T(char_type *&x) : x_(x) {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override {
-    return cdr << static_cast<const char_type *>(x_);
-  }
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return details::decode_string(cdr, decoded_); }
-  // The caller's old string is freed only now.
+  explicit Reply_String_Argument(char_type *&x) : x_(x) {}
+  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return decode_string(cdr, decoded_); }
   void hand_over() override {
     if (decoded_.in() == nullptr) return;
     S_var old(x_);
@@ -235,33 +231,36 @@ class Inout_UB_String_Argument_T : public InoutArgument {
   }
   char_type *&arg() { return x_; }
 
- private:
+ protected:
   char_type *&x_;
+
+ private:
   S_var decoded_;
+};
+}  // namespace details
+
+template <typename S_var>
+class Inout_UB_String_Argument_T : public details::Reply_String_Argument<InoutArgument, S_var> {
+ public:
+  using typename details::Reply_String_Argument<InoutArgument, S_var>::char_type;
+  using details::Reply_String_Argument<InoutArgument, S_var>::Reply_String_Argument;
+
+  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override {
+    return cdr << static_cast<const char_type *>(this->x_);
+  }
 };
 
 template <typename S_var>
-class Out_UB_String_Argument_T : public OutArgument {
+class Out_UB_String_Argument_T : public details::Reply_String_Argument<OutArgument, S_var> {
  public:
-  typedef typename S_var::s_traits::char_type char_type;
+  using typename details::Reply_String_Argument<OutArgument, S_var>::char_type;
+  using details::Reply_String_Argument<OutArgument, S_var>::Reply_String_Argument;
 
   // From the caller's out holder (TAO::String_out<CharT>), which has already
   // set the caller's pointer to null; binds to that pointer.
   template <typename Out_Holder>
-  explicit Out_UB_String_Argument_T(Out_Holder x) : x_(x.ptr()) {}
-  explicit Out_UB_String_Argument_T(char_type *&x) : x_(x) {}
-
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return details::decode_string(cdr, decoded_); }
-  void hand_over() override {
-    if (decoded_.in() == nullptr) return;
-    S_var old(x_);
-    x_ = decoded_._retn();
-  }
-  char_type *&arg() { return x_; }
-
- private:
-  char_type *&x_;
-  S_var decoded_;
+  explicit Out_UB_String_Argument_T(Out_Holder x)
+      : details::Reply_String_Argument<OutArgument, S_var>(x.ptr()) {}
 };
 
 template <typename S_var>
@@ -283,15 +282,7 @@ class Ret_UB_String_Argument_T : public RetArgument {
 // value from the reply is decoded into a new one of the argument's own.
 
 template <typename S>
-class In_Var_Size_Argument_T : public InArgument {
- public:
-  explicit In_Var_Size_Argument_T(S const &x) : x_(&x) {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
-  S const &arg() const { return *x_; }
-
- private:
-  S const *x_;
-};
+using In_Var_Size_Argument_T = details::In_Ref_Argument<S>;
 
 template <typename S>
 class Inout_Var_Size_Argument_T : public InoutArgument {
@@ -348,54 +339,13 @@ class Ret_Var_Size_Argument_T : public RetArgument {
 // Records of fixed size, held by value or reference like basic types.
 
 template <typename S>
-class In_Fixed_Size_Argument_T : public InArgument {
- public:
-  explicit In_Fixed_Size_Argument_T(S const &x) : x_(&x) {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
-  S const &arg() const { return *x_; }
-
- private:
-  S const *x_;
-};
-
+using In_Fixed_Size_Argument_T = details::In_Ref_Argument<S>;
 template <typename S>
-class Inout_Fixed_Size_Argument_T : public InoutArgument {
- public:
-  explicit Inout_Fixed_Size_Argument_T(S &x) : x_(&x), decoded_() {}
-  CORBA::Boolean marshal(TAO_OutputCDR &cdr) override { return cdr << *x_; }
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> decoded_; }
-  void hand_over() override { *x_ = decoded_; }
-  S &arg() { return *x_; }
-
- private:
-  S *x_;
-  S decoded_;
-};
-
+using Inout_Fixed_Size_Argument_T = details::Inout_Copy_Argument<S, details::Plain_Codec>;
 template <typename S>
-class Out_Fixed_Size_Argument_T : public OutArgument {
- public:
-  explicit Out_Fixed_Size_Argument_T(S &x) : x_(&x), decoded_() {}
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> decoded_; }
-  void hand_over() override { *x_ = decoded_; }
-  S &arg() { return *x_; }
-
- private:
-  S *x_;
-  S decoded_;
-};
-
+using Out_Fixed_Size_Argument_T = details::Out_Copy_Argument<S, details::Plain_Codec>;
 template <typename S>
-class Ret_Fixed_Size_Argument_T : public RetArgument {
- public:
-  Ret_Fixed_Size_Argument_T() : x_() {}
-  CORBA::Boolean demarshal(TAO_InputCDR &cdr) override { return cdr >> x_; }
-  S &arg() { return x_; }
-  S retn() { return x_; }
-
- private:
-  S x_;
-};
+using Ret_Fixed_Size_Argument_T = details::Ret_Copy_Argument<S, details::Plain_Codec>;
 
 }  // namespace TAO
 

@@ -41,6 +41,7 @@
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/invocation/Call_Observer.h"
+#include "orb/invocation/Call_Timeouts.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/ORB_Parameters.h"
 #include "orb/invocation/Retry_Policy.h"
@@ -151,11 +152,6 @@ struct Pending final : Reply_Dispatcher {
   bool server_forward = false;  // RESEND: the server's forward, to forward_ior
   IOP::IOR forward_ior;
 };
-
-Clock::duration to_duration(const ACE_Time_Value &t) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(t.sec()) +
-                                                     std::chrono::microseconds(t.usec()));
-}
 
 bool is_tls_failure(CORBA::ULong minor) {
   return minor >= Minor::TLS_UNKNOWN_CA && minor <= Minor::TLS_PLAIN_REFUSED;
@@ -1092,22 +1088,11 @@ void async_invoke(CORBA::Object_ptr target, const Async_Operation &op,
 
   Pending *p = new Pending(target, stub, core, op, std::move(reply));
   if (Call_Observer::wanted(core)) p->observer.reset(new Call_Observer(target, op.name, true, core));
-  const TAO_ORB_Parameters &params = orb_core_params(core);
-  TimeBase::TimeT expiry = 0;
-  if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
-    p->has_deadline = true;
-    p->deadline = TAO_Clock::read(orb_core_channel_cache(core).clock()) + timeout_duration(expiry);
-  } else if (params.request_timeout != ACE_Time_Value::zero) {
-    p->has_deadline = true;
-    p->deadline = TAO_Clock::read(orb_core_channel_cache(core).clock()) + to_duration(params.request_timeout);
-  }
-  if (effective_timeout(*stub, CONNECTION_TIMEOUT_POLICY_TYPE, expiry)) {
-    p->has_connect_timeout = true;
-    p->connect_timeout = timeout_duration(expiry);
-  } else if (params.connect_timeout != ACE_Time_Value::zero) {
-    p->has_connect_timeout = true;
-    p->connect_timeout = to_duration(params.connect_timeout);
-  }
+  const Call_Timeouts t = call_timeouts(*stub, orb_core_params(core), orb_core_channel_cache(core).clock());
+  p->has_deadline = t.has_deadline;
+  p->deadline = t.deadline;
+  p->has_connect_timeout = t.has_connect_timeout;
+  p->connect_timeout = t.connect_timeout;
   try {
     loop_of(core)->start(p);
   } catch (Caller_Fault &fault) {

@@ -41,6 +41,7 @@
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
 #include "orb/invocation/Call_Observer.h"
+#include "orb/invocation/Call_Timeouts.h"
 #include "orb/invocation/Event_Loop.h"
 #include "orb/invocation/ORB_Parameters.h"
 #include "orb/invocation/Retry_Policy.h"
@@ -114,11 +115,6 @@ const Clock::time_point *connect_deadline(const Call &c, Clock::time_point &stor
   storage = TAO_Clock::read(c.cache.clock()) + *c.connect_timeout;
   if (c.deadline != nullptr && *c.deadline < storage) return c.deadline;
   return &storage;
-}
-
-Clock::duration to_duration(const ACE_Time_Value &t) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(t.sec()) +
-                                                     std::chrono::microseconds(t.usec()));
 }
 
 bool call_expired(const Call &c) {
@@ -520,31 +516,12 @@ void Invocation_Adapter::invoke(const TAO::Exception_Data *ex_data, unsigned lon
 
   // The time-outs, fixed for the whole call, on the ORB's clock.
   Channel_Cache &cache = TAO::orb_core_channel_cache(core);
-  TimeBase::TimeT expiry = 0;
-  Clock::time_point deadline_storage;
-  const Clock::time_point *deadline = nullptr;
-  if (effective_timeout(*stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
-    deadline_storage = TAO_Clock::read(cache.clock()) + timeout_duration(expiry);
-    deadline = &deadline_storage;
-  } else if (TAO::orb_core_params(core).request_timeout != ACE_Time_Value::zero) {
-    deadline_storage =
-        TAO_Clock::read(cache.clock()) + to_duration(TAO::orb_core_params(core).request_timeout);
-    deadline = &deadline_storage;
-  }
-  Clock::duration connect_storage;
-  const Clock::duration *connect_timeout = nullptr;
-  if (effective_timeout(*stub, CONNECTION_TIMEOUT_POLICY_TYPE, expiry)) {
-    connect_storage = timeout_duration(expiry);
-    connect_timeout = &connect_storage;
-  } else if (TAO::orb_core_params(core).connect_timeout != ACE_Time_Value::zero) {
-    connect_storage = to_duration(TAO::orb_core_params(core).connect_timeout);
-    connect_timeout = &connect_storage;
-  }
-
+  const Call_Timeouts t = call_timeouts(*stub, TAO::orb_core_params(core), cache.clock());
   const Call c{stub,     core,    TAO::orb_core_params(core), cache,
                args_,    arg_number_, operation_, op_len_,
                type_ == TAO_TWOWAY_INVOCATION, ex_data, ex_count,
-               deadline, connect_timeout};
+               t.has_deadline ? &t.deadline : nullptr,
+               t.has_connect_timeout ? &t.connect_timeout : nullptr};
   Call_Observer observer(target_, operation_, c.twoway, core);
   try {
     Retry_Policy retry(c.params.max_forwards);

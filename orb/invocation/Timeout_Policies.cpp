@@ -1,5 +1,9 @@
 #include "orb/invocation/Timeout_Policies.h"
 
+#include "orb/invocation/Call_Timeouts.h"
+#include "orb/invocation/ORB_Parameters.h"
+#include "orb/transport/Clock.h"
+
 #include "orb/object/Stub.h"
 #include "orb/object/ORB_Core_Access.h"
 
@@ -102,5 +106,32 @@ std::chrono::steady_clock::duration timeout_duration(TimeBase::TimeT relative_ex
   const TimeBase::TimeT t = relative_expiry < century ? relative_expiry : century;
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<TimeBase::TimeT, std::ratio<1, 10000000>>(t));
+}
+namespace {
+std::chrono::steady_clock::duration to_duration(const ACE_Time_Value &t) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::seconds(t.sec()) + std::chrono::microseconds(t.usec()));
+}
+}  // namespace
+
+Call_Timeouts call_timeouts(const TAO_Stub &stub, const TAO_ORB_Parameters &params,
+                            const TAO_Clock *clock) {
+  Call_Timeouts t;
+  TimeBase::TimeT expiry = 0;
+  if (effective_timeout(stub, Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, expiry)) {
+    t.has_deadline = true;
+    t.deadline = TAO_Clock::read(clock) + timeout_duration(expiry);
+  } else if (params.request_timeout != ACE_Time_Value::zero) {
+    t.has_deadline = true;
+    t.deadline = TAO_Clock::read(clock) + to_duration(params.request_timeout);
+  }
+  if (effective_timeout(stub, CONNECTION_TIMEOUT_POLICY_TYPE, expiry)) {
+    t.has_connect_timeout = true;
+    t.connect_timeout = timeout_duration(expiry);
+  } else if (params.connect_timeout != ACE_Time_Value::zero) {
+    t.has_connect_timeout = true;
+    t.connect_timeout = to_duration(params.connect_timeout);
+  }
+  return t;
 }
 }  // namespace TAO

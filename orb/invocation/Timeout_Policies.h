@@ -71,27 +71,10 @@ class SM_ORB_EXPORT ConnectionTimeoutPolicy : public virtual CORBA::Policy {
 };
 
 template <>
-struct Objref_Traits<ConnectionTimeoutPolicy> {
-  static ConnectionTimeoutPolicy_ptr duplicate(ConnectionTimeoutPolicy_ptr p) {
-    return ConnectionTimeoutPolicy::_duplicate(p);
-  }
-  static void release(ConnectionTimeoutPolicy_ptr p) { CORBA::release(p); }
-  static ConnectionTimeoutPolicy_ptr nil() { return nullptr; }
-  static CORBA::Boolean marshal(const ConnectionTimeoutPolicy *, TAO_OutputCDR &) { return false; }
-};
+struct Objref_Traits<ConnectionTimeoutPolicy> : Local_Objref_Traits<ConnectionTimeoutPolicy> {};
 template <>
-struct Objref_Traits<Messaging::RelativeRoundtripTimeoutPolicy> {
-  static Messaging::RelativeRoundtripTimeoutPolicy_ptr duplicate(
-      Messaging::RelativeRoundtripTimeoutPolicy_ptr p) {
-    return Messaging::RelativeRoundtripTimeoutPolicy::_duplicate(p);
-  }
-  static void release(Messaging::RelativeRoundtripTimeoutPolicy_ptr p) { CORBA::release(p); }
-  static Messaging::RelativeRoundtripTimeoutPolicy_ptr nil() { return nullptr; }
-  static CORBA::Boolean marshal(const Messaging::RelativeRoundtripTimeoutPolicy *,
-                                TAO_OutputCDR &) {
-    return false;
-  }
-};
+struct Objref_Traits<Messaging::RelativeRoundtripTimeoutPolicy>
+    : Local_Objref_Traits<Messaging::RelativeRoundtripTimeoutPolicy> {};
 
 // A new policy of either type (RELATIVE_RT_TIMEOUT_POLICY_TYPE or
 // CONNECTION_TIMEOUT_POLICY_TYPE); null for another type.

@@ -47,6 +47,21 @@ struct WString {};
 template <class T, class Enable = void>
 struct Value_Traits;
 
+// What a family's Value_Traits give: the C++ types of the four directions
+// (in, inout, out, result), then their argument objects.
+template <class In_T, class Inout_T, class Out_T, class Ret_T, class In_A, class Inout_A,
+          class Out_A, class Ret_A>
+struct Value_Shape {
+  using in_type = In_T;
+  using inout_type = Inout_T;
+  using out_type = Out_T;
+  using ret_type = Ret_T;
+  using In_Arg = In_A;
+  using Inout_Arg = Inout_A;
+  using Out_Arg = Out_A;
+  using Ret_Arg = Ret_A;
+};
+
 template <class T>
 constexpr bool is_basic_v =
     std::is_enum<T>::value || std::is_same<T, CORBA::Short>::value ||
@@ -58,44 +73,29 @@ constexpr bool is_basic_v =
 // Integers, floating point and enumerations: by value, out and inout by
 // reference.
 template <class T>
-struct Value_Traits<T, std::enable_if_t<is_basic_v<T>>> {
-  using in_type = T;
-  using inout_type = T &;
-  using out_type = T &;
-  using ret_type = T;
-  using In_Arg = TAO::In_Basic_Argument_T<T>;
-  using Inout_Arg = TAO::Inout_Basic_Argument_T<T>;
-  using Out_Arg = TAO::Out_Basic_Argument_T<T>;
-  using Ret_Arg = TAO::Ret_Basic_Argument_T<T>;
-};
+struct Value_Traits<T, std::enable_if_t<is_basic_v<T>>>
+    : Value_Shape<T, T &, T &, T, TAO::In_Basic_Argument_T<T>, TAO::Inout_Basic_Argument_T<T>,
+                  TAO::Out_Basic_Argument_T<T>, TAO::Ret_Basic_Argument_T<T>> {};
 
 template <>
-struct Value_Traits<CORBA::Boolean> {
-  using in_type = CORBA::Boolean;
-  using inout_type = CORBA::Boolean &;
-  using out_type = CORBA::Boolean &;
-  using ret_type = CORBA::Boolean;
-  using In_Arg = TAO::In_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
-                                                  ACE_OutputCDR::from_boolean>;
-  using Inout_Arg = TAO::Inout_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
-                                                        ACE_OutputCDR::from_boolean>;
-  using Out_Arg = TAO::Out_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
-                                                    ACE_OutputCDR::from_boolean>;
-  using Ret_Arg = TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
-                                                    ACE_OutputCDR::from_boolean>;
-};
+struct Value_Traits<CORBA::Boolean>
+    : Value_Shape<CORBA::Boolean, CORBA::Boolean &, CORBA::Boolean &, CORBA::Boolean,
+                  TAO::In_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                   ACE_OutputCDR::from_boolean>,
+                  TAO::Inout_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                      ACE_OutputCDR::from_boolean>,
+                  TAO::Out_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                    ACE_OutputCDR::from_boolean>,
+                  TAO::Ret_Special_Basic_Argument_T<CORBA::Boolean, TAO_InputCDR::to_boolean,
+                                                    ACE_OutputCDR::from_boolean>> {};
 
 template <class CharT>
-struct String_Value_Traits {
-  using in_type = const CharT *;
-  using inout_type = CharT *&;
-  using out_type = TAO::String_out<CharT>;
-  using ret_type = CharT *;
-  using In_Arg = TAO::In_UB_String_Argument_T<TAO::String_var<CharT>>;
-  using Inout_Arg = TAO::Inout_UB_String_Argument_T<TAO::String_var<CharT>>;
-  using Out_Arg = TAO::Out_UB_String_Argument_T<TAO::String_var<CharT>>;
-  using Ret_Arg = TAO::Ret_UB_String_Argument_T<TAO::String_var<CharT>>;
-};
+struct String_Value_Traits
+    : Value_Shape<const CharT *, CharT *&, TAO::String_out<CharT>, CharT *,
+                  TAO::In_UB_String_Argument_T<TAO::String_var<CharT>>,
+                  TAO::Inout_UB_String_Argument_T<TAO::String_var<CharT>>,
+                  TAO::Out_UB_String_Argument_T<TAO::String_var<CharT>>,
+                  TAO::Ret_UB_String_Argument_T<TAO::String_var<CharT>>> {};
 template <>
 struct Value_Traits<String> : String_Value_Traits<char> {};
 template <>
@@ -105,56 +105,38 @@ struct Value_Traits<WString> : String_Value_Traits<CORBA::WChar> {};
 // out through the type's out holder, the result as a new value the caller
 // owns.
 template <class T>
-struct Value_Traits<T, std::enable_if_t<!std::is_reference<typename T::_out_type>::value>> {
-  using in_type = const T &;
-  using inout_type = T &;
-  using out_type = typename T::_out_type;
-  using ret_type = T *;
-  using In_Arg = TAO::In_Var_Size_Argument_T<T>;
-  using Inout_Arg = TAO::Inout_Var_Size_Argument_T<T>;
-  using Out_Arg = TAO::Out_Var_Size_Argument_T<T>;
-  using Ret_Arg = TAO::Ret_Var_Size_Argument_T<T>;
-};
+struct Value_Traits<T, std::enable_if_t<!std::is_reference<typename T::_out_type>::value>>
+    : Value_Shape<const T &, T &, typename T::_out_type, T *, TAO::In_Var_Size_Argument_T<T>,
+                  TAO::Inout_Var_Size_Argument_T<T>, TAO::Out_Var_Size_Argument_T<T>,
+                  TAO::Ret_Var_Size_Argument_T<T>> {};
 
 // Records of fixed size (their out holder is a reference): by reference,
 // the result by value.
 template <class T>
-struct Value_Traits<T, std::enable_if_t<std::is_reference<typename T::_out_type>::value>> {
-  using in_type = const T &;
-  using inout_type = T &;
-  using out_type = T &;
-  using ret_type = T;
-  using In_Arg = TAO::In_Fixed_Size_Argument_T<T>;
-  using Inout_Arg = TAO::Inout_Fixed_Size_Argument_T<T>;
-  using Out_Arg = TAO::Out_Fixed_Size_Argument_T<T>;
-  using Ret_Arg = TAO::Ret_Fixed_Size_Argument_T<T>;
-};
+struct Value_Traits<T, std::enable_if_t<std::is_reference<typename T::_out_type>::value>>
+    : Value_Shape<const T &, T &, T &, T, TAO::In_Fixed_Size_Argument_T<T>,
+                  TAO::Inout_Fixed_Size_Argument_T<T>, TAO::Out_Fixed_Size_Argument_T<T>,
+                  TAO::Ret_Fixed_Size_Argument_T<T>> {};
 
 // ---- the parameters of an operation, by direction
 
-template <class T>
-struct In {
+template <class T, TAO::Argument::Direction D, class Param, class Arg>
+struct Parameter {
   using value_type = T;
-  using param_type = typename Value_Traits<T>::in_type;
-  using argument = typename Value_Traits<T>::In_Arg;
-  static constexpr TAO::Argument::Direction direction = TAO::Argument::DIR_IN;
+  using param_type = Param;  // the mapping's C++ type
+  using argument = Arg;      // the runtime's argument object
+  static constexpr TAO::Argument::Direction direction = D;
 };
 
 template <class T>
-struct Inout {
-  using value_type = T;
-  using param_type = typename Value_Traits<T>::inout_type;
-  using argument = typename Value_Traits<T>::Inout_Arg;
-  static constexpr TAO::Argument::Direction direction = TAO::Argument::DIR_INOUT;
-};
-
+struct In : Parameter<T, TAO::Argument::DIR_IN, typename Value_Traits<T>::in_type,
+                      typename Value_Traits<T>::In_Arg> {};
 template <class T>
-struct Out {
-  using value_type = T;
-  using param_type = typename Value_Traits<T>::out_type;
-  using argument = typename Value_Traits<T>::Out_Arg;
-  static constexpr TAO::Argument::Direction direction = TAO::Argument::DIR_OUT;
-};
+struct Inout : Parameter<T, TAO::Argument::DIR_INOUT, typename Value_Traits<T>::inout_type,
+                         typename Value_Traits<T>::Inout_Arg> {};
+template <class T>
+struct Out : Parameter<T, TAO::Argument::DIR_OUT, typename Value_Traits<T>::out_type,
+                       typename Value_Traits<T>::Out_Arg> {};
 
 // The result of an operation: what the call returns and the argument object
 // that decodes it.

@@ -143,6 +143,17 @@ struct Objref_Traits<CORBA::Object> {
     return CORBA::Object::marshal(const_cast<CORBA::Object_ptr>(p), cdr);
   }
 };
+
+// The traits of a local interface's references (policies, interceptors and
+// the like): counted through the class's _duplicate and CORBA::release, and
+// never marshalled.
+template <typename T>
+struct Local_Objref_Traits {
+  static T *duplicate(T *p) { return T::_duplicate(p); }
+  static void release(T *p) { CORBA::release(p); }
+  static T *nil() { return nullptr; }
+  static CORBA::Boolean marshal(const T *, TAO_OutputCDR &) { return false; }
+};
 }  // namespace TAO
 
 // A nil reference travels as the nil IOR (empty type id, no profile).

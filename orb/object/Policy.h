@@ -173,30 +173,11 @@ class SM_ORB_EXPORT PolicyCurrent : public virtual PolicyManager {
 
 namespace TAO {
 template <>
-struct Objref_Traits<CORBA::Policy> {
-  static CORBA::Policy_ptr duplicate(CORBA::Policy_ptr p) { return CORBA::Policy::_duplicate(p); }
-  static void release(CORBA::Policy_ptr p) { CORBA::release(p); }
-  static CORBA::Policy_ptr nil() { return nullptr; }
-  static CORBA::Boolean marshal(const CORBA::Policy *, TAO_OutputCDR &) { return false; }
-};
+struct Objref_Traits<CORBA::Policy> : Local_Objref_Traits<CORBA::Policy> {};
 template <>
-struct Objref_Traits<CORBA::PolicyManager> {
-  static CORBA::PolicyManager_ptr duplicate(CORBA::PolicyManager_ptr p) {
-    return CORBA::PolicyManager::_duplicate(p);
-  }
-  static void release(CORBA::PolicyManager_ptr p) { CORBA::release(p); }
-  static CORBA::PolicyManager_ptr nil() { return nullptr; }
-  static CORBA::Boolean marshal(const CORBA::PolicyManager *, TAO_OutputCDR &) { return false; }
-};
+struct Objref_Traits<CORBA::PolicyManager> : Local_Objref_Traits<CORBA::PolicyManager> {};
 template <>
-struct Objref_Traits<CORBA::PolicyCurrent> {
-  static CORBA::PolicyCurrent_ptr duplicate(CORBA::PolicyCurrent_ptr p) {
-    return CORBA::PolicyCurrent::_duplicate(p);
-  }
-  static void release(CORBA::PolicyCurrent_ptr p) { CORBA::release(p); }
-  static CORBA::PolicyCurrent_ptr nil() { return nullptr; }
-  static CORBA::Boolean marshal(const CORBA::PolicyCurrent *, TAO_OutputCDR &) { return false; }
-};
+struct Objref_Traits<CORBA::PolicyCurrent> : Local_Objref_Traits<CORBA::PolicyCurrent> {};
 }  // namespace TAO
 
 // One level's overrides, at most one per policy type. Thread-safe; reading

@@ -1,8 +1,15 @@
 #include "Fuzz_Support.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -164,6 +171,106 @@ bool recursive(CORBA::TypeCode_ptr tc) {
 void finding(const char *what) {
   std::fprintf(stderr, "FUZZ FINDING: %s\n", what);
   std::abort();
+}
+
+void put_ulong(Bytes &b, uint32_t v, bool little) {
+  for (int i = 0; i < 4; ++i) {
+    const int shift = little ? 8 * i : 8 * (3 - i);
+    b.push_back(static_cast<char>((v >> shift) & 0xff));
+  }
+}
+
+uint32_t get_ulong(const Bytes &b, size_t at, bool little) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t byte = static_cast<unsigned char>(b[at + i]);
+    v |= little ? byte << (8 * i) : byte << (8 * (3 - i));
+  }
+  return v;
+}
+
+Bytes giop_header(unsigned minor, bool little, uint8_t type, uint32_t size, bool more) {
+  Bytes h = "GIOP";
+  h.push_back(1);
+  h.push_back(static_cast<char>(minor));
+  h.push_back(static_cast<char>((little ? 1 : 0) | (more && minor >= 1 ? 2 : 0)));
+  h.push_back(static_cast<char>(type));
+  put_ulong(h, size, little);
+  return h;
+}
+
+Bytes reply_header_1_2(uint32_t id, uint32_t status, bool little) {
+  Bytes body;
+  put_ulong(body, id, little);
+  put_ulong(body, status, little);
+  put_ulong(body, 0, little);  // no service contexts
+  while ((12 + body.size()) % 8) body.push_back('\0');
+  return body;
+}
+
+Loopback_Server::Loopback_Server(std::function<void(int)> serve) : serve_(std::move(serve)) {
+  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+      ::listen(fd_, 16) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+    finding("the loopback server cannot listen");
+  port_ = ntohs(a.sin_port);
+  std::thread([this] { this->run(); }).detach();  // lives as long as the process
+}
+
+void Loopback_Server::run() {
+  for (;;) {
+    const int c = ::accept(fd_, nullptr, nullptr);
+    if (c < 0) continue;
+    serve_(c);
+    ::close(c);
+  }
+}
+
+namespace {
+bool wait_readable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, ms) == 1;
+}
+}  // namespace
+
+bool read_exact(int fd, char *buf, size_t n) {
+  while (n) {
+    if (!wait_readable(fd, 5000)) return false;
+    const ssize_t k = ::recv(fd, buf, n, 0);
+    if (k <= 0) return false;
+    buf += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+void send_all(int fd, const Bytes &b) {
+  size_t off = 0;
+  while (off < b.size()) {
+    const ssize_t k = ::send(fd, b.data() + off, b.size() - off, MSG_NOSIGNAL);
+    if (k <= 0) return;
+    off += static_cast<size_t>(k);
+  }
+}
+
+bool read_message(int fd, Bytes &msg) {
+  msg.assign(12, '\0');
+  if (!read_exact(fd, &msg[0], 12) || msg.compare(0, 4, "GIOP") != 0) return false;
+  const uint32_t size = get_ulong(msg, 8, (msg[6] & 1) != 0);
+  if (size > (1u << 20)) return false;
+  msg.resize(12 + size);
+  return size == 0 || read_exact(fd, &msg[12], size);
+}
+
+void close_and_drain(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  char sink[4096];
+  while (wait_readable(fd, 2000) && ::recv(fd, sink, sizeof sink, 0) > 0) {
+  }
 }
 
 }  // namespace fuzz

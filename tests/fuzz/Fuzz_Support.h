@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,70 @@ bool recursive(CORBA::TypeCode_ptr tc);
 inline void check(bool ok, const char *what) {
   if (!ok) finding(what);
 }
+
+// ---- GIOP bytes and a loopback server, for the targets that play a server
+
+typedef std::string Bytes;
+
+void put_ulong(Bytes &b, uint32_t v, bool little);
+uint32_t get_ulong(const Bytes &b, size_t at, bool little);
+// A GIOP 1.minor message header; `more` sets the fragment flag (1.1 and up).
+Bytes giop_header(unsigned minor, bool little, uint8_t type, uint32_t size, bool more = false);
+// A GIOP 1.2 reply header (no service contexts), padded so that the body
+// that follows starts 8-aligned from the message start.
+Bytes reply_header_1_2(uint32_t id, uint32_t status, bool little);
+
+// A server on an ephemeral port of 127.0.0.1, on a thread of its own that
+// lives as long as the process (make it with new and never destroy it):
+// each connection in turn goes to `serve`, then is closed.
+class Loopback_Server {
+ public:
+  explicit Loopback_Server(std::function<void(int connection)> serve);
+  uint16_t port() const { return port_; }
+
+ private:
+  void run();
+
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::function<void(int)> serve_;
+};
+
+// A Loopback_Server that serves each connection with `serve(connection,
+// plan)`, the plan being a copy of the last one set as the connection came.
+template <typename Plan>
+class Planned_Server {
+ public:
+  explicit Planned_Server(void (*serve)(int connection, const Plan &plan))
+      : serve_(serve), loop_([this](int c) { serve_(c, current()); }) {}
+  uint16_t port() const { return loop_.port(); }
+  void plan(Plan p) {
+    std::lock_guard<std::mutex> g(lock_);
+    plan_ = std::move(p);
+  }
+
+ private:
+  Plan current() {
+    std::lock_guard<std::mutex> g(lock_);
+    return plan_;
+  }
+
+  void (*serve_)(int, const Plan &);
+  std::mutex lock_;
+  Plan plan_;
+  Loopback_Server loop_;  // last: it starts serving
+};
+
+// What a serve function uses. Reads wait at most 5 s for each piece.
+bool read_exact(int fd, char *buf, size_t n);
+void send_all(int fd, const Bytes &b);
+// One whole message (header and body, at most 1 MiB of body); false for
+// anything else or a stream that ends first.
+bool read_message(int fd, Bytes &msg);
+// Closes the sending side, then reads until the client closes (bounded):
+// it may still send a CloseConnection, a CancelRequest or another request,
+// which get no answer.
+void close_and_drain(int fd);
 
 }  // namespace fuzz
 

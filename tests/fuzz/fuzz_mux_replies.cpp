@@ -17,49 +17,17 @@
 
 #include "orb/invocation/Async_Invocation.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-typedef std::string Bytes;
-
-void put_ulong(Bytes &b, uint32_t v, bool little) {
-  for (int i = 0; i < 4; ++i) {
-    const int shift = little ? 8 * i : 8 * (3 - i);
-    b.push_back(static_cast<char>((v >> shift) & 0xff));
-  }
-}
-
-uint32_t get_ulong(const Bytes &b, size_t at, bool little) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t byte = static_cast<unsigned char>(b[at + i]);
-    v |= little ? byte << (8 * i) : byte << (8 * (3 - i));
-  }
-  return v;
-}
-
-Bytes header(bool little, uint8_t type, uint32_t size, bool more) {
-  Bytes h = "GIOP";
-  h.push_back(1);
-  h.push_back(2);
-  h.push_back(static_cast<char>((little ? 1 : 0) | (more ? 2 : 0)));
-  h.push_back(static_cast<char>(type));
-  put_ulong(h, size, little);
-  return h;
-}
+using fuzz::Bytes;
+using fuzz::get_ulong;
+using fuzz::giop_header;
+using fuzz::put_ulong;
 
 struct Plan {
   unsigned calls = 1;
@@ -81,112 +49,40 @@ Bytes replies(const Plan &p, const std::vector<uint32_t> &ids) {
     const unsigned which = sel & 15;
     const uint32_t id = which < 8 ? ids[which % ids.size()] : 0x7000 + which;
     const uint32_t status = ((sel >> 4) & 7) % 6;
-    Bytes body;
-    put_ulong(body, id, p.little);
-    put_ulong(body, status, p.little);
-    put_ulong(body, 0, p.little);  // no service contexts
-    while ((12 + body.size()) % 8) body.push_back('\0');
+    Bytes body = fuzz::reply_header_1_2(id, status, p.little);
     if (sel & 0x80) {
       // The reply header alone, then the body in a Fragment.
-      out += header(p.little, Reply, static_cast<uint32_t>(body.size()), true) + body;
+      out += giop_header(2, p.little, Reply, static_cast<uint32_t>(body.size()), true) + body;
       Bytes frag;
       put_ulong(frag, id, p.little);
       frag += body_bytes;
-      out += header(p.little, Fragment, static_cast<uint32_t>(frag.size()), false) + frag;
+      out += giop_header(2, p.little, Fragment, static_cast<uint32_t>(frag.size()), false) + frag;
     } else {
       body += body_bytes;
-      out += header(p.little, Reply, static_cast<uint32_t>(body.size()), false) + body;
+      out += giop_header(2, p.little, Reply, static_cast<uint32_t>(body.size()), false) + body;
     }
   }
   return out;
 }
 
-class Server {
- public:
-  Server() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-        ::listen(fd_, 16) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-      fuzz::finding("the loopback server cannot listen");
-    port_ = ntohs(a.sin_port);
-    std::thread([this] { this->run(); }).detach();  // lives as long as the process
+// The loopback server: reads the calls' requests on a connection, answers
+// them as the plan says, then closes its side and waits (bounded) for the
+// client to close.
+void serve(int c, const Plan &p) {
+  // The calls' requests (GIOP 1.2: the request id follows the header).
+  std::vector<uint32_t> ids;
+  while (ids.size() < p.calls) {
+    Bytes msg;
+    if (!fuzz::read_message(c, msg) || msg.size() < 16) return;
+    ids.push_back(get_ulong(msg, 12, (msg[6] & 1) != 0));
   }
-  uint16_t port() const { return port_; }
-  void plan(Plan p) {
-    std::lock_guard<std::mutex> g(lock_);
-    plan_ = std::move(p);
-  }
+  fuzz::send_all(c, replies(p, ids));
+  fuzz::close_and_drain(c);
+}
 
- private:
-  static bool wait_readable(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, ms) == 1;
-  }
-  static bool read_exact(int fd, char *buf, size_t n) {
-    while (n) {
-      if (!wait_readable(fd, 5000)) return false;
-      const ssize_t k = ::recv(fd, buf, n, 0);
-      if (k <= 0) return false;
-      buf += k;
-      n -= static_cast<size_t>(k);
-    }
-    return true;
-  }
-  static void send_all(int fd, const Bytes &b) {
-    size_t off = 0;
-    while (off < b.size()) {
-      const ssize_t k = ::send(fd, b.data() + off, b.size() - off, MSG_NOSIGNAL);
-      if (k <= 0) return;
-      off += static_cast<size_t>(k);
-    }
-  }
-
-  void run() {
-    for (;;) {
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      serve(c);
-      ::close(c);
-    }
-  }
-
-  void serve(int c) {
-    Plan p;
-    {
-      std::lock_guard<std::mutex> g(lock_);
-      p = plan_;
-    }
-    // The calls' requests (GIOP 1.2: the request id follows the header).
-    std::vector<uint32_t> ids;
-    while (ids.size() < p.calls) {
-      Bytes msg(12, '\0');
-      if (!read_exact(c, &msg[0], 12) || msg.compare(0, 4, "GIOP") != 0) return;
-      const bool little = (msg[6] & 1) != 0;
-      const uint32_t size = get_ulong(msg, 8, little);
-      if (size < 4 || size > (1u << 20)) return;
-      msg.resize(12 + size);
-      if (!read_exact(c, &msg[12], size)) return;
-      ids.push_back(get_ulong(msg, 12, little));
-    }
-    send_all(c, replies(p, ids));
-    ::shutdown(c, SHUT_WR);
-    char sink[4096];
-    while (wait_readable(c, 2000) && ::recv(c, sink, sizeof sink, 0) > 0) {
-    }
-  }
-
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::mutex lock_;
-  Plan plan_;
-};
-
-Server &server() {
-  static Server *s = new Server;  // never destroyed: its thread outlives main
+fuzz::Planned_Server<Plan> &server() {
+  // Never destroyed: its thread outlives main.
+  static auto *s = new fuzz::Planned_Server<Plan>(&serve);
   return *s;
 }
 

@@ -15,21 +15,14 @@
 //   bit 6     byte order of what is built (set: little-endian)
 #include "Fuzz_Support.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
-typedef std::string Bytes;
+using fuzz::Bytes;
+using fuzz::get_ulong;
+using fuzz::giop_header;
+using fuzz::put_ulong;
 
 struct Plan {
   unsigned minor = 2;
@@ -37,32 +30,6 @@ struct Plan {
   bool little = true;
   Bytes data;
 };
-
-void put_ulong(Bytes &b, uint32_t v, bool little) {
-  for (int i = 0; i < 4; ++i) {
-    const int shift = little ? 8 * i : 8 * (3 - i);
-    b.push_back(static_cast<char>((v >> shift) & 0xff));
-  }
-}
-
-uint32_t get_ulong(const Bytes &b, size_t at, bool little) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t byte = static_cast<unsigned char>(b[at + i]);
-    v |= little ? byte << (8 * i) : byte << (8 * (3 - i));
-  }
-  return v;
-}
-
-Bytes header(unsigned minor, bool little, uint8_t type, uint32_t size, bool more = false) {
-  Bytes h = "GIOP";
-  h.push_back(1);
-  h.push_back(static_cast<char>(minor));
-  h.push_back(static_cast<char>((little ? 1 : 0) | (more && minor >= 1 ? 2 : 0)));
-  h.push_back(static_cast<char>(type));
-  put_ulong(h, size, little);
-  return h;
-}
 
 // The request id of a whole Request message; 0 when it cannot be found.
 uint32_t request_id(const Bytes &msg) {
@@ -92,17 +59,13 @@ std::vector<Bytes> reply_for(const Plan &p, uint32_t id) {
     case 0:
       return {p.data};
     case 1:
-      return {header(minor, p.little, Reply, static_cast<uint32_t>(p.data.size())) + p.data};
+      return {giop_header(minor, p.little, Reply, static_cast<uint32_t>(p.data.size())) + p.data};
     default: {
       const uint32_t status = p.data.empty() ? 0 : static_cast<unsigned char>(p.data[0]) % 6;
       Bytes rest = p.data.size() > 1 ? p.data.substr(p.framing == 3 ? 2 : 1) : Bytes();
       Bytes body;
       if (minor >= 2) {
-        put_ulong(body, id, p.little);
-        put_ulong(body, status, p.little);
-        put_ulong(body, 0, p.little);  // no service contexts
-        // The body is aligned to 8 from the message start (12-byte header).
-        while ((12 + body.size()) % 8) body.push_back('\0');
+        body = fuzz::reply_header_1_2(id, status, p.little);
       } else {
         put_ulong(body, 0, p.little);
         put_ulong(body, id, p.little);
@@ -110,7 +73,7 @@ std::vector<Bytes> reply_for(const Plan &p, uint32_t id) {
       }
       body += rest;
       if (p.framing == 2 || minor == 0)
-        return {header(minor, p.little, Reply, static_cast<uint32_t>(body.size())) + body};
+        return {giop_header(minor, p.little, Reply, static_cast<uint32_t>(body.size())) + body};
       // A first part and one Fragment (GIOP 1.2 fragments begin with the id).
       const size_t cut_hint = p.data.size() > 1 ? static_cast<unsigned char>(p.data[1]) : 0;
       size_t cut = body.size() ? cut_hint % (body.size() + 1) : 0;
@@ -120,99 +83,28 @@ std::vector<Bytes> reply_for(const Plan &p, uint32_t id) {
       Bytes frag_body;
       if (minor >= 2) put_ulong(frag_body, id, p.little);
       frag_body += second;
-      return {header(minor, p.little, Reply, static_cast<uint32_t>(first.size()), true) + first,
-              header(minor, p.little, Fragment, static_cast<uint32_t>(frag_body.size())) +
-                  frag_body};
+      const uint32_t first_size = static_cast<uint32_t>(first.size());
+      const uint32_t frag_size = static_cast<uint32_t>(frag_body.size());
+      return {giop_header(minor, p.little, Reply, first_size, true) + first,
+              giop_header(minor, p.little, Fragment, frag_size) + frag_body};
     }
   }
 }
 
-// Loopback server: answers each request on each connection, one at a time,
-// with the current plan's messages, then closes its side and waits
+// The loopback server's answer to each request on each connection, one at
+// a time: the current plan's messages, then it closes its side and waits
 // (bounded) for the client to close.
-class Server {
- public:
-  Server() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-        ::listen(fd_, 16) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-      fuzz::finding("the loopback server cannot listen");
-    port_ = ntohs(a.sin_port);
-    std::thread([this] { this->run(); }).detach();  // lives as long as the process
-  }
-  uint16_t port() const { return port_; }
-  void plan(Plan p) {
-    std::lock_guard<std::mutex> g(lock_);
-    plan_ = std::move(p);
-  }
+void serve(int c, const Plan &p) {
+  // One request: a whole message (fragments of a request are not expected).
+  Bytes msg;
+  if (!fuzz::read_message(c, msg)) return;
+  for (const Bytes &m : reply_for(p, request_id(msg))) fuzz::send_all(c, m);
+  fuzz::close_and_drain(c);
+}
 
- private:
-  static bool wait_readable(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, ms) == 1;
-  }
-  static bool read_exact(int fd, char *buf, size_t n) {
-    while (n) {
-      if (!wait_readable(fd, 5000)) return false;
-      const ssize_t k = ::recv(fd, buf, n, 0);
-      if (k <= 0) return false;
-      buf += k;
-      n -= static_cast<size_t>(k);
-    }
-    return true;
-  }
-  static void send_all(int fd, const Bytes &b) {
-    size_t off = 0;
-    while (off < b.size()) {
-      const ssize_t k = ::send(fd, b.data() + off, b.size() - off, MSG_NOSIGNAL);
-      if (k <= 0) return;
-      off += static_cast<size_t>(k);
-    }
-  }
-
-  void run() {
-    for (;;) {
-      const int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      serve(c);
-      ::close(c);
-    }
-  }
-
-  void serve(int c) {
-    // One request: a whole message (fragments of a request are not expected).
-    Bytes msg(12, '\0');
-    if (!read_exact(c, &msg[0], 12) || msg.compare(0, 4, "GIOP") != 0) return;
-    const uint32_t size = get_ulong(msg, 8, (msg[6] & 1) != 0);
-    if (size > (1u << 20)) return;
-    msg.resize(12 + size);
-    if (size && !read_exact(c, &msg[12], size)) return;
-    Plan p;
-    {
-      std::lock_guard<std::mutex> g(lock_);
-      p = plan_;
-    }
-    for (const Bytes &m : reply_for(p, request_id(msg))) send_all(c, m);
-    ::shutdown(c, SHUT_WR);
-    // Drain until the client closes (it may send a CloseConnection, a
-    // CancelRequest or another request, which get no answer).
-    char sink[4096];
-    while (wait_readable(c, 2000) && ::recv(c, sink, sizeof sink, 0) > 0) {
-    }
-  }
-
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::mutex lock_;
-  Plan plan_;
-};
-
-Server &server() {
-  static Server *s = new Server;  // never destroyed: its thread outlives main
+fuzz::Planned_Server<Plan> &server() {
+  // Never destroyed: its thread outlives main.
+  static auto *s = new fuzz::Planned_Server<Plan>(&serve);
   return *s;
 }
 
@@ -258,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   p.framing = (control >> 4) & 3;
   p.little = (control & 0x40) != 0;
   p.data.assign(reinterpret_cast<const char *>(data + 1), size - 1);
-  Server &s = server();
+  fuzz::Planned_Server<Plan> &s = server();
   s.plan(p);
   const std::string url = "corbaloc:iiop:1." + std::to_string(p.minor) + "@127.0.0.1:" +
                           std::to_string(s.port()) + "/fuzz";

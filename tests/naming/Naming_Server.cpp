@@ -1,5 +1,7 @@
 #include "naming/Naming_Server.h"
 
+#include "support/Loopback_Port.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -25,21 +27,6 @@ constexpr std::size_t output_tail = 2000;
 std::string tail(std::string s) {
   if (s.size() > output_tail) s = "..." + s.substr(s.size() - output_tail);
   return s.empty() ? "(none)\n" : s;
-}
-
-// A port on loopback that was free a moment ago (bound to 0, then released).
-unsigned short free_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  const bool ok = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-                  ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0;
-  ::close(fd);
-  if (!ok) throw std::runtime_error("cannot find a free loopback port");
-  return ntohs(addr.sin_port);
 }
 
 bool accepts_connections(unsigned short port) {
@@ -82,7 +69,7 @@ void Naming_Server::start() {
   }
   std::string why;
   for (int attempt = 0; attempt < start_attempts; ++attempt)
-    if (try_start(free_port(), why)) return;
+    if (try_start(free_loopback_port(), why)) return;
   throw std::runtime_error(why);
 }
 

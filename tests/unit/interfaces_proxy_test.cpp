@@ -3,12 +3,10 @@
 // session manager seen through its base SessionCommon. References point at
 // a loopback port nobody listens on, so anything that wrongly goes to the
 // network fails with TRANSIENT.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sm_stub/sm_stub.h>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "support/Loopback_Port.h"
 
 #include <functional>
 #include <string>
@@ -17,17 +15,7 @@
 namespace {
 
 // A loopback port that was free a moment ago and has no listener now.
-unsigned short closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+unsigned short closed_port() { return sm_test::free_loopback_port(); }
 
 // One interface, seen through functions that do not name its class.
 struct Interface {

@@ -12,29 +12,49 @@
 
 namespace {
 
+// What a check needs of one class X, as plain functions, so that the
+// checks themselves are compiled once and not once per class.
+struct Class_Ops {
+  bool (*is)(CORBA::Exception *e);               // X::_downcast finds it
+  bool (*raises_as)(const CORBA::Exception &e);  // _raise throws an X
+};
+
+template <typename X>
+const Class_Ops &class_ops() {
+  static const Class_Ops ops = {
+      [](CORBA::Exception *e) { return X::_downcast(e) != nullptr; },
+      [](const CORBA::Exception &e) {
+        try {
+          e._raise();
+        } catch (const X &) {
+          return true;
+        } catch (...) {
+        }
+        return false;
+      },
+  };
+  return ops;
+}
+
 // Every standard exception: the factory makes exactly that class.
-template <typename X> void expect_factory_makes(const char *id) {
+void expect_factory_makes(const Class_Ops &x, const char *id) {
   std::unique_ptr<CORBA::SystemException> e(TAO::create_system_exception(id));
   ASSERT_NE(nullptr, e) << id;
-  EXPECT_NE(nullptr, X::_downcast(e.get())) << id;
+  EXPECT_TRUE(x.is(e.get())) << id;
   EXPECT_STREQ(id, e->_rep_id());
   EXPECT_EQ(0u, e->minor());
   EXPECT_EQ(CORBA::COMPLETED_NO, e->completed());
   EXPECT_EQ(TAO::system_exception_typecode(e->_name()), e->_tao_type());
   std::unique_ptr<CORBA::Exception> dup(e->_tao_duplicate());
-  EXPECT_NE(nullptr, X::_downcast(dup.get()));
-  try {
-    e->_raise();
-    ADD_FAILURE() << "no throw";
-  } catch (const X &) {
-  }
+  EXPECT_TRUE(x.is(dup.get())) << id;
+  EXPECT_TRUE(x.raises_as(*e)) << id;
 }
 
 TEST(OrbCoreSystemException, FactoryKnowsEveryStandardId) {
   int count = 0;
-#define SM_CHECK(NAME)                                                          \
-  expect_factory_makes<CORBA::NAME>("IDL:omg.org/CORBA/" #NAME ":1.0");         \
-  EXPECT_STREQ(#NAME, CORBA::NAME()._name());                                    \
+#define SM_CHECK(NAME)                                                                   \
+  expect_factory_makes(class_ops<CORBA::NAME>(), "IDL:omg.org/CORBA/" #NAME ":1.0");     \
+  EXPECT_STREQ(#NAME, CORBA::NAME()._name());                                            \
   ++count;
   SM_ORB_SYSTEM_EXCEPTION_LIST(SM_CHECK)
 #undef SM_CHECK

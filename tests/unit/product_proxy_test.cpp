@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/Loopback_Port.h"
+
 
 #include <string>
 
@@ -19,17 +17,7 @@ using Norvsm::StaticTypeViewManager;
 using Norvsm::StaticTypeViewManager_var;
 
 // A loopback port that was free a moment ago and has no listener now.
-unsigned short closed_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+unsigned short closed_port() { return sm_test::free_loopback_port(); }
 
 class ProxyFrame : public ::testing::Test {
  protected:

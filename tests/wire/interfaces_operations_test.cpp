@@ -39,19 +39,6 @@ inline void put(TAO_OutputCDR &cdr, bool v) { cdr << ACE_OutputCDR::from_boolean
 inline void put(TAO_OutputCDR &cdr, const std::string &v) { put(cdr, v.c_str()); }
 inline void put(TAO_OutputCDR &cdr, const std::wstring &v) { put(cdr, v.c_str()); }
 
-template <class F>
-Bytes encode(F &&write) {
-  TAO_OutputCDR cdr;
-  write(cdr);
-  Bytes b;
-  for (const ACE_Message_Block *m = cdr.begin(); m != nullptr; m = m->cont())
-    b.insert(b.end(), m->rd_ptr(), m->wr_ptr());
-  return b;
-}
-
-// The stream of a reply in the host's order, as the ORB's own streams are.
-constexpr bool host_little_endian = ACE_CDR_BYTE_ORDER == 1;
-
 // ---------------------------------------------------------------- samples
 
 template <class T>

@@ -42,18 +42,6 @@ SM_FRAME_OPERATION(mix,
 // wstring echoW(in wstring s)
 SM_FRAME_OPERATION(echoW, WString(In<WString>));
 
-constexpr bool host_little_endian = ACE_CDR_BYTE_ORDER == 1;
-
-template <class F>
-Bytes encode(F &&write) {
-  TAO_OutputCDR cdr;
-  write(cdr);
-  Bytes b;
-  for (const ACE_Message_Block *m = cdr.begin(); m != nullptr; m = m->cont())
-    b.insert(b.end(), m->rd_ptr(), m->wr_ptr());
-  return b;
-}
-
 SecurityToken octets(std::initializer_list<CORBA::Octet> v) {
   SecurityToken t;
   t.length(static_cast<CORBA::ULong>(v.size()));

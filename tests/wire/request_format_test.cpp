@@ -7,12 +7,6 @@ namespace {
 
 class Request_Format : public Wire_Test {};
 
-Bytes octet_seq(const Bytes &v, bool little_endian) {
-  Cdr_Out out(little_endian);
-  out.write_octet_seq(v);
-  return out.bytes();
-}
-
 TEST_F(Request_Format, RefreshSendsTheTokenAsAnOctetSequenceInEachVersion) {
   struct Case {
     std::uint8_t minor;

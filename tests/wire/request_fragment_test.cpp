@@ -10,12 +10,6 @@ namespace {
 
 class Request_Fragments : public Wire_Test {};
 
-Bytes octet_seq(const Bytes &v, bool little_endian) {
-  Cdr_Out out(little_endian);
-  out.write_octet_seq(v);
-  return out.bytes();
-}
-
 // echoW's body over GIOP 1.2 for a long string: the octet count, a
 // byte-order mark, then UTF-16 units, both in the request's order (the
 // client's host order).

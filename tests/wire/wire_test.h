@@ -19,10 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <regex>
-#include <unistd.h>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -47,33 +43,9 @@ class Trace_File {
   static bool wanted() { return std::getenv("SM_WIRE_TRACE") != nullptr; }
 
   // The ORB options that turn it on, the file made on first use.
-  std::vector<std::string> options() {
-    if (!wanted()) return {};
-    if (path_.empty()) {
-      const char *dir = std::getenv("TMPDIR");
-      std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/sm-wire-trace-XXXXXX";
-      const int fd = ::mkstemp(&tmpl[0]);
-      if (fd < 0) return {};
-      ::close(fd);
-      path_ = tmpl;
-    }
-    return {"-ORBTrace", "all", "-ORBLogFile", path_};
-  }
-
+  std::vector<std::string> options();
   // Empty when every line is a trace line, else the first that is not.
-  std::string check_and_remove() {
-    if (path_.empty()) return {};
-    static const std::regex line(
-        "^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{6}Z \\[\\d+\\] "
-        "(connection|tls|invocation|retry|timeout|giop|span) [a-z_]+( .*)?$");
-    std::ifstream in(path_);
-    std::string l, bad;
-    while (bad.empty() && std::getline(in, l))
-      if (!std::regex_match(l, line)) bad = l.empty() ? "(an empty line)" : l;
-    if (!std::getenv("SM_WIRE_TRACE_KEEP")) ::unlink(path_.c_str());
-    path_.clear();
-    return bad;
-  }
+  std::string check_and_remove();
 
  private:
   std::string path_;
@@ -84,25 +56,8 @@ class Trace_File {
 // comes fails the test instead of hanging it.
 class Wire_Test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> next{0};
-    std::vector<std::string> options = {"wire_tests",        "-ORBId",
-                                        "wire" + std::to_string(next++),
-                                        "-ORBConnectTimeout", "5000",
-                                        "-ORBRequestTimeout", "10000"};
-    for (const auto &o : extra_orb_options()) options.push_back(o);
-    for (const auto &o : trace_.options()) options.push_back(o);
-    std::vector<char *> argv;
-    for (auto &o : options) argv.push_back(&o[0]);
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(options.size());
-    orb_ = CORBA::ORB_init(argc, argv.data());
-  }
-
-  void TearDown() override {
-    if (!CORBA::is_nil(orb_.in())) orb_->destroy();
-    EXPECT_EQ(trace_.check_and_remove(), "") << "not a trace line";
-  }
+  void SetUp() override;
+  void TearDown() override;
 
   virtual std::vector<std::string> extra_orb_options() const { return {}; }
 
@@ -126,18 +81,10 @@ class Wire_Test : public ::testing::Test {
 // ORB and every reference of the test.
 class Memory_Test : public ::testing::Test {
  protected:
-  void TearDown() override {
-    if (!CORBA::is_nil(orb_.in())) orb_->destroy();
-    EXPECT_EQ(trace_.check_and_remove(), "") << "not a trace line";
-    if (HasFailure()) std::cerr << "traffic of the failed test:\n" << net_.traffic();
-  }
+  void TearDown() override;
 
   // The ORB, with these options (the ORB of the test until the next init).
-  void init(std::vector<std::string> options = {}) {
-    if (!CORBA::is_nil(orb_.in())) orb_->destroy();
-    for (const auto &o : trace_.options()) options.push_back(o);
-    orb_ = net_.orb(std::move(options));
-  }
+  void init(std::vector<std::string> options = {});
 
   CORBA::Object_ptr object(const std::string &url) {
     if (CORBA::is_nil(orb_.in())) init();
@@ -150,47 +97,40 @@ class Memory_Test : public ::testing::Test {
     return Norvsm::StaticTypeViewManager::_unchecked_narrow(obj.in());
   }
 
-
-
   Memory_Network net_;
   CORBA::ORB_var orb_;
   Trace_File trace_;
 };
 
-inline Norvsm::SecurityToken token(const Bytes &octets) {
-  Norvsm::SecurityToken t;
-  t.length(static_cast<CORBA::ULong>(octets.size()));
-  for (CORBA::ULong i = 0; i < t.length(); ++i) t[i] = octets[i];
-  return t;
+// The stream of a reply in the host's order, as the ORB's own streams are.
+constexpr bool host_little_endian = ACE_CDR_BYTE_ORDER == 1;
+
+// What `write` puts into one of the runtime's output streams.
+template <class F>
+Bytes encode(F &&write) {
+  TAO_OutputCDR cdr;
+  write(cdr);
+  Bytes b;
+  for (const ACE_Message_Block *m = cdr.begin(); m != nullptr; m = m->cont())
+    b.insert(b.end(), m->rd_ptr(), m->wr_ptr());
+  return b;
 }
 
+// An octet sequence as the peer's CDR writes it.
+Bytes octet_seq(const Bytes &v, bool little_endian);
+
+Norvsm::SecurityToken token(const Bytes &octets);
+
 // A NO_EXCEPTION reply carrying one long long.
-inline Bytes longlong_reply(const Received_Request &r, CORBA::LongLong v) {
-  return Giop_Builder::reply(r, giop::NO_EXCEPTION, [v](Cdr_Out &out) { out.write_longlong(v); });
-}
+Bytes longlong_reply(const Received_Request &r, CORBA::LongLong v);
 
 // ---- raw calls with signatures the service does not have ----
 
 // long long op()
-inline CORBA::LongLong call_longlong(CORBA::Object_ptr target, const char *op) {
-  TAO::Ret_Basic_Argument_T<CORBA::LongLong> ret;
-  TAO::Argument *args[] = {&ret};
-  TAO::Invocation_Adapter call(target, args, 1, op, std::strlen(op));
-  call.invoke(nullptr, 0);
-  return ret.retn();
-}
+CORBA::LongLong call_longlong(CORBA::Object_ptr target, const char *op);
 
 // wstring echoW(in wstring s)
-inline std::wstring call_echo_w(CORBA::Object_ptr target, const CORBA::WChar *s) {
-  typedef TAO::String_var<CORBA::WChar> WString;
-  TAO::Ret_UB_String_Argument_T<WString> ret;
-  TAO::In_UB_String_Argument_T<WString> in(s);
-  TAO::Argument *args[] = {&ret, &in};
-  TAO::Invocation_Adapter call(target, args, 2, "echoW", 5);
-  call.invoke(nullptr, 0);
-  WString result(ret.retn());
-  return result.in() ? std::wstring(result.in()) : std::wstring();
-}
+std::wstring call_echo_w(CORBA::Object_ptr target, const CORBA::WChar *s);
 
 // ---- exceptions ----
 
@@ -233,22 +173,7 @@ struct Expected_System {
   bool any_minor = false;
 };
 
-inline ::testing::AssertionResult is_system(const Caught &c, const Expected_System &e) {
-  if (!c.exception) return ::testing::AssertionFailure() << "nothing was thrown";
-  const CORBA::SystemException *s = c.system();
-  if (!s) return ::testing::AssertionFailure() << "not a system exception: " << c.exception->_rep_id();
-  if (c.type != e.type)
-    return ::testing::AssertionFailure() << "thrown " << c.type.name() << ", expected "
-                                         << e.type.name() << ": " << s->_info().c_str();
-  if (s->completed() != e.completed)
-    return ::testing::AssertionFailure() << "completion " << s->completed() << ", expected "
-                                         << e.completed << ": " << s->_info().c_str();
-  if (!e.any_minor && s->minor() != e.minor)
-    return ::testing::AssertionFailure() << std::hex << "minor 0x" << s->minor()
-                                         << ", expected 0x" << e.minor << ": "
-                                         << s->_info().c_str();
-  return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult is_system(const Caught &c, const Expected_System &e);
 
 }  // namespace sm_test
 

@@ -204,29 +204,7 @@ bool publish_run_files(const Run_Dir &dir,
   return true;
 }
 
-// omniORB sets SO_REUSEADDR only on an endpoint with an explicit port. So
-// that a later server can take this one's port at once (tests restart on the
-// same port while clients still hold connections to the old one), the server
-// picks a free port itself and names it. Returns 0 if none can be had.
-unsigned short free_loopback_port() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in addr {};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  unsigned short port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
-}
-
-// Another process may take the picked port before omniORB binds it; then
-// the server picks again, this many times.
-constexpr int port_attempts = 5;
+unsigned short free_loopback_port() { return sm_reference::free_port("127.0.0.1"); }
 
 struct Running_Orb {
   CORBA::ORB_var orb;

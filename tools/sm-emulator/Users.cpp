@@ -122,6 +122,33 @@ void replace_password(Core &core, std::unique_lock<std::mutex> &guard, const std
   throw Norvsm::SM_PWD_POLICY_CHECK_ERR(rule.c_str());
 }
 
+[[noreturn]] void refuse_min_age(Core &core, const Session &s, std::int64_t days_left) {
+  core.log_refusal(&s, "the password's minimum age is not reached");
+  throw Norvsm::SM_NOTREACH_MINVALIDDAY(clamp_long(days_left));
+}
+
+// changePassword, modifyPassword and forceChangePassword: they differ only
+// in how an account changing its own password is refused (an administrator
+// changing its own never is): with Locked while its password may not be
+// changed (status 2), by `too_young(core, session, days left)` while the
+// password is younger than its minimum age.
+template <class Locked, class Too_Young>
+void change_password(Core &core, const Norvsm::SecurityToken &token, const Norvsm::UserName &user,
+                     const Norvsm::PasswordString &oldPassword,
+                     const Norvsm::PasswordString &newPassword, Too_Young too_young) {
+  auto guard = core.lock();
+  const Session &s = core.session(token);
+  User &u = account_for(core, s, user, Rights::Self_Or_Admin);
+  if (s.user_id == u.id && !core.is_admin(u.id)) {
+    if (u.pwd_status == 2) {
+      core.log_refusal(&s, "the account may not change its own password");
+      throw Locked();
+    }
+    if (const std::int64_t days = days_until_changeable(u)) too_young(core, s, days);
+  }
+  replace_password<Norvsm::SM_DB_ERROR>(core, guard, core.user_of(s).name, u.id, oldPassword, newPassword);
+}
+
 }  // namespace
 }  // namespace sm_emulator
 
@@ -295,37 +322,16 @@ void ProductUserManager_impl::changePassword(const Norvsm::SecurityToken &token,
                                              const Norvsm::UserName &user,
                                              const Norvsm::PasswordString &oldPassword,
                                              const Norvsm::PasswordString &newPassword) {
-  auto guard = core_.lock();
-  const Session &s = core_.session(token);
-  User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
-  if (s.user_id == u.id && !core_.is_admin(u.id)) {
-    if (u.pwd_status == 2) {
-      core_.log_refusal(&s, "the account may not change its own password");
-      throw Norvsm::SM_EXCEED_RIGHT();
-    }
-    if (days_until_changeable(u) > 0) refuse_password_policy(core_, s, "minValidDays");
-  }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, core_.user_of(s).name, u.id, oldPassword, newPassword);
+  change_password<Norvsm::SM_EXCEED_RIGHT>(
+      core_, token, user, oldPassword, newPassword,
+      [](Core &core, const Session &s, std::int64_t) { refuse_password_policy(core, s, "minValidDays"); });
 }
 
 void ProductUserManager_impl::modifyPassword(const Norvsm::SecurityToken &token, const char *,
                                              const Norvsm::UserName &user,
                                              const Norvsm::PasswordString &oldPassword,
                                              const Norvsm::PasswordString &newPassword) {
-  auto guard = core_.lock();
-  const Session &s = core_.session(token);
-  User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
-  if (s.user_id == u.id && !core_.is_admin(u.id)) {
-    if (u.pwd_status == 2) {
-      core_.log_refusal(&s, "the account may not change its own password");
-      throw Norvsm::SM_FORBIT_CHANGE();
-    }
-    if (const std::int64_t days = days_until_changeable(u)) {
-      core_.log_refusal(&s, "the password's minimum age is not reached");
-      throw Norvsm::SM_NOTREACH_MINVALIDDAY(clamp_long(days));
-    }
-  }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, core_.user_of(s).name, u.id, oldPassword, newPassword);
+  change_password<Norvsm::SM_FORBIT_CHANGE>(core_, token, user, oldPassword, newPassword, refuse_min_age);
 }
 
 void ProductUserManager_impl::resetPassword(const Norvsm::SecurityToken &token,
@@ -486,20 +492,7 @@ void ProductUserManager_impl::forceChangePassword(const Norvsm::SecurityToken &t
                                                   const Norvsm::UserName &user,
                                                   const Norvsm::PasswordString &oldPassword,
                                                   const Norvsm::PasswordString &newPassword) {
-  auto guard = core_.lock();
-  const Session &s = core_.session(token);
-  User &u = account_for(core_, s, user, Rights::Self_Or_Admin);
-  if (s.user_id == u.id && !core_.is_admin(u.id)) {
-    if (u.pwd_status == 2) {
-      core_.log_refusal(&s, "the account may not change its own password");
-      throw Norvsm::SM_EXCEED_RIGHT();
-    }
-    if (const std::int64_t days = days_until_changeable(u)) {
-      core_.log_refusal(&s, "the password's minimum age is not reached");
-      throw Norvsm::SM_NOTREACH_MINVALIDDAY(clamp_long(days));
-    }
-  }
-  replace_password<Norvsm::SM_DB_ERROR>(core_, guard, core_.user_of(s).name, u.id, oldPassword, newPassword);
+  change_password<Norvsm::SM_EXCEED_RIGHT>(core_, token, user, oldPassword, newPassword, refuse_min_age);
 }
 
 Norvsm::UserGroupNameSeq *ProductUserManager_impl::getAllUserGroups(const Norvsm::SecurityToken &token,

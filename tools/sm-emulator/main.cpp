@@ -63,6 +63,8 @@ namespace {
 using namespace sm_emulator;
 using namespace sm_servants;
 using sm_reference::forget_omniorb_environment;
+using sm_reference::free_port;
+using sm_reference::port_attempts;
 using sm_reference::no_config_file;
 
 // One row per interface: the object id in omniINSPOA (so the corbaloc
@@ -453,25 +455,6 @@ std::string describe(const CORBA::Exception &e) {
   if (sys) s += std::string(" (minor ") + (sys->NP_minorString() ? sys->NP_minorString() : "unknown") + ")";
   return s;
 }
-
-// omniORB sets SO_REUSEADDR only on an endpoint with an explicit port, so
-// the emulator picks a free port itself and names it. 0 if none.
-unsigned short free_port(const std::string &host) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return 0;
-  sockaddr_in addr {};
-  addr.sin_family = AF_INET;
-  ::inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
-  socklen_t len = sizeof addr;
-  unsigned short port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  ::close(fd);
-  return port;
-}
-
-constexpr int port_attempts = 5;
 
 // ---- the connection limit ----
 
