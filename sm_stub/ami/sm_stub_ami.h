@@ -11,6 +11,7 @@
 #include "orb/poa/PortableServer.h"
 #include "sm_stub/sm_stub.h"
 #include "sm_stub/ami/AMI_AccessManagerHandler.h"
+#include "sm_stub/ami/AMI_ProductSessionManagerHandler.h"
 #include "sm_stub/ami/AMI_ProductUserGroupManagerHandler.h"
 #include "sm_stub/ami/AMI_StaticTypeManagerHandler.h"
 #include "sm_stub/ami/AMI_StaticTypeViewManagerHandler.h"

@@ -16,7 +16,15 @@
 #include "sm_stub/types/Enums.h"
 #include "sm_stub/types/User_Accounts.h"
 
+namespace TAO {
+template <class T>
+class Future;
+}
+
 namespace Norvsm {
+
+class AMI_ProductSessionManagerHandler;
+typedef AMI_ProductSessionManagerHandler *AMI_ProductSessionManagerHandler_ptr;
 
 class ProductSessionManager;
 SM_FRAME_INTERFACE_TYPEDEFS(ProductSessionManager)
@@ -114,6 +122,17 @@ class SM_STUB_EXPORT ProductSessionManager : public virtual SessionCommon {
   virtual SecurityToken *neLoginBySRan(const UserName &user, const char *first, const char *second,
                                        const char *third, UserAccount_out account,
                                        CORBA::String_out text);
+
+  // The asynchronous forms, in libsm_stub_ami (sm_stub::ami, header
+  // <sm_stub/ami/sm_stub_ami.h>): sendc_<op> hands the end of the call to
+  // the handler (nil: send and forget), <op>_async returns its future.
+  void sendc_login(AMI_ProductSessionManagerHandler_ptr ami_handler, const UserName &user,
+                   const PasswordString &password, const char *info);
+  void sendc_checkToken(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                        const SecurityToken &token);
+  TAO::Future<SecurityToken> login_async(const UserName &user, const PasswordString &password,
+                                         const char *info);
+  TAO::Future<void> checkToken_async(const SecurityToken &token);
 
  protected:
   ProductSessionManager(TAO_Stub *stub, CORBA::Boolean collocated,

@@ -4,13 +4,12 @@
 // exceptions; 10,000 calls outstanding on one connection; the ends a call
 // may have when the server never answers, dies, or cannot be reached, and
 // when the ORB is destroyed; handlers that call the ORB again.
-#include "service_calls.h"
+#include "ami_fixture.h"
 
 #include "orb/giop/Channel_Cache.h"
 #include "orb/interceptor/Client_Interceptors.h"
 #include "orb/object/ORB_Core_Access.h"
 #include "orb/orb/ORB_Core.h"
-#include "sm_stub/ami/sm_stub_ami.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -36,22 +35,6 @@ namespace {
 using namespace Norvsm;
 constexpr std::uint32_t R = sm_service::result_position;
 constexpr std::uint32_t I = sm_service::access_manager;
-
-// What a call ended with, as the tables state it: "" for the expected
-// answer, "raised NAME" for a user exception, else the system exception.
-std::string raised(const CORBA::Exception &e) {
-  if (dynamic_cast<const CORBA::UserException *>(&e)) return std::string("raised ") + e._name();
-  return e._info().c_str();
-}
-
-std::string raised(Messaging::ExceptionHolder *h) {
-  try {
-    h->raise_exception();
-  } catch (const CORBA::Exception &e) {
-    return raised(e);
-  }
-  return "raise_exception() returned";
-}
 
 // A handler that writes each end into `ends` by operation.
 class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
@@ -120,28 +103,6 @@ class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
 // Handlers of the static-type managers' calls, whose operations return
 // nothing: "" for each reply, else what raise_exception() raised, by
 // operation.
-class Ends {
- public:
-  std::map<std::string, std::vector<std::string>> by_operation() const {
-    std::lock_guard<std::mutex> g(lock_);
-    return ends_;
-  }
-  size_t count() const {
-    std::lock_guard<std::mutex> g(lock_);
-    size_t n = 0;
-    for (const auto &e : ends_) n += e.second.size();
-    return n;
-  }
-  void end(const char *op, std::string outcome) {
-    std::lock_guard<std::mutex> g(lock_);
-    ends_[op].push_back(std::move(outcome));
-  }
-
- private:
-  mutable std::mutex lock_;
-  std::map<std::string, std::vector<std::string>> ends_;
-};
-
 class Static_Types_Handler : public POA_Norvsm::AMI_StaticTypeManagerHandler {
  public:
   explicit Static_Types_Handler(Ends &e) : ends_(e) {}
@@ -384,43 +345,15 @@ const std::vector<std::pair<const char *, const char *>> &declared_exceptions() 
   return t;
 }
 
-int orb_serial = 0;
-
 // A fresh ORB per test and a handler servant activated in its RootPOA.
-class Async_Test : public ::testing::Test {
+class Async_Test : public Ami_Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new Reference_Server(SM_REFERENCE_SERVER);
-    server_->start();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-
-  void SetUp() override { orb_ = make_orb({}); }
   void TearDown() override {
     if (!CORBA::is_nil(handler_ref_.in())) {
-      PortableServer::ObjectId_var oid = poa_->servant_to_id(&recorder_);
-      poa_->deactivate_object(oid.in());
+      deactivate(&recorder_);
       handler_ref_ = AMI_AccessManagerHandler::_nil();
     }
-    if (!CORBA::is_nil(orb_.in())) {
-      try {
-        orb_->destroy();
-      } catch (const CORBA::Exception &) {
-      }
-    }
-  }
-
-  static CORBA::ORB_ptr make_orb(std::vector<std::string> options) {
-    std::vector<std::string> words = {"ami_test", "-ORBId", "ami" + std::to_string(++orb_serial)};
-    words.insert(words.end(), options.begin(), options.end());
-    std::vector<char *> argv;
-    for (std::string &w : words) argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    int argc = static_cast<int>(words.size());
-    return CORBA::ORB_init(argc, argv.data());
+    Ami_Test::TearDown();
   }
 
   AccessManager_ptr access(const Reference_Server &server = *server_) {
@@ -433,11 +366,7 @@ class Async_Test : public ::testing::Test {
 
   AMI_AccessManagerHandler_ptr handler() {
     if (CORBA::is_nil(handler_ref_.in())) {
-      CORBA::Object_var obj = orb_->resolve_initial_references("RootPOA");
-      poa_ = PortableServer::POA::_narrow(obj.in());
-      PortableServer::POAManager_var manager = poa_->the_POAManager();
-      manager->activate();
-      PortableServer::ObjectId_var oid = poa_->activate_object(&recorder_);
+      PortableServer::ObjectId_var oid = root_poa()->activate_object(&recorder_);
       CORBA::Object_var ref = poa_->id_to_reference(oid.in());
       handler_ref_ = AMI_AccessManagerHandler::_narrow(ref.in());
     }
@@ -458,16 +387,11 @@ class Async_Test : public ::testing::Test {
     while (recorder_.count() < n) orb_->perform_work();
   }
 
-  static Reference_Server *server_;
-  CORBA::ORB_var orb_;
   AccessManager_var access_;
   Recorder recorder_;
-  PortableServer::POA_var poa_;
   AMI_AccessManagerHandler_var handler_ref_;
   PortableInterceptor::ClientRequestInterceptor_var points_;
 };
-
-Reference_Server *Async_Test::server_ = nullptr;
 
 TEST_F(Async_Test, EveryOperationAnswersThroughItsHandlerWithTheExpectedValues) {
   for (const Async_Case &c : cases()) c.sendc(access(), handler(), Ask{});
