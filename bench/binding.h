@@ -6,12 +6,22 @@
 #ifndef SM_BENCH_BINDING_H
 #define SM_BENCH_BINDING_H
 
+//   SM_BENCH_AMI defined as well: the client of the asynchronous cases,
+//   on stubs made with omniidl -Wbami, or on sm_stub::ami.
 #ifdef SM_BENCH_OMNIORB
 #include "Norvsm.hh"
 
 #include <omniORB4/sslContext.h>
 #else
 #include <sm_stub/sm_stub.h>
+#ifdef SM_BENCH_AMI
+#include <sm_stub/ami/sm_stub_ami.h>
+#endif
+#endif
+
+#ifdef SM_BENCH_AMI
+#include <condition_variable>
+#include <mutex>
 #endif
 
 #include <cstdlib>
@@ -60,6 +70,27 @@ inline CORBA::ORB_ptr intercepted_orb(const char *, CORBA::ORB_ptr shared) {
   return CORBA::ORB::_duplicate(shared);
 }
 inline void trace_invocations(const std::string &) {}
+
+#ifdef SM_BENCH_AMI
+// omniORB ends each asynchronous call on a thread of its pool, which runs
+// the handler: the caller waits until the handlers have done what it waits
+// for (they notify `cv` under `m`).
+template <class Done>
+void await(CORBA::ORB_ptr, std::mutex &m, std::condition_variable &cv, Done done) {
+  std::unique_lock<std::mutex> lock(m);
+  cv.wait(lock, done);
+}
+inline constexpr bool handlers_notify = true;
+
+// The same reference with a round-trip time-out of `ms` (omniORB's own
+// per-object call time-out, which its asynchronous calls follow too).
+inline Norvsm::ProductSessionManager_ptr with_timeout(CORBA::ORB_ptr orb, const std::string &ior,
+                                                      unsigned ms) {
+  CORBA::Object_var obj = orb->string_to_object(ior.c_str());
+  omniORB::setClientCallTimeout(obj.in(), ms);
+  return Norvsm::ProductSessionManager::_unchecked_narrow(obj.in());
+}
+#endif
 #else
 inline const char binding_name[] = "ours";
 
@@ -145,6 +176,30 @@ inline void trace_invocations(const std::string &file) {
   if (!TAO::Trace::set_file(file.c_str())) throw std::runtime_error("cannot open " + file);
   TAO::Trace::set_categories(TAO::Trace::invocation);
 }
+
+#ifdef SM_BENCH_AMI
+// Our library starts no thread: the waiting thread drives the ORB, which
+// reads the replies and runs the handlers on it, until they have done what
+// it waits for.
+template <class Done>
+void await(CORBA::ORB_ptr orb, std::mutex &, std::condition_variable &, Done done) {
+  while (!done()) orb->perform_work();
+}
+inline constexpr bool handlers_notify = false;
+
+// The same reference with a round-trip time-out policy of `ms`.
+inline Norvsm::ProductSessionManager_ptr with_timeout(CORBA::ORB_ptr orb, const std::string &ior,
+                                                      unsigned ms) {
+  CORBA::Object_var obj = orb->string_to_object(ior.c_str());
+  CORBA::Any timeout;
+  timeout <<= TimeBase::TimeT(ms) * 10000;
+  CORBA::PolicyList policies(1);
+  policies.length(1);
+  policies[0] = orb->create_policy(Messaging::RELATIVE_RT_TIMEOUT_POLICY_TYPE, timeout);
+  CORBA::Object_var bounded = obj->_set_policy_overrides(policies, CORBA::SET_OVERRIDE);
+  return Norvsm::ProductSessionManager::_unchecked_narrow(bounded.in());
+}
+#endif
 #endif
 
 }  // namespace sm_bench
