@@ -20,6 +20,7 @@
 #endif
 
 #ifdef SM_BENCH_AMI
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #endif
@@ -75,10 +76,12 @@ inline void trace_invocations(const std::string &) {}
 // omniORB ends each asynchronous call on a thread of its pool, which runs
 // the handler: the caller waits until the handlers have done what it waits
 // for (they notify `cv` under `m`).
+// A minute without the awaited ends fails the case rather than the run.
 template <class Done>
 void await(CORBA::ORB_ptr, std::mutex &m, std::condition_variable &cv, Done done) {
   std::unique_lock<std::mutex> lock(m);
-  cv.wait(lock, done);
+  if (!cv.wait_for(lock, std::chrono::minutes(1), done))
+    throw std::runtime_error("the handlers did not end the calls within a minute");
 }
 inline constexpr bool handlers_notify = true;
 

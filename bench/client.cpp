@@ -220,9 +220,12 @@ struct Async_Calls {
     const std::lock_guard<std::mutex> lock(m);
     wrong(failure);
   }
-  // Until `n` more calls have ended (or one failed).
-  void await_ends(CORBA::ORB_ptr orb, long n) {
-    const long until = ended + n;
+  // Until `n` more calls than now have ended (or one failed).
+  void await_ends(CORBA::ORB_ptr orb, long n) { await_until(orb, ended + n); }
+  // Until `until` calls have ended: a caller that sends and then waits for
+  // its call reads the count before it sends, as omniORB's handler may run
+  // before the send returns.
+  void await_until(CORBA::ORB_ptr orb, long until) {
     wanted = until;
     sm_bench::await(orb, m, cv, [&] { return failed || ended >= until; });
     check();
@@ -564,7 +567,13 @@ std::vector<Case> make_cases(Fixture &f) {
   };
   auto async_end = [&f] {
     if (!f.handler) return;
-    f.async.await_idle(f.orb);
+    try {
+      f.async.await_idle(f.orb);
+    } catch (...) {
+      // Calls that never ended may still reach the handler: it stays.
+      f.handler.release();
+      return;
+    }
     f.handler.reset();
   };
   for (int width : {64, 1000}) {
@@ -586,8 +595,9 @@ std::vector<Case> make_cases(Fixture &f) {
   }
   {
     Case c = call_case("ami_single", "AMI: one checkToken at a time", "ns/call", [&f] {
+      const long until = f.async.ended + 1;
       f.async.send();
-      f.async.await_ends(f.orb, 1);
+      f.async.await_until(f.orb, until);
     });
     c.begin = [async_begin] { async_begin(0); };
     c.end = async_end;
@@ -614,9 +624,10 @@ std::vector<Case> make_cases(Fixture &f) {
       double cpu0 = 0;
       for (int i = 0; i < warm + timeout_calls; ++i) {
         if (i == warm) cpu0 = process_cpu_ns();
+        const long until = a.ended + 1;
         const Clock::time_point t0 = Clock::now();
         a.send();
-        a.await_ends(f.orb, 1);
+        a.await_until(f.orb, until);
         if (i >= warm)
           late.push_back(std::chrono::duration<double, std::micro>(
                              a.last_end - t0 - std::chrono::milliseconds(timeout_ms))
