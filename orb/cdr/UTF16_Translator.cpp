@@ -66,6 +66,10 @@ bool is_low(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 enum class Order { Big, Little };
 
+// From this many units on, a 1.2 wide string goes in the host's order after
+// a mark (see write_wstring): 2 octets more, against a swap of every unit.
+const std::uint64_t HOST_ORDER_UNITS = 512;
+
 std::uint32_t unit_at(const unsigned char *p, Order o) {
   return o == Order::Big ? (std::uint32_t(p[0]) << 8) | p[1] : (std::uint32_t(p[1]) << 8) | p[0];
 }
@@ -566,12 +570,17 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, A
   ACE_CDR::Octet major = 1, minor = 2;
   out.get_version(major, minor);
   const bool v12 = giop12(major, minor);
-  // A 1.2 string whose first character reads as a byte-order mark (U+FEFF,
-  // or U+FFFE swapped) gets an explicit mark first, which a reader strips,
-  // so that the character itself survives.
-  const bool mark = v12 && length != 0 &&
-                    (static_cast<std::uint32_t>(x[0]) == 0xFEFF ||
-                     static_cast<std::uint32_t>(x[0]) == 0xFFFE);
+  // 1.2 units go big-endian without a mark, except that a long string goes
+  // in the host's order after a mark (as TAO and omniORB write it), so that
+  // a peer on a host like ours copies it instead of swapping every unit; a
+  // string whose first character reads as a mark (U+FEFF, or U+FFFE
+  // swapped) gets an explicit big-endian one first, which a reader strips,
+  // so that the character itself survives. 1.0/1.1: the stream's order,
+  // then 0.
+  const bool host_order = v12 && units >= HOST_ORDER_UNITS;
+  const bool mark = host_order || (v12 && length != 0 &&
+                                   (static_cast<std::uint32_t>(x[0]) == 0xFEFF ||
+                                    static_cast<std::uint32_t>(x[0]) == 0xFFFE));
   const std::uint64_t octets = 2 * (v12 ? units : units + 1);
   const std::uint64_t total = octets + (mark ? 2 : 0);
   if (total > 0xFFFFFFFFu) return fail(out, TAO::CDR_Error::BadParam, TAO::Minor::MESSAGE_TOO_LARGE);
@@ -579,16 +588,15 @@ ACE_CDR::Boolean TAO_UTF16_WChar_Translator::write_wstring(ACE_OutputCDR &out, A
   if (!out.write_ulong(static_cast<ULong>(v12 ? total : units + 1)))
     return fail(out, TAO::CDR_Error::Marshal, 0);
   if (octets == 0) return true;
+  const Order order = host_order ? native_order() : v12 ? Order::Big : order_of(out.byte_order());
   if (mark) {
-    static const ACE_CDR::Octet big_endian_mark[2] = {0xFE, 0xFF};
-    if (!out.write_octet_array(big_endian_mark, 2)) return fail(out, TAO::CDR_Error::Marshal, 0);
+    char *m = nullptr;
+    if (adjust(out, 2, 1, m) != 0) return fail(out, TAO::CDR_Error::Marshal, 0);
+    put_unit(m, 0xFEFF, order);
   }
 
-  // 1.2: big-endian without a mark (but see above); 1.0/1.1: the stream's
-  // order, then 0.
   // Written in pieces, so that a stream sending as it is written can cut
   // a long string into fragments.
-  const Order order = v12 ? Order::Big : order_of(out.byte_order());
   Encoder enc(x, length, order, units == length);
   if (!static_cast<TAO_OutputCDR &>(out).write_chunked(static_cast<size_t>(octets), v12 ? 1 : 2, enc))
     return fail(out, TAO::CDR_Error::Marshal, 0);

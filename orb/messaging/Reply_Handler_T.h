@@ -11,6 +11,28 @@
 
 // Inside the reference class H (derived from Messaging::ReplyHandler).
 #define SM_AMI_HANDLER_MEMBERS(H)                                                  \
+  SM_AMI_HANDLER_COMMON_(H)                                                        \
+  H(PortableServer::POA_ptr poa, const PortableServer::ObjectId &oid)              \
+      : CORBA::Object(static_cast<TAO_Stub *>(nullptr), true),                     \
+        Messaging::ReplyHandler(poa, oid) {}                                       \
+  SM_AMI_HANDLER_END_(H)
+
+// Inside the reference class H of an interface derived from another, whose
+// handler BASE it derives from virtually (as tao_idl -GC derives the
+// handlers): H, the most derived, builds the shared bases, and is also a
+// BASE for _is_a.
+#define SM_AMI_DERIVED_HANDLER_MEMBERS(H, BASE)                                    \
+  SM_AMI_HANDLER_COMMON_(H)                                                        \
+  CORBA::Boolean _is_a(const char *type_id) override {                             \
+    return BASE::_is_a(type_id) ||                                                 \
+           std::strcmp(type_id, BASE::_interface_repository_id()) == 0;           \
+  }                                                                                \
+  H(PortableServer::POA_ptr poa, const PortableServer::ObjectId &oid)              \
+      : CORBA::Object(static_cast<TAO_Stub *>(nullptr), true),                     \
+        Messaging::ReplyHandler(poa, oid), BASE(poa, oid) {}                       \
+  SM_AMI_HANDLER_END_(H)
+
+#define SM_AMI_HANDLER_COMMON_(H)                                                  \
  public:                                                                           \
   typedef H *_ptr_type;                                                            \
   typedef TAO_Objref_Var_T<H> _var_type;                                           \
@@ -21,10 +43,9 @@
   static H *_narrow(CORBA::Object_ptr obj) { return _duplicate(dynamic_cast<H *>(obj)); } \
   static H *_unchecked_narrow(CORBA::Object_ptr obj) { return _narrow(obj); }      \
   static H *_nil() { return nullptr; }                                             \
-  const char *_interface_repository_id() const override;                           \
-  H(PortableServer::POA_ptr poa, const PortableServer::ObjectId &oid)              \
-      : CORBA::Object(static_cast<TAO_Stub *>(nullptr), true),                     \
-        Messaging::ReplyHandler(poa, oid) {}                                       \
+  const char *_interface_repository_id() const override;
+
+#define SM_AMI_HANDLER_END_(H)                                                     \
                                                                                    \
  private:                                                                          \
   H(const H &) = delete;                                                           \

@@ -636,6 +636,7 @@ TAO_SSL_Transport::IO_Status TAO_SSL_Transport::recv_some(char *buf, size_t n,
     const int r = SSL_read_ex(ssl_, buf, n, &got);
     if (r == 1) {
       turn.got();
+      decrypt_read_ahead();
       return IO_Status::OK;
     }
     const int e = SSL_get_error(ssl_, r);
@@ -732,4 +733,28 @@ std::string TAO_SSL_Transport::peer_subject() const {
   return ssl_ ? subject_of(SSL_get0_peer_certificate(ssl_)) : "";
 }
 
-bool TAO_SSL_Transport::pending() const { return ssl_ != nullptr && SSL_pending(ssl_) > 0; }
+bool TAO_SSL_Transport::pending() const {
+  return ssl_ != nullptr && (SSL_pending(ssl_) > 0 || ended_ahead_);
+}
+
+// With read-ahead, one socket read may bring several records (two replies
+// that arrived together): SSL_read returns the first, SSL_pending counts
+// none of the others, and the socket no longer shows them as readable, so
+// a multiplexed channel waiting in poll() would wait for ever for a reply
+// that is already here. A peek decrypts the next one; the socket is
+// non-blocking, so it waits for nothing. A record cut short stays as it is
+// (its rest makes the socket readable), one without application data (a
+// session ticket) is consumed, and close_notify or an error is kept for
+// the next read to report.
+void TAO_SSL_Transport::decrypt_read_ahead() {
+  if (SSL_pending(ssl_) > 0 || !SSL_has_pending(ssl_)) return;
+  ERR_clear_error();
+  char c;
+  size_t got = 0;
+  const int r = SSL_peek_ex(ssl_, &c, 1, &got);
+  if (r != 1) {
+    const int e = SSL_get_error(ssl_, r);
+    ended_ahead_ = e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE;
+    ERR_clear_error();
+  }
+}

@@ -112,7 +112,10 @@ class TAO_SSL_Transport {
   // The socket, for a thread that must wake this one (shutdown(2) it; the
   // TLS state is not touched from another thread).
   int handle() const { return fd_; }
-  // Decrypted bytes waiting in OpenSSL, which a poll of the socket misses.
+  // Decrypted bytes waiting in OpenSSL, which a poll of the socket misses
+  // (every read leaves a record read ahead decrypted, see recv_some), or an
+  // end of the connection found in what was read ahead, which the next read
+  // reports.
   bool pending() const;
   // The errno the last failed read left (0: none).
   int recv_error() const { return recv_error_; }
@@ -128,11 +131,15 @@ class TAO_SSL_Transport {
   // Waits until the socket is ready for what OpenSSL asked for.
   IO_Status wait(int ssl_error, const Clock::time_point *deadline);
   IO_Status write_record(const char *buf, size_t n, const Clock::time_point *deadline, size_t &sent);
+  // Decrypts a whole record that OpenSSL read ahead beyond the data just
+  // read, so that pending() sees it.
+  void decrypt_read_ahead();
 
   std::shared_ptr<const TAO_SSL_Context> context_;
   SSL *ssl_;
   int fd_;
   int recv_error_ = 0;
+  bool ended_ahead_ = false;  // read ahead: close_notify or an error, for the next read
   std::unique_ptr<char[]> gather_;  // send()'s buffer for small pieces
 };
 

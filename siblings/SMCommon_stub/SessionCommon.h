@@ -9,7 +9,15 @@
 #include "siblings/SMCommon_stub/SMCommon_Types.h"
 #include "orb/mapping/Proxy.h"
 
+namespace TAO {
+template <class T>
+class Future;
+}
+
 namespace Norvsm {
+
+class AMI_SessionCommonHandler;
+typedef AMI_SessionCommonHandler *AMI_SessionCommonHandler_ptr;
 
 class SessionCommon;
 SM_FRAME_INTERFACE_TYPEDEFS(SessionCommon)
@@ -22,6 +30,13 @@ class SM_SMCOMMON_EXPORT SessionCommon : public virtual CORBA::Object {
 
   // Raises SM_INVALID_TOKEN.
   virtual void logout(const SecurityToken &token);
+
+  // The asynchronous forms, in libsm_stub_ami (sm_stub::ami, header
+  // <sm_stub/ami/sm_stub_ami.h>), inherited by every derived session
+  // manager: sendc_logout hands the end of the call to the handler (nil:
+  // send and forget), logout_async returns its future.
+  void sendc_logout(AMI_SessionCommonHandler_ptr ami_handler, const SecurityToken &token);
+  TAO::Future<void> logout_async(const SecurityToken &token);
 };
 
 }  // namespace Norvsm

@@ -9,10 +9,13 @@
 #include "orb/messaging/Future.h"
 #include "orb/messaging/Messaging.h"
 #include "orb/poa/PortableServer.h"
+#include "siblings/SMCommon_stub/ami/AMI_SessionCommonHandler.h"
 #include "sm_stub/sm_stub.h"
 #include "sm_stub/ami/AMI_AccessManagerHandler.h"
+#include "sm_stub/ami/AMI_ProductDomainManagerHandler.h"
 #include "sm_stub/ami/AMI_ProductSessionManagerHandler.h"
 #include "sm_stub/ami/AMI_ProductUserGroupManagerHandler.h"
+#include "sm_stub/ami/AMI_ProductUserManagerHandler.h"
 #include "sm_stub/ami/AMI_StaticTypeManagerHandler.h"
 #include "sm_stub/ami/AMI_StaticTypeViewManagerHandler.h"
 

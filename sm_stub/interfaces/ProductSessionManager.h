@@ -16,6 +16,8 @@
 #include "sm_stub/types/Enums.h"
 #include "sm_stub/types/User_Accounts.h"
 
+#include <tuple>
+
 namespace TAO {
 template <class T>
 class Future;
@@ -50,7 +52,7 @@ class SM_STUB_EXPORT ProductSessionManager : public virtual SessionCommon {
 
   static constexpr const char _tao_repository_id[] = "IDL:Norvsm/ProductSessionManager:1.0";
 
-  // logout is SessionCommon's, inherited unchanged.
+  // logout is SessionCommon's, inherited unchanged, with sendc_logout and logout_async.
 
   // Raises SM_LOGIN_FAILURE.
   virtual SecurityToken *login(const UserName &user, const PasswordString &password,
@@ -128,11 +130,82 @@ class SM_STUB_EXPORT ProductSessionManager : public virtual SessionCommon {
   // the handler (nil: send and forget), <op>_async returns its future.
   void sendc_login(AMI_ProductSessionManagerHandler_ptr ami_handler, const UserName &user,
                    const PasswordString &password, const char *info);
+  void sendc_loginByClientType(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                               const UserName &user, const PasswordString &password,
+                               const char *info, CORBA::Short client_type);
+  void sendc_getAllLoginSessions(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                                 const SecurityToken &token);
+  void sendc_getUserLoginSessions(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                                  const SecurityToken &token, const UserName &user);
+  void sendc_getSession(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                        const SecurityToken &token);
+  void sendc_getSystemMode(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                           const SecurityToken &token);
+  void sendc_getSessionMode(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                            const SecurityToken &token);
+  void sendc_getSessionByRemoteIP(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                                  const SecurityToken &token, const char *remote_ip);
+  void sendc_validatePasswd(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, const UserName &user,
+                            const PasswordString &password);
+  void sendc_unlockTerminal(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, const UserName &user,
+                            const PasswordString &password);
+  void sendc_getLoginRec(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                         const SecurityToken &token);
   void sendc_checkToken(AMI_ProductSessionManagerHandler_ptr ami_handler,
                         const SecurityToken &token);
+  void sendc_getServiceToken(AMI_ProductSessionManagerHandler_ptr ami_handler, const char *first,
+                             const char *second, const char *third);
+  void sendc_isServiceToken(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                            const SecurityToken &token);
+  void sendc_neLogin(AMI_ProductSessionManagerHandler_ptr ami_handler, const UserName &user,
+                     const PasswordString &password, const char *info);
+  void sendc_neLoginByClientType(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                                 const UserName &user, const PasswordString &password,
+                                 const char *info, CORBA::Short client_type);
+  void sendc_neLogout(AMI_ProductSessionManagerHandler_ptr ami_handler, const SecurityToken &token);
+  void sendc_assignedLogin(AMI_ProductSessionManagerHandler_ptr ami_handler, const UserName &user,
+                           const PasswordString &password, const char *info);
+  void sendc_assignedLogout(AMI_ProductSessionManagerHandler_ptr ami_handler,
+                            const SecurityToken &token);
+  void sendc_neLoginBySRan(AMI_ProductSessionManagerHandler_ptr ami_handler, const UserName &user,
+                           const char *first, const char *second, const char *third);
   TAO::Future<SecurityToken> login_async(const UserName &user, const PasswordString &password,
                                          const char *info);
+  TAO::Future<SecurityToken> loginByClientType_async(const UserName &user,
+                                                     const PasswordString &password,
+                                                     const char *info, CORBA::Short client_type);
+  TAO::Future<LoginSessionsSeq> getAllLoginSessions_async(const SecurityToken &token);
+  TAO::Future<LoginSessionsSeq> getUserLoginSessions_async(const SecurityToken &token,
+                                                           const UserName &user);
+  TAO::Future<SecuritySession> getSession_async(const SecurityToken &token);
+  TAO::Future<SystemMode> getSystemMode_async(const SecurityToken &token);
+  TAO::Future<SessionMode> getSessionMode_async(const SecurityToken &token);
+  TAO::Future<LoginSessionsSeq> getSessionByRemoteIP_async(const SecurityToken &token,
+                                                           const char *remote_ip);
+  TAO::Future<void> validatePasswd_async(const SecurityToken &token, const UserName &user,
+                                         const PasswordString &password);
+  TAO::Future<void> unlockTerminal_async(const SecurityToken &token, const UserName &user,
+                                         const PasswordString &password);
+  TAO::Future<LoginRecSeq> getLoginRec_async(const SecurityToken &token);
   TAO::Future<void> checkToken_async(const SecurityToken &token);
+  TAO::Future<std::tuple<CORBA::Short, SecurityToken>> getServiceToken_async(const char *first,
+                                                                             const char *second,
+                                                                             const char *third);
+  TAO::Future<CORBA::Short> isServiceToken_async(const SecurityToken &token);
+  TAO::Future<std::tuple<SecurityToken, UserAccount>> neLogin_async(const UserName &user,
+                                                                    const PasswordString &password,
+                                                                    const char *info);
+  TAO::Future<std::tuple<SecurityToken, UserAccount>> neLoginByClientType_async(
+      const UserName &user, const PasswordString &password, const char *info,
+      CORBA::Short client_type);
+  TAO::Future<void> neLogout_async(const SecurityToken &token);
+  TAO::Future<SecurityToken> assignedLogin_async(const UserName &user,
+                                                 const PasswordString &password, const char *info);
+  TAO::Future<void> assignedLogout_async(const SecurityToken &token);
+  TAO::Future<std::tuple<SecurityToken, UserAccount, CORBA::String_var>> neLoginBySRan_async(
+      const UserName &user, const char *first, const char *second, const char *third);
 
  protected:
   ProductSessionManager(TAO_Stub *stub, CORBA::Boolean collocated,

@@ -11,7 +11,17 @@
 #include "sm_stub/types/Sub_Resource_Access.h"
 #include "sm_stub/types/User_Accounts.h"
 
+#include <tuple>
+
+namespace TAO {
+template <class T>
+class Future;
+}
+
 namespace Norvsm {
+
+class AMI_ProductUserManagerHandler;
+typedef AMI_ProductUserManagerHandler *AMI_ProductUserManagerHandler_ptr;
 
 class ProductUserManager;
 SM_FRAME_INTERFACE_TYPEDEFS(ProductUserManager)
@@ -145,6 +155,137 @@ class SM_STUB_EXPORT ProductUserManager : public virtual CORBA::Object {
 
   // Raises SM_INVALID_TOKEN, SM_EXCEED_RIGHT.
   virtual CORBA::Long getAdminID(const SecurityToken &token);
+
+  // The asynchronous forms, in libsm_stub_ami (sm_stub::ami, header
+  // <sm_stub/ami/sm_stub_ami.h>): sendc_<op> hands the end of the call to
+  // the handler (nil: send and forget), <op>_async returns its future, whose
+  // value is the result, the one out value, or a std::tuple of the result
+  // and the out values in order (createUser, getAccountInfo).
+  void sendc_getUserEPassword(AMI_ProductUserManagerHandler_ptr ami_handler,
+                              const SecurityToken &token, const UserName &user);
+  void sendc_createUser(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token,
+                        const UserAccount &account, const PasswordString &password);
+  void sendc_deleteUser(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token,
+                        const UserNameSeq &users);
+  void sendc_setUserDesc(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token,
+                         const UserName &user, const CORBA::WChar *description);
+  void sendc_changePassword(AMI_ProductUserManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, const UserName &user,
+                            const PasswordString &old_password, const PasswordString &new_password);
+  void sendc_modifyPassword(AMI_ProductUserManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, const char *info, const UserName &user,
+                            const PasswordString &old_password, const PasswordString &new_password);
+  void sendc_resetPassword(AMI_ProductUserManagerHandler_ptr ami_handler,
+                           const SecurityToken &token, const UserName &user,
+                           const PasswordString &password, CORBA::Boolean flag);
+  void sendc_setUserValidLoginDurations(AMI_ProductUserManagerHandler_ptr ami_handler,
+                                        const SecurityToken &token, const UserName &user,
+                                        const LoginDurationSeq &durations, CORBA::Boolean flag);
+  void sendc_setAccountValidity(AMI_ProductUserManagerHandler_ptr ami_handler,
+                                const SecurityToken &token, const UserName &user,
+                                CORBA::Boolean valid);
+  void sendc_setUserInactivePolicy(AMI_ProductUserManagerHandler_ptr ami_handler,
+                                   const SecurityToken &token, const UserName &user,
+                                   CORBA::Boolean enabled, CORBA::Long days);
+  void sendc_loadAllUsers(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token,
+                          CORBA::Boolean flag);
+  void sendc_setPwdValidDays(AMI_ProductUserManagerHandler_ptr ami_handler,
+                             const SecurityToken &token, const UserName &user, CORBA::Short days);
+  void sendc_setPwdStatus(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token,
+                          const UserName &user, CORBA::Short status);
+  void sendc_getAllUsers(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token);
+  void sendc_getAllGroupsOfUser(AMI_ProductUserManagerHandler_ptr ami_handler,
+                                const SecurityToken &token, const UserName &user);
+  void sendc_forceChangePassword(AMI_ProductUserManagerHandler_ptr ami_handler,
+                                 const SecurityToken &token, const UserName &user,
+                                 const PasswordString &old_password,
+                                 const PasswordString &new_password);
+  void sendc_getAllUserGroups(AMI_ProductUserManagerHandler_ptr ami_handler,
+                              const SecurityToken &token, const UserName &user);
+  void sendc_getAccountInfo(AMI_ProductUserManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, const UserName &user, CORBA::Boolean flag);
+  void sendc_allocateGroups(AMI_ProductUserManagerHandler_ptr ami_handler,
+                            const SecurityToken &token, CORBA::Long user_id,
+                            const UserGroupNameSeq &first, const UserGroupNameSeq &second);
+  void sendc_isInAdmins(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token,
+                        const CORBA::WChar *user_name);
+  void sendc_getSOByUserAndOp(AMI_ProductUserManagerHandler_ptr ami_handler,
+                              const SecurityToken &token, const UserName &user,
+                              const SecurityStaticType &operation);
+  void sendc_getUserCheckSum(AMI_ProductUserManagerHandler_ptr ami_handler,
+                             const SecurityToken &token, const UserName &user);
+  void sendc_allocateUserSubResAccess(AMI_ProductUserManagerHandler_ptr ami_handler,
+                                      const SecurityToken &token, const UserName &user,
+                                      const char *so_oid, const SubResAccInfoSeq &first,
+                                      const SubResAccInfoSeq &second);
+  void sendc_copySubResAccess(AMI_ProductUserManagerHandler_ptr ami_handler,
+                              const SecurityToken &token, const UserName &user,
+                              const CopySubResAccInfoSeq &copies);
+  void sendc_queryUserSubRes(AMI_ProductUserManagerHandler_ptr ami_handler,
+                             const SecurityToken &token, const UserName &user, const char *so_oid,
+                             CORBA::Long type);
+  void sendc_isInAdminGroups(AMI_ProductUserManagerHandler_ptr ami_handler,
+                             const SecurityToken &token, const UserName &user);
+  void sendc_getAdminID(AMI_ProductUserManagerHandler_ptr ami_handler, const SecurityToken &token);
+  TAO::Future<PasswordString> getUserEPassword_async(const SecurityToken &token,
+                                                     const UserName &user);
+  TAO::Future<std::tuple<CORBA::Long, CORBA::Long>> createUser_async(
+      const SecurityToken &token, const UserAccount &account, const PasswordString &password);
+  TAO::Future<void> deleteUser_async(const SecurityToken &token, const UserNameSeq &users);
+  TAO::Future<void> setUserDesc_async(const SecurityToken &token, const UserName &user,
+                                      const CORBA::WChar *description);
+  TAO::Future<void> changePassword_async(const SecurityToken &token, const UserName &user,
+                                         const PasswordString &old_password,
+                                         const PasswordString &new_password);
+  TAO::Future<void> modifyPassword_async(const SecurityToken &token, const char *info,
+                                         const UserName &user, const PasswordString &old_password,
+                                         const PasswordString &new_password);
+  TAO::Future<void> resetPassword_async(const SecurityToken &token, const UserName &user,
+                                        const PasswordString &password, CORBA::Boolean flag);
+  TAO::Future<void> setUserValidLoginDurations_async(const SecurityToken &token,
+                                                     const UserName &user,
+                                                     const LoginDurationSeq &durations,
+                                                     CORBA::Boolean flag);
+  TAO::Future<void> setAccountValidity_async(const SecurityToken &token, const UserName &user,
+                                             CORBA::Boolean valid);
+  TAO::Future<void> setUserInactivePolicy_async(const SecurityToken &token, const UserName &user,
+                                                CORBA::Boolean enabled, CORBA::Long days);
+  TAO::Future<UserAccountSeq> loadAllUsers_async(const SecurityToken &token, CORBA::Boolean flag);
+  TAO::Future<void> setPwdValidDays_async(const SecurityToken &token, const UserName &user,
+                                          CORBA::Short days);
+  TAO::Future<void> setPwdStatus_async(const SecurityToken &token, const UserName &user,
+                                       CORBA::Short status);
+  TAO::Future<UserNameSeq> getAllUsers_async(const SecurityToken &token);
+  TAO::Future<UserGroupNameSeq> getAllGroupsOfUser_async(const SecurityToken &token,
+                                                         const UserName &user);
+  TAO::Future<void> forceChangePassword_async(const SecurityToken &token, const UserName &user,
+                                              const PasswordString &old_password,
+                                              const PasswordString &new_password);
+  TAO::Future<UserGroupNameSeq> getAllUserGroups_async(const SecurityToken &token,
+                                                       const UserName &user);
+  TAO::Future<std::tuple<CORBA::Boolean, UserAccount>> getAccountInfo_async(
+      const SecurityToken &token, const UserName &user, CORBA::Boolean flag);
+  TAO::Future<void> allocateGroups_async(const SecurityToken &token, CORBA::Long user_id,
+                                         const UserGroupNameSeq &first,
+                                         const UserGroupNameSeq &second);
+  TAO::Future<CORBA::Boolean> isInAdmins_async(const SecurityToken &token,
+                                               const CORBA::WChar *user_name);
+  TAO::Future<Norvcommon::StringSeq> getSOByUserAndOp_async(const SecurityToken &token,
+                                                            const UserName &user,
+                                                            const SecurityStaticType &operation);
+  TAO::Future<CORBA::ULong> getUserCheckSum_async(const SecurityToken &token, const UserName &user);
+  TAO::Future<void> allocateUserSubResAccess_async(const SecurityToken &token, const UserName &user,
+                                                   const char *so_oid,
+                                                   const SubResAccInfoSeq &first,
+                                                   const SubResAccInfoSeq &second);
+  TAO::Future<void> copySubResAccess_async(const SecurityToken &token, const UserName &user,
+                                           const CopySubResAccInfoSeq &copies);
+  TAO::Future<Norvcommon::StringSeq> queryUserSubRes_async(const SecurityToken &token,
+                                                           const UserName &user, const char *so_oid,
+                                                           CORBA::Long type);
+  TAO::Future<CORBA::Boolean> isInAdminGroups_async(const SecurityToken &token,
+                                                    const UserName &user);
+  TAO::Future<CORBA::Long> getAdminID_async(const SecurityToken &token);
 };
 
 }  // namespace Norvsm

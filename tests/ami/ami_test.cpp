@@ -4,7 +4,7 @@
 // exceptions; 10,000 calls outstanding on one connection; the ends a call
 // may have when the server never answers, dies, or cannot be reached, and
 // when the ORB is destroyed; handlers that call the ORB again.
-#include "ami_fixture.h"
+#include "Ami_Fixture.h"
 
 #include "orb/giop/Channel_Cache.h"
 #include "orb/interceptor/Client_Interceptors.h"
@@ -100,9 +100,6 @@ class Recorder : public POA_Norvsm::AMI_AccessManagerHandler {
   mutable std::mutex lock_;
 };
 
-// Handlers of the static-type managers' calls, whose operations return
-// nothing: "" for each reply, else what raise_exception() raised, by
-// operation.
 class Static_Types_Handler : public POA_Norvsm::AMI_StaticTypeManagerHandler {
  public:
   explicit Static_Types_Handler(Ends &e) : ends_(e) {}
@@ -345,15 +342,15 @@ const std::vector<std::pair<const char *, const char *>> &declared_exceptions() 
   return t;
 }
 
-// A fresh ORB per test and a handler servant activated in its RootPOA.
-class Async_Test : public Ami_Test {
+// A handler servant activated in the RootPOA on demand.
+class Async_Test : public Ami_Fixture {
  protected:
   void TearDown() override {
     if (!CORBA::is_nil(handler_ref_.in())) {
       deactivate(&recorder_);
       handler_ref_ = AMI_AccessManagerHandler::_nil();
     }
-    Ami_Test::TearDown();
+    Ami_Fixture::TearDown();
   }
 
   AccessManager_ptr access(const Reference_Server &server = *server_) {

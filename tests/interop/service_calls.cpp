@@ -7,6 +7,14 @@
 #include <utility>
 
 namespace sm_test {
+
+std::string all(std::initializer_list<std::string> differences) {
+  std::string joined;
+  for (const std::string &d : differences)
+    if (!d.empty()) joined += (joined.empty() ? "" : "; ") + d;
+  return joined;
+}
+
 namespace {
 
 using namespace Norvsm;
@@ -19,14 +27,6 @@ using sm_service::user_group_manager;
 using sm_service::user_manager;
 
 constexpr std::uint32_t R = sm_service::result_position;
-
-// The differences found, joined; empty when there are none.
-std::string all(std::initializer_list<std::string> differences) {
-  std::string joined;
-  for (const std::string &d : differences)
-    if (!d.empty()) joined += (joined.empty() ? "" : "; ") + d;
-  return joined;
-}
 
 // The members of E at the slot are built once, when the table is.
 template <class E>

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -161,6 +162,9 @@ const std::vector<Operation_Case> &operation_cases();
 // Runs one call of `op`: its answer (raise_index -1) or its raise_index-th
 // declared exception. Empty when it came back as expected.
 std::string run(const Operation_Case &op, Service_Objects &objects, int raise_index);
+
+// The differences found, joined with "; "; empty when there are none.
+std::string all(std::initializer_list<std::string> differences);
 
 // What the server's refusal of an argument names, from the minor code of
 // its CORBA::BAD_PARAM: "ProductUserManager::createUser argument 2 (account)".

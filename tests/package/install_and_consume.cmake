@@ -70,8 +70,11 @@ function(check_installed_tree prefix)
   # Only the public API is exported (symbols are hidden by default): none of
   # the runtime's own classes (GIOP, transport, connection cache, ORB table,
   # clock, network seam)
-  # may be among a library's dynamic symbols.
-  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb)
+  # may be among a library's dynamic symbols. The asynchronous forms, their
+  # handlers and the POA are libsm_stub_ami's alone (the sibling's
+  # sendc_logout too): a client that makes no asynchronous call links none
+  # of them.
+  foreach(lib sm_stub sm_stub_smcommon sm_stub_common sm_stub_orb sm_stub_ami)
     file(GLOB found ${prefix}/*/lib${lib}.so.0)
     execute_process(COMMAND ${NM} -D -C --defined-only ${found} RESULT_VARIABLE rc
                     OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
@@ -84,6 +87,16 @@ function(check_installed_tree prefix)
       list(LENGTH internal n)
       list(GET internal 0 first)
       message(FATAL_ERROR "lib${lib}.so.0 exports ${n} internal symbols, such as:\n${first}")
+    endif()
+    string(REGEX MATCHALL "[^\n]*(::sendc_|_async\\(|AMI_[A-Za-z]*Handler|POA_)[^\n]*" ami "${symbols}")
+    if(lib STREQUAL "sm_stub_ami")
+      if(NOT symbols MATCHES "Norvsm::SessionCommon::sendc_logout" OR
+         NOT symbols MATCHES "Norvsm::ProductSessionManager::login_async")
+        message(FATAL_ERROR "lib${lib}.so.0 lacks the session managers' asynchronous forms")
+      endif()
+    elseif(ami)
+      list(GET ami 0 first)
+      message(FATAL_ERROR "lib${lib}.so.0 defines asynchronous calls, such as:\n${first}")
     endif()
   endforeach()
   file(GLOB_RECURSE headers RELATIVE ${prefix}/include/sm_stub ${prefix}/include/sm_stub/*)

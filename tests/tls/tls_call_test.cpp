@@ -23,11 +23,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -255,6 +259,56 @@ struct Listener {  // accepts TCP connections in the kernel, never answers
   }
   ~Listener() { ::close(fd); }
 };
+
+// With read-ahead, one read of the socket can bring several records (two
+// replies that came together). Past the record read, the next must show as
+// pending, since the socket no longer shows it: a multiplexed channel
+// waiting in poll() would otherwise wait for ever for a reply that is here.
+TEST(Tls_Calls, a_record_read_ahead_beyond_the_one_read_is_pending) {
+  Listener target;
+  Tls_Front front(target.port);
+  TAO_SSL_Failure f;
+  std::unique_ptr<TAO_SSL_Transport> t = open_tls(trusting_test_ca(), front.port(), f);
+  ASSERT_TRUE(t) << f.text;
+  const int server = ::accept(target.fd, nullptr, nullptr);  // the front's connection
+  ASSERT_GE(server, 0);
+  auto in_socket = [&] {
+    int n = 0;
+    return ::ioctl(t->handle(), FIONREAD, &n) == 0 ? n : -1;
+  };
+  auto wait_for_bytes = [&](int n) {  // bounded
+    for (int i = 0; i < 5000 && in_socket() < n; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return in_socket() >= n;
+  };
+  auto send_text = [&](const std::string &text) {
+    return ::send(server, text.data(), text.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(text.size());
+  };
+  auto read_text = [&] {
+    char buf[64];
+    const bool ok = t->recv_exact(buf, sizeof buf, nullptr) == TAO_SSL_Transport::IO_Status::OK;
+    return ok ? std::string(buf, sizeof buf) : std::string("read failed");
+  };
+  const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
+  // The first, read as it comes (with what the handshake left).
+  ASSERT_TRUE(send_text(a));
+  EXPECT_EQ(read_text(), a);
+  // Two more, each its own record (the front writes what it receives as
+  // it receives it), both in the socket before the client reads.
+  ASSERT_TRUE(send_text(b));
+  ASSERT_TRUE(wait_for_bytes(1));
+  const int one_record = in_socket();
+  ASSERT_TRUE(send_text(c));
+  ASSERT_TRUE(wait_for_bytes(2 * one_record));
+  EXPECT_EQ(read_text(), b);
+  pollfd p{t->handle(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 0), 0) << "the third record was read ahead with the second";
+  EXPECT_TRUE(t->pending());
+  EXPECT_EQ(read_text(), c);
+  EXPECT_FALSE(t->pending());
+  ::close(server);
+}
 
 TEST(Tls_Calls, each_handshake_failure_is_a_transient_with_its_own_minor_and_text) {
   struct Case {

@@ -728,10 +728,11 @@ TEST(GiopChannel, BulkValuesLeaveInFewSendsAndJoinToTheRequest) {
     std::wstring wide(c.wide_chars, L'x');
     for (size_t i = 0; i < wide.size(); ++i)
       wide[i] = static_cast<wchar_t>(i % 5 == 0 ? 0x4e2d + i % 7 : L'a' + i % 26);
-    Bytes units;  // big-endian UTF-16, as GIOP 1.2 carries it
-    for (wchar_t ch : wide) {
-      units.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(ch) >> 8));
-      units.push_back(static_cast<std::uint8_t>(ch));
+    Bytes units;  // a long string goes as a mark and UTF-16 in the host's order
+    for (std::uint32_t u : std::u32string(1, U'\uFEFF') + std::u32string(wide.begin(), wide.end())) {
+      const std::uint16_t v = static_cast<std::uint16_t>(u);
+      const std::uint8_t *b = reinterpret_cast<const std::uint8_t *>(&v);
+      units.insert(units.end(), b, b + 2);
     }
     GIOP_Channel::Request r;
     r.object_key = "key";

@@ -5,6 +5,7 @@
 // can cause, each call ending exactly once.
 #include "wire_test.h"
 
+#include "orb/core/Minor_Codes.h"
 #include "orb/invocation/Async_Invocation.h"
 
 #include <memory>
@@ -162,6 +163,102 @@ TEST_F(Async_Wire, EndsAScriptedServerCausesReachEveryCallOutstanding) {
         << first.last_exception;
     EXPECT_EQ(first.total(), 1);
   }
+}
+
+// A reference to `peer` whose profile carries the TLS component as omniORB
+// writes it (big-endian: byte order, padding, supports, requires, port):
+// TLS on `tls_port`, plain IIOP on `plain_port` (0: none).
+std::string with_tls_component(const Giop_Peer &peer, std::uint16_t plain_port,
+                               std::uint16_t tls_port, std::uint8_t requires_) {
+  Iiop_Profile p = peer.profile();
+  p.port = plain_port;
+  p.extra_components.push_back({20, {0, 0, 0, 0x66, 0, requires_, std::uint8_t(tls_port >> 8),
+                                     std::uint8_t(tls_port & 0xFF)}});
+  return Giop_Builder::ior_string(manager_type_id, {Giop_Builder::iiop_profile(p)});
+}
+
+// A forward to a target that the ORB refuses to call, or cannot reach,
+// ends an asynchronous call as it ends a synchronous one: once, with the
+// same exception (or reply), after as many requests to the origin, and
+// nothing reaches the target.
+class Async_Forward_Refused : public Async_Wire {
+ protected:
+  struct Case {
+    const char *what;
+    std::string to;               // where the origin forwards
+    bool origin_answers_again;    // else it forwards again
+    std::string expected;         // "" for the reply
+    std::size_t origin_requests;  // per call
+  };
+
+  void expect_both_forms_end_alike(const Case &c, const Giop_Peer &target) {
+    SCOPED_TRACE(c.what);
+    const Handler forward = reply_with(
+        [&](const Received_Request &r) { return Giop_Builder::forward_reply(r, c.to); });
+    const Handler second = c.origin_answers_again ? reply_no_exception() : forward;
+    // The synchronous call's requests, then the asynchronous call's.
+    Giop_Peer origin(in_order({forward, second, forward, second}));
+
+    Norvsm::StaticTypeViewManager_var m = manager(origin.ior(manager_type_id));
+    const Caught sync = catch_corba([&] { m->refreshStaticTypeViewCache(token({1})); });
+    EXPECT_EQ(sync.exception ? std::string(sync.exception->_info().c_str()) : "", c.expected);
+    ASSERT_EQ(origin.requests().size(), c.origin_requests);
+
+    CORBA::Object_var obj = object(origin.ior(manager_type_id));
+    Ends e;
+    send(obj.in(), {2}, e);
+    ASSERT_TRUE(drive({&e}));
+    EXPECT_EQ(e.total(), 1);
+    EXPECT_EQ(e.replies, c.expected.empty() ? 1 : 0);
+    EXPECT_EQ(e.last_exception, c.expected);
+    EXPECT_FALSE(orb_->work_pending()) << "nothing more is outstanding";
+    EXPECT_EQ(origin.requests().size(), 2 * c.origin_requests);
+    EXPECT_EQ(giop_messages(target), 0u);
+  }
+
+  // What the peer read that was GIOP (a TLS ClientHello is not).
+  static std::size_t giop_messages(const Giop_Peer &peer) {
+    std::size_t n = 0;
+    for (const Received_Request &m : peer.messages())
+      if (m.raw.size() >= 4 && std::string(m.raw.begin(), m.raw.begin() + 4) == "GIOP") ++n;
+    return n;
+  }
+};
+
+// Without TLS configured, a target that requires TLS is refused before
+// connecting: the forward is dropped and the origin asked once more.
+TEST_F(Async_Forward_Refused, ToATargetRequiringTlsWithNoneConfigured) {
+  Giop_Peer target(reply_no_exception());
+  const std::string refused =
+      CORBA::NO_PERMISSION(TAO::Minor::TLS_REQUIRED, CORBA::COMPLETED_NO)._info().c_str();
+  const Case cases[] = {
+      {"requires TLS, with a plain port",
+       with_tls_component(target, target.port(), target.port(), 0x66), false, refused, 2},
+      {"a TLS-only profile", with_tls_component(target, 0, target.port(), 0x66), false, refused, 2},
+      {"the origin answers the second time", with_tls_component(target, 0, target.port(), 0x66),
+       true, "", 2},
+  };
+  for (const Case &c : cases) expect_both_forms_end_alike(c, target);
+  EXPECT_EQ(target.connection_count(), 0u);
+}
+
+class Async_Forward_Refused_With_Tls : public Async_Forward_Refused {
+  std::vector<std::string> extra_orb_options() const override {
+    return {"-ORBRequestTimeout", "300", "-ORBSSLEnable", "1"};
+  }
+};
+
+// With TLS configured, a forward target whose TLS port does not speak TLS
+// fails the handshake: the call fails at once (never in clear, nor back to
+// the origin), and the target reads no GIOP message.
+TEST_F(Async_Forward_Refused_With_Tls, ToATargetWhoseHandshakeFails) {
+  Giop_Peer target(reply_no_exception());
+  const std::string failed =
+      CORBA::TRANSIENT(TAO::Minor::TLS_HANDSHAKE_REFUSED, CORBA::COMPLETED_NO)._info().c_str();
+  expect_both_forms_end_alike(
+      {"supports TLS, the TLS port is plain GIOP",
+       with_tls_component(target, target.port(), target.port(), 0), false, failed, 1},
+      target);
 }
 
 }  // namespace

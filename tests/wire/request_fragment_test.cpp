@@ -16,15 +16,19 @@ Bytes octet_seq(const Bytes &v, bool little_endian) {
   return out.bytes();
 }
 
-// echoW's body over GIOP 1.2: the octet count, then big-endian UTF-16 units.
+// echoW's body over GIOP 1.2 for a long string: the octet count, a
+// byte-order mark, then UTF-16 units, both in the request's order (the
+// client's host order).
 Bytes wstring_body(const std::wstring &s, bool little_endian) {
   Bytes units;
+  auto put = [&](std::uint32_t u) {
+    const std::uint8_t hi = static_cast<std::uint8_t>(u >> 8), lo = static_cast<std::uint8_t>(u);
+    units.push_back(little_endian ? lo : hi);
+    units.push_back(little_endian ? hi : lo);
+  };
+  put(0xFEFF);
   for (wchar_t ch : s) {
     std::uint32_t c = static_cast<std::uint32_t>(ch);
-    auto put = [&](std::uint32_t u) {
-      units.push_back(static_cast<std::uint8_t>(u >> 8));
-      units.push_back(static_cast<std::uint8_t>(u));
-    };
     if (c > 0xFFFF) {
       c -= 0x10000;
       put(0xD800 | (c >> 10));

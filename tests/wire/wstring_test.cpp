@@ -18,6 +18,11 @@ Handler reply_wstring_1_2(std::u16string units, Utf16_Form form, bool little_end
   });
 }
 
+bool little_endian_host() {
+  const std::uint16_t one = 1;
+  return *reinterpret_cast<const std::uint8_t *>(&one) == 1;
+}
+
 Handler reply_octets_1_2(Bytes octets) {
   return reply_with([=](const Received_Request &r) {
     return Giop_Builder::reply(r, giop::NO_EXCEPTION,
@@ -25,27 +30,45 @@ Handler reply_octets_1_2(Bytes octets) {
   });
 }
 
-TEST_F(Wide_Strings, Giop_1_2_SendsOctetLengthAndBigEndianUnitsWithoutMark) {
+// Short strings go big-endian without a mark; from 512 units on, a mark and
+// the host's order, so that a peer on such a host need not swap each unit.
+TEST_F(Wide_Strings, Giop_1_2_SendsOctetLengthAndUnitsBigEndianOrLongOnesAfterAMark) {
+  const Utf16_Form host_form = little_endian_host() ? Utf16_Form::Bom_Little_Endian : Utf16_Form::Bom_Big_Endian;
+  const std::u16string just_short(511, u'\u00e9'), just_long(512, u'\u00e9');
+  const std::u16string long_pairs = std::u16string(300, u'a') + u"\U0001F600" + std::u16string(300, u'b');
   struct Case {
-    const CORBA::WChar *in;
     std::u16string units;
+    Utf16_Form form;
   } cases[] = {
-      {L"", u""},
-      {L"Hi", u"Hi"},
-      {L"\u00e9t\u00e9", u"\u00e9t\u00e9"},
-      {L"\U0001F600", u"\U0001F600"},  // a surrogate pair: D83D DE00
-      {L"a\U0010FFFFb", u"a\U0010FFFFb"},
+      {u"", Utf16_Form::Big_Endian},
+      {u"Hi", Utf16_Form::Big_Endian},
+      {u"\u00e9t\u00e9", Utf16_Form::Big_Endian},
+      {u"\U0001F600", Utf16_Form::Big_Endian},  // a surrogate pair: D83D DE00
+      {u"a\U0010FFFFb", Utf16_Form::Big_Endian},
+      {just_short, Utf16_Form::Big_Endian},
+      {just_long, host_form},
+      {long_pairs, host_form},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(to_hex(utf16_octets(c.units, Utf16_Form::Big_Endian)));
+    SCOPED_TRACE(to_hex(utf16_octets(c.units.substr(0, 8), c.form)) + " ... " + std::to_string(c.units.size()) + " units");
+    std::wstring in;
+    for (size_t i = 0; i < c.units.size(); ++i) {
+      const std::uint32_t u = c.units[i];
+      if (u >= 0xD800 && u <= 0xDBFF) {
+        in.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (c.units[i + 1] - 0xDC00)));
+        ++i;
+      } else {
+        in.push_back(static_cast<wchar_t>(u));
+      }
+    }
     Giop_Peer peer(reply_wstring_1_2(u"ok", Utf16_Form::Big_Endian));
     CORBA::Object_var obj = object(peer.ior(echo_type_id, 1, 2));
-    EXPECT_EQ(call_echo_w(obj.in(), c.in), L"ok");
+    EXPECT_EQ(call_echo_w(obj.in(), in.c_str()), L"ok");
     const auto r = peer.requests();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].operation, "echoW");
     Cdr_Out expected(r[0].little_endian());
-    expected.write_wstring_1_2(c.units, Utf16_Form::Big_Endian);
+    expected.write_wstring_1_2(c.units, c.form);
     EXPECT_EQ(to_hex(r[0].body), to_hex(expected.bytes()));
   }
 }

@@ -1,7 +1,6 @@
-// What the asynchronous suites share: the reference server of the suite,
-// a fresh ORB per test with its RootPOA active on demand, and the text an
-// end is recorded as ("" for the expected answer, "raised NAME" for a user
-// exception, else the system exception).
+// What the asynchronous suites share: one reference server per test suite,
+// a fresh ORB per test with the RootPOA active on demand, the end of a call
+// as text, and a record of the ends by operation.
 #ifndef SM_TESTS_AMI_AMI_FIXTURE_H
 #define SM_TESTS_AMI_AMI_FIXTURE_H
 
@@ -12,10 +11,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sm_test {
 
+// What a call ended with, as the tables state it: "" for the expected
+// answer, "raised NAME" for a user exception, else the system exception.
 inline std::string raised(const CORBA::Exception &e) {
   if (dynamic_cast<const CORBA::UserException *>(&e)) return std::string("raised ") + e._name();
   return e._info().c_str();
@@ -30,7 +32,7 @@ inline std::string raised(Messaging::ExceptionHolder *h) {
   return "raise_exception() returned";
 }
 
-// The ends handlers record, by operation, from whichever thread ends a call.
+// The ends handlers write, by operation, from whichever thread runs them.
 class Ends {
  public:
   std::map<std::string, std::vector<std::string>> by_operation() const {
@@ -53,8 +55,8 @@ class Ends {
   std::map<std::string, std::vector<std::string>> ends_;
 };
 
-// One reference server per suite, a fresh ORB per test.
-class Ami_Test : public ::testing::Test {
+// A fresh ORB per test; the reference server runs for the whole suite.
+class Ami_Fixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new Reference_Server(SM_REFERENCE_SERVER);
@@ -75,6 +77,7 @@ class Ami_Test : public ::testing::Test {
     }
   }
 
+  // An ORB of its own id, with `options` after it.
   static CORBA::ORB_ptr make_orb(std::vector<std::string> options) {
     static int serial = 0;
     std::vector<std::string> words = {"ami_test", "-ORBId", "ami" + std::to_string(++serial)};
@@ -86,7 +89,7 @@ class Ami_Test : public ::testing::Test {
     return CORBA::ORB_init(argc, argv.data());
   }
 
-  // The ORB's RootPOA, its manager active.
+  // The RootPOA, its manager active.
   PortableServer::POA_ptr root_poa() {
     if (CORBA::is_nil(poa_.in())) {
       CORBA::Object_var obj = orb_->resolve_initial_references("RootPOA");
@@ -97,12 +100,12 @@ class Ami_Test : public ::testing::Test {
     return poa_.in();
   }
 
-  void deactivate(PortableServer::Servant s) {
-    PortableServer::ObjectId_var oid = poa_->servant_to_id(s);
+  void deactivate(PortableServer::Servant servant) {
+    PortableServer::ObjectId_var oid = poa_->servant_to_id(servant);
     poa_->deactivate_object(oid.in());
   }
 
-  static inline Reference_Server *server_ = nullptr;
+  inline static Reference_Server *server_ = nullptr;
   CORBA::ORB_var orb_;
   PortableServer::POA_var poa_;
 };
