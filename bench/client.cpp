@@ -340,6 +340,8 @@ constexpr CORBA::ULong name_count = 10000;
 struct Fixture {
   Norvsm::ProductSessionManager_var sessions;
   Norvsm::ProductUserManager_var users;
+  Norvsm::AccessManager_var access;
+  Norvsm::SecurityToken valid = octets("valid-token");  // what AccessManager answers
   // The same server through an ORB with one no-op interceptor (ours; the
   // shared ORB for omniORB), made by the case small_interceptor.
   CORBA::ORB_var intercepted_orb;
@@ -412,6 +414,14 @@ std::vector<Case> make_cases(Fixture &f) {
 
   add(call_case("small", "small call (checkToken)", "ns/call",
                 [&f] { f.sessions->checkToken(f.plain); }));
+  // The wait of an asynchronous call against a synchronous one of the same
+  // size: ours sends enableStaticFilter_async and waits in the future's
+  // get(), which reads the multiplexed connection; omniORB, whose stubs
+  // have no AMI here, makes the call synchronously in both cases.
+  add(call_case("small_sync_access", "small call (enableStaticFilter)", "ns/call",
+                [&f] { f.access->enableStaticFilter(f.valid); }));
+  add(call_case("small_async", "small call asynchronous, future get()", "ns/call",
+                [&f] { sm_bench::enable_filter_async(f.access.in(), f.valid); }));
   // The small call watched: by one client request interceptor that does
   // nothing, and with the trace's invocation category on, written to a
   // file. omniORB has neither and makes the plain call.
@@ -836,7 +846,10 @@ int main(int argc, char **argv) {
       f.sessions = Norvsm::ProductSessionManager::_narrow(obj.in());
       obj = orb->string_to_object(read_ior(ior_dir, "ProductUserManager").c_str());
       f.users = Norvsm::ProductUserManager::_narrow(obj.in());
-      if (CORBA::is_nil(f.sessions.in()) || CORBA::is_nil(f.users.in()))
+      obj = orb->string_to_object(read_ior(ior_dir, "AccessManager").c_str());
+      f.access = Norvsm::AccessManager::_narrow(obj.in());
+      if (CORBA::is_nil(f.sessions.in()) || CORBA::is_nil(f.users.in()) ||
+          CORBA::is_nil(f.access.in()))
         wrong("the references are not those of the reference server");
       if (!tls_ior_dir.empty()) {
         obj = orb->string_to_object(f.tls_ior.c_str());

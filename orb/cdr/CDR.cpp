@@ -207,6 +207,16 @@ ACE_CDR::Boolean TAO_OutputCDR::write_string(ACE_CDR::ULong len, const ACE_CDR::
 
 ACE_CDR::Boolean TAO_OutputCDR::write_octet_array(const ACE_CDR::Octet *x, ACE_CDR::ULong length) {
   if (sink_ == nullptr) return ACE_OutputCDR::write_octet_array(x, length);
+  // Short of the first cut nothing can be cut in this write, and the sink
+  // holds nothing (each bulk write ends with its flush): the bytes go into
+  // the stream as without a sink. The keys, names and tokens of most calls.
+  if (offset() + length < fragment_bytes_) {
+    if (length == 0) return true;
+    char *buf = nullptr;
+    if (adjust(length, 1, buf) != 0) return false;
+    std::memcpy(buf, x, length);
+    return true;
+  }
   const char *src = reinterpret_cast<const char *>(x);
   // Whole fragments' worth goes out from the caller's memory; what is left
   // (less than a fragment) is copied into the stream.

@@ -15,6 +15,9 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <new>
+
+#include <pthread.h>
 
 namespace TAO {
 namespace Trace {
@@ -28,11 +31,19 @@ namespace {
 // Trace_Reveal.h: off unless a test turns it on.
 std::atomic<bool> reveal{false};
 
+// Lines for a file wait in `waiting` and leave in one write (see Trace.h,
+// "Batches"): a write(2) per line cost more than formatting the line.
+constexpr std::size_t batch_bytes = 8192;
+constexpr std::int64_t batch_age_us = 100000;
+
 struct Destination {
   std::mutex lock;
   int fd = STDERR_FILENO;  // owned when not stderr
   Sink sink;
   std::atomic<Format> format{Format::text};
+  std::string waiting;              // whole lines, for fd
+  std::int64_t waiting_since = 0;   // the first waiting line's time
+  bool exiting = false;             // after the exit handler: no batches
 };
 
 Destination &destination() {
@@ -47,15 +58,49 @@ const struct {
              {retry, "retry"},           {timeout, "timeout"}, {giop, "giop"},
              {span, "span"}};
 
-std::uint64_t thread_id() {
-  thread_local const std::uint64_t id = static_cast<std::uint64_t>(::syscall(SYS_gettid));
-  return id;
+// The events that are written at once, with what waits before them: they
+// are rare and tell why a call failed.
+constexpr unsigned written_at_once = connection | tls | retry | timeout;
+
+// The kernel's thread id, as text, formatted once per thread.
+struct Thread_Name {
+  std::uint64_t id;
+  char text[24];
+  std::size_t length;
+};
+const Thread_Name &thread_name() {
+  thread_local const Thread_Name t = [] {
+    Thread_Name n{static_cast<std::uint64_t>(::syscall(SYS_gettid)), {}, 0};
+    const int len = std::snprintf(n.text, sizeof n.text, "%llu", static_cast<unsigned long long>(n.id));
+    n.length = len > 0 && len < static_cast<int>(sizeof n.text) ? static_cast<std::size_t>(len) : 0;
+    return n;
+  }();
+  return t;
+}
+
+void append_number(std::string &out, unsigned long long v) {
+  char buf[24];
+  char *end = buf + sizeof buf, *p = end;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  out.append(p, static_cast<std::size_t>(end - p));
+}
+
+void append_number(std::string &out, long long v) {
+  if (v < 0) {
+    out += '-';
+    append_number(out, 0ull - static_cast<unsigned long long>(v));
+  } else {
+    append_number(out, static_cast<unsigned long long>(v));
+  }
 }
 
 // 2027-01-02T16:20:00.123456Z. The part to the second is formatted once
 // per second and thread: formatting it for every line cost more than the
 // rest of an invocation's record.
-std::string iso_time(std::int64_t us) {
+void append_time(std::string &out, std::int64_t us) {
   std::int64_t sec = us / 1000000, frac = us % 1000000;
   if (frac < 0) frac += 1000000, --sec;
   thread_local std::int64_t cached_sec = INT64_MIN;
@@ -72,16 +117,11 @@ std::string iso_time(std::int64_t us) {
   }
   char tail[8] = {'.', '0', '0', '0', '0', '0', '0', 'Z'};
   for (int i = 6; i >= 1; --i, frac /= 10) tail[i] = static_cast<char>('0' + frac % 10);
-  std::string out;
-  out.reserve(static_cast<std::size_t>(head_len) + sizeof tail);
   out.append(head, static_cast<std::size_t>(head_len));
   out.append(tail, sizeof tail);
-  return out;
 }
 
-void write_all(int fd, const std::string &line) {
-  const char *p = line.data();
-  std::size_t left = line.size();
+void write_all(int fd, const char *p, std::size_t left) {
   while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
@@ -89,6 +129,72 @@ void write_all(int fd, const std::string &line) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+}
+
+// Set while this thread runs the sink (under the lock): what the sink
+// calls must not take the lock again.
+thread_local bool in_sink = false;
+
+// Under d.lock.
+void write_waiting(Destination &d) {
+  if (d.waiting.empty()) return;
+  write_all(d.fd, d.waiting.data(), d.waiting.size());
+  d.waiting.clear();
+  detail::lines_waiting.store(false, std::memory_order_relaxed);
+}
+
+// One string per thread that records build their lines in, so that a
+// record allocates nothing once the thread made its first. Plain pointers
+// (no destructor) stay readable while the thread's other thread-local
+// objects are destroyed: a record made then allocates its own.
+thread_local std::string *spare = nullptr;
+thread_local bool spare_gone = false;
+struct Spare_Owner {
+  ~Spare_Owner() {
+    delete spare;
+    spare = nullptr;
+    spare_gone = true;
+  }
+};
+thread_local Spare_Owner spare_owner;
+
+void take_spare(std::string &s) {
+  if (spare != nullptr) s.swap(*spare);
+  s.clear();
+}
+
+void give_spare(std::string &s) {
+  if (spare == nullptr) {
+    if (spare_gone) return;
+    (void)&spare_owner;  // made now, so that it frees the spare at thread exit
+    spare = new (std::nothrow) std::string;
+    if (spare == nullptr) return;
+  }
+  if (s.capacity() > spare->capacity()) spare->swap(s);
+}
+
+void flush_at_exit() {
+  Destination &d = destination();
+  std::lock_guard<std::mutex> g(d.lock);
+  write_waiting(d);
+  d.exiting = true;
+}
+
+// A child of fork() leaves the lines waiting to its parent, which writes
+// them: the child would write them a second time.
+void forget_in_child() {
+  Destination &d = destination();
+  d.waiting.clear();
+  detail::lines_waiting.store(false, std::memory_order_relaxed);
+}
+
+void install_handlers() {
+  static const bool done = [] {
+    std::atexit(flush_at_exit);
+    ::pthread_atfork(nullptr, nullptr, forget_in_child);
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace
@@ -134,9 +240,27 @@ const char *category_name(Category c) {
   return "trace";
 }
 
-void set_categories(unsigned m) { detail::mask.store(m & all, std::memory_order_relaxed); }
+namespace detail {
+std::atomic<bool> lines_waiting{false};
+}
+
+void flush() {
+  if (in_sink) return;  // a sink's destination holds nothing back
+  Destination &d = destination();
+  std::lock_guard<std::mutex> g(d.lock);
+  write_waiting(d);
+}
+
+// A change of the settings writes what waits first, to where it was meant.
+void set_categories(unsigned m) {
+  flush();
+  detail::mask.store(m & all, std::memory_order_relaxed);
+}
 unsigned categories() { return detail::mask.load(std::memory_order_relaxed); }
-void set_format(Format f) { destination().format.store(f); }
+void set_format(Format f) {
+  flush();
+  destination().format.store(f);
+}
 Format format() { return destination().format.load(); }
 
 bool set_file(const char *path) {
@@ -144,9 +268,11 @@ bool set_file(const char *path) {
   if (path && *path) {
     fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
+    install_handlers();
   }
   Destination &d = destination();
   std::lock_guard<std::mutex> g(d.lock);
+  write_waiting(d);
   if (d.fd != STDERR_FILENO) ::close(d.fd);
   d.fd = fd;
   return true;
@@ -155,42 +281,81 @@ bool set_file(const char *path) {
 void set_sink(Sink sink) {
   Destination &d = destination();
   std::lock_guard<std::mutex> g(d.lock);
+  write_waiting(d);
   d.sink = std::move(sink);
 }
 
+// The line is built in fields_ from the start: time, thread, category and
+// event now, the fields as they come, the end in the destructor.
 Record::Record(Category c, const char *name)
-    : category_(c), name_(name), json_(format() == Format::json) {
-  if (enabled(c)) fields_.reserve(192);  // an invocation's fields, without growing
+    : category_(c), name_(name), json_(false), on_(enabled(c)), time_us_(0) {
+  if (!on_) return;
+  json_ = format() == Format::json;
+  time_us_ = std::chrono::duration_cast<std::chrono::microseconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
+  take_spare(fields_);
+  fields_.reserve(256);  // an invocation's line, without growing
+  const Thread_Name &t = thread_name();
+  if (json_) {
+    fields_ += "{\"time\":\"";
+    append_time(fields_, time_us_);
+    fields_ += "\",\"thread\":";
+    fields_.append(t.text, t.length);
+    fields_ += ",\"category\":\"";
+    fields_ += category_name(c);
+    fields_ += "\",\"event\":\"";
+    fields_ += name;
+    fields_ += '"';
+  } else {
+    append_time(fields_, time_us_);
+    fields_ += " [";
+    fields_.append(t.text, t.length);
+    fields_ += "] ";
+    fields_ += category_name(c);
+    fields_ += ' ';
+    fields_ += name;
+  }
 }
 
 Record::~Record() {
-  if (!enabled(category_)) return;
-  const std::int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
-  const std::uint64_t thread = thread_id();
-  std::string line;
-  line.reserve(64 + fields_.size());
-  if (json_) {
-    line += "{\"time\":\"" + iso_time(now) + "\",\"thread\":" + std::to_string(thread) +
-            ",\"category\":\"" + category_name(category_) + "\",\"event\":\"" + name_ + "\"" +
-            fields_ + "}";
-  } else {
-    line += iso_time(now) + " [" + std::to_string(thread) + "] " + category_name(category_) +
-            " " + name_ + fields_;
-  }
+  if (!on_) return;
+  if (enabled(category_)) deliver();
+  fields_.clear();
+  give_spare(fields_);
+}
+
+void Record::deliver() {
+  if (json_) fields_ += '}';
   Destination &d = destination();
   std::lock_guard<std::mutex> g(d.lock);
   if (d.sink) {
+    in_sink = true;
     try {
-      d.sink(Event{now, thread, category_, name_, line});
+      d.sink(Event{time_us_, thread_name().id, category_, name_, fields_});
     } catch (...) {
       // A sink's failure is not the call's.
     }
+    in_sink = false;
     return;
   }
-  line += '\n';
-  write_all(d.fd, line);
+  fields_ += '\n';
+  if (d.fd == STDERR_FILENO || d.exiting) {
+    write_all(d.fd, fields_.data(), fields_.size());
+    return;
+  }
+  // Batched: see Trace.h.
+  if (d.waiting.empty()) {
+    d.waiting_since = time_us_;
+  } else if (time_us_ - d.waiting_since >= batch_age_us) {
+    write_waiting(d);
+    d.waiting_since = time_us_;
+  }
+  d.waiting += fields_;
+  if (d.waiting.size() >= batch_bytes || (category_ & written_at_once) != 0)
+    write_waiting(d);
+  else
+    detail::lines_waiting.store(true, std::memory_order_relaxed);
 }
 
 void Record::key(const char *k) {
@@ -206,18 +371,21 @@ void Record::key(const char *k) {
 }
 
 Record &Record::field(const char *k, long long v) {
+  if (!on_) return *this;
   key(k);
-  fields_ += std::to_string(v);
+  append_number(fields_, v);
   return *this;
 }
 
 Record &Record::field(const char *k, unsigned long long v) {
+  if (!on_) return *this;
   key(k);
-  fields_ += std::to_string(v);
+  append_number(fields_, v);
   return *this;
 }
 
 Record &Record::flag(const char *k, bool v) {
+  if (!on_) return *this;
   key(k);
   fields_ += v ? "true" : "false";
   return *this;
@@ -255,22 +423,29 @@ void Record::text(const char *t) {
 }
 
 Record &Record::field(const char *k, const char *t) {
+  if (!on_) return *this;
   key(k);
   text(t ? t : "");
   return *this;
 }
 
 Record &Record::octets(const char *k, std::size_t length) {
+  if (!on_) return *this;
   key(k);
   if (json_) {
-    fields_ += "{\"octets\":" + std::to_string(length) + "}";
+    fields_ += "{\"octets\":";
+    append_number(fields_, static_cast<unsigned long long>(length));
+    fields_ += '}';
   } else {
-    fields_ += "<" + std::to_string(length) + " octets>";
+    fields_ += '<';
+    append_number(fields_, static_cast<unsigned long long>(length));
+    fields_ += " octets>";
   }
   return *this;
 }
 
 Record &Record::octets(const char *k, const void *data, std::size_t length) {
+  if (!on_) return *this;
   if (!reveal.load(std::memory_order_relaxed) || data == nullptr) return octets(k, length);
   static const char digits[] = "0123456789abcdef";
   key(k);

@@ -78,11 +78,31 @@ using Sink = std::function<void(const Event &)>;
 
 // Events go to the sink instead of the file; an empty one restores the
 // file. A sink runs on the thread that reports, under the trace's lock: it
-// must not report to the trace itself.
+// must not report to the trace itself, set a sink or a file (it may set
+// the categories and the format, and flush).
 SM_ORB_EXPORT void set_sink(Sink sink);
 
 namespace detail {
 SM_ORB_EXPORT extern std::atomic<unsigned> mask;
+SM_ORB_EXPORT extern std::atomic<bool> lines_waiting;
+}
+
+// Batches. Lines to a file (not stderr, not a sink) wait in memory and
+// leave in one write of up to 8 KiB, since a write per line cost more than
+// the rest of a traced call. What waits is written:
+//   - at once with a connection, tls, retry or timeout event;
+//   - at the end of every call that ends with an exception;
+//   - before a thread sleeps waiting for a reply (before_wait), so that a
+//     call that waits has its request on file;
+//   - when a line comes and the first one waiting is 100 ms old;
+//   - on flush(), on any change of the settings, on ORB destroy and at exit.
+// A child of fork() leaves what waits to its parent. A program killed by a
+// signal (or ending in _exit or abort) loses the lines waiting: at most the
+// calls that ended with a reply since the last write, and their messages.
+SM_ORB_EXPORT void flush();
+inline bool holding_lines() { return detail::lines_waiting.load(std::memory_order_relaxed); }
+inline void before_wait() {
+  if (holding_lines()) flush();
 }
 
 inline bool enabled(Category c) noexcept {
@@ -122,10 +142,13 @@ class SM_ORB_EXPORT Record {
  private:
   void key(const char *k);
   void text(const char *t);
+  void deliver();
   Category category_;
   const char *name_;
   bool json_;
-  std::string fields_;  // in the format of the record's start
+  bool on_;                // its category was on at its start
+  std::int64_t time_us_;   // its start
+  std::string fields_;     // the line so far, in the format of the record's start
 };
 
 }  // namespace Trace

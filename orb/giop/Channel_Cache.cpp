@@ -60,6 +60,10 @@ bool Channel_Cache::check_out(GIOP_Channel *channel) {
 
 void Channel_Cache::check_in(GIOP_Channel *channel) {
   std::lock_guard<std::mutex> guard(lock_);
+  check_in_locked(channel);
+}
+
+void Channel_Cache::check_in_locked(GIOP_Channel *channel) {
   for (size_t i = 0; i < in_use_.size(); ++i) {
     if (in_use_[i] == channel) {
       in_use_[i] = in_use_.back();
@@ -141,13 +145,18 @@ Channel_Cache::Channel_Ptr Channel_Cache::open(
 
 void Channel_Cache::release(Channel_Ptr channel) {
   if (!channel) return;
-  check_in(channel.get());
-  if (!channel->transport().is_open()) return;
+  if (!channel->transport().is_open()) {
+    check_in(channel.get());
+    return;
+  }
   channel->idle();
   Channel_Ptr stale;          // closed (and traced) once the lock is released
   const char *why = nullptr;  // why `channel` is closed instead of kept
   {
+    // One lock for the check-in and the idle list: a small call takes it
+    // twice in all, here and in acquire.
     std::lock_guard<std::mutex> guard(lock_);
+    check_in_locked(channel.get());
     if (closed_) {
       why = "orb destroyed";
     } else {

@@ -107,6 +107,7 @@ class Channel_Cache {
   // after close_all).
   bool check_out(GIOP_Channel *channel);
   void check_in(GIOP_Channel *channel);
+  void check_in_locked(GIOP_Channel *channel);  // lock_ held
 
   Byte_Connector *const connector_;
   Byte_Connector *const tls_;

@@ -140,8 +140,9 @@ class GIOP_Channel::Body final : public TAO_CDR_Source {
   explicit Body(Reader &r) : reader_(r) {}
 
   // A message whose header was read: the window starts empty at its
-  // offset 12.
-  void start(const TAO::GIOP::Message_Header &h, size_t limit, CORBA::ULong request_id,
+  // offset 12. Its GIOP 1.2 fragments must name `*request_id`, read as
+  // each fragment arrives (see read_message).
+  void start(const TAO::GIOP::Message_Header &h, size_t limit, const CORBA::ULong *request_id,
              TAO_InputCDR &cdr) {
     if (buf_.size() < WINDOW_BYTES) buf_.resize(WINDOW_BYTES);
     minor_ = h.minor;
@@ -160,10 +161,6 @@ class GIOP_Channel::Body final : public TAO_CDR_Source {
     failed_ = false;
     cdr.window(buf_.data(), buf_.size(), 4, 4, bound());
   }
-  // The request id the fragments of this reply must name (GIOP 1.2), once
-  // the reply header told it.
-  void request_id(CORBA::ULong id) { request_id_ = id; }
-
   bool refill(TAO_InputCDR &cdr, size_t need, bool join) override;
   bool at_fragment_end() const override { return frag_left_ == 0; }
   size_t bound() const override {
@@ -214,7 +211,7 @@ class GIOP_Channel::Body final : public TAO_CDR_Source {
   CORBA::Octet minor_ = 0;
   bool little_ = false;
   size_t limit_ = 0;
-  CORBA::ULong request_id_ = 0;
+  const CORBA::ULong *request_id_ = nullptr;
   size_t frag_left_ = 0;
   size_t frag_size_ = 0;  // of the current fragment's data
   bool more_ = false;
@@ -260,11 +257,11 @@ bool GIOP_Channel::Body::next_fragment(TAO_InputCDR &cdr) {
                    CORBA::ULong(u[3]) << 24)
                 : (CORBA::ULong(u[3]) | CORBA::ULong(u[2]) << 8 | CORBA::ULong(u[1]) << 16 |
                    CORBA::ULong(u[0]) << 24);
-    if (id != request_id_)
+    if (id != *request_id_)
       return fail(cdr, TAO::CDR_Error::CommFailure, TAO::Minor::FRAGMENT_OUT_OF_ORDER);
     body -= 4;
   }
-  TAO::GIOP::traced_received(nullptr, hdr, frag, nullptr, minor_ >= 2 ? &request_id_ : nullptr);
+  TAO::GIOP::traced_received(nullptr, hdr, frag, nullptr, minor_ >= 2 ? request_id_ : nullptr);
   frag_left_ = body;
   frag_size_ = body;
   more_ = frag.more_fragments;
@@ -716,7 +713,12 @@ GIOP_Channel::Reply_Kind GIOP_Channel::read_message(size_t max_message_size,
   reply_cdr_.codesets(codesets_.char_translator, codesets_.wchar_translator);
   reply_cdr_.orb_core(core);
   reply_cdr_.source(body_.get());
-  body_->start(mh, max_message_size, request_id_, reply_cdr_);
+  // The id the reply's GIOP 1.2 fragments must name: that of the request
+  // this channel sent, or, multiplexed, the reply header's own (its first
+  // field), whichever request was sent last. A multiplexed reader never
+  // reads request_id_, which a sender writes meanwhile.
+  body_->start(mh, max_message_size, any_id ? &reply_header_.request_id : &request_id_,
+               reply_cdr_);
   switch (read_reply_header(reply_cdr_, minor, reply_header_)) {
     case Reply_Header_Check::OK: break;
     case Reply_Header_Check::MALFORMED:
@@ -731,9 +733,7 @@ GIOP_Channel::Reply_Kind GIOP_Channel::read_message(size_t max_message_size,
       throw CORBA::MARSHAL(TAO::Minor::UNKNOWN_REPLY_STATUS, COMPLETED_MAYBE);
   }
   traced_received(&endpoint(), hdr, mh, &reply_header_);
-  if (any_id)
-    body_->request_id(reply_header_.request_id);
-  else if (reply_header_.request_id != request_id_)
+  if (!any_id && reply_header_.request_id != request_id_)
     throw CORBA::COMM_FAILURE(TAO::Minor::BAD_REQUEST_ID, COMPLETED_MAYBE);
   return Reply_Kind::REPLY;
 }

@@ -118,13 +118,12 @@ void Client_Interceptor_List::add(PortableInterceptor::ClientRequestInterceptor_
     }
   auto grown = std::make_shared<Interceptors>(old ? *old : Interceptors());
   grown->push_back(PortableInterceptor::ClientRequestInterceptor::_duplicate(i));
+  const std::size_t n = grown->size();
   std::atomic_store(&list_, std::shared_ptr<const Interceptors>(std::move(grown)));
+  count_.store(n, std::memory_order_release);
 }
 
-std::size_t Client_Interceptor_List::size() const {
-  const std::shared_ptr<const Interceptors> l = std::atomic_load(&list_);
-  return l ? l->size() : 0;
-}
+std::size_t Client_Interceptor_List::size() const { return count_.load(std::memory_order_acquire); }
 
 Interception Client_Interceptor_List::send_request(Client_Request &r) {
   r.stage(Client_Request::Stage::sending);
@@ -222,6 +221,7 @@ Interception Client_Interceptor_List::unwind(Client_Request &r, std::size_t from
 
 void Client_Interceptor_List::destroy() {
   const std::shared_ptr<const Interceptors> l = std::atomic_exchange(&list_, std::shared_ptr<const Interceptors>());
+  count_.store(0, std::memory_order_release);
   if (!l) return;
   for (auto &i : *l) {
     try {

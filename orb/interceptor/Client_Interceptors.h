@@ -22,6 +22,7 @@
 
 #include "orb/interceptor/PortableInterceptor.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,9 @@ class SM_ORB_EXPORT Client_Interceptor_List {
   // ORB) while calls still end; only ORB_init changes it, only destroy()
   // drops it.
   std::shared_ptr<const Interceptors> list_;
+  // list_'s length, for size() on every call: atomic_load of a shared_ptr
+  // takes a lock and counts a reference.
+  std::atomic<std::size_t> count_{0};
 };
 
 // The initializers registered so far, for ORB_init to run.

@@ -36,6 +36,7 @@
 #include "orb/cdr/Codeset.h"
 #include "orb/core/Minor_Codes.h"
 #include "orb/core/SystemException.h"
+#include "orb/core/Trace.h"
 #include "orb/giop/Channel_Cache.h"
 #include "orb/giop/GIOP_Channel.h"
 #include "orb/giop/GIOP_Reply_Header.h"
@@ -102,7 +103,10 @@ struct Pending final : Reply_Dispatcher {
           std::unique_ptr<Async_Reply> r)
       : target(CORBA::Object::_duplicate(t)), stub(s), core(c), op(o), reply(std::move(r)),
         retry(orb_core_params(c).max_forwards) {}
-  ~Pending() override { CORBA::release(target); }
+  ~Pending() override {
+    observer.reset();  // it reads the target
+    CORBA::release(target);
+  }
 
   void add_ref() { refs.fetch_add(1, std::memory_order_relaxed); }
   void remove_ref() {
@@ -204,6 +208,7 @@ class Async_Loop final : public Event_Loop {
     if (own == ACE_INVALID_HANDLE) return;
     while (outstanding_.load(std::memory_order_acquire) != 0 && !channel.input_buffered()) {
       const Round r = round(deadline, own, false);
+      if (r == Round::EXTRA) channel.transport().readable_seen();
       if (r != Round::WORKED && r != Round::IDLE) return;
     }
   }
@@ -262,12 +267,17 @@ class Async_Loop final : public Event_Loop {
     }
   }
 
+  // Followers learn of an end through the condition variable; only a
+  // leader blocked in poll() needs the descriptor. One that takes the lead
+  // later looks at what it waits for under the lock first, after this end.
   void wake() {
+    bool polling;
     {
       std::lock_guard<std::mutex> g(lock_);
       cv_.notify_all();
+      polling = leader_;
     }
-    signal();
+    if (polling) signal();
   }
 
   void shutdown() override {
@@ -369,13 +379,15 @@ class Async_Loop final : public Event_Loop {
         cv_.wait_until(g, until);
     }
     leader_ = true;
-    std::vector<Mux_Ptr> muxes = muxes_;
+    std::vector<Mux_Ptr> &muxes = leading_muxes_;
+    muxes = muxes_;
     Clock::time_point until = timers_.empty() ? Clock::time_point::max() : timers_.begin()->first;
     if (deadline != nullptr && *deadline < until) until = *deadline;
     g.unlock();
 
     Pending *ended = nullptr;
     const Round r = lead(muxes, until, extra, ended);
+    muxes.clear();  // no channel kept alive by it; the room stays
 
     g.lock();
     leader_ = false;
@@ -396,8 +408,8 @@ class Async_Loop final : public Event_Loop {
     for (const Mux_Ptr &m : muxes)
       if (!m->dead.load() && m->channel->input_buffered()) return read_one(m, ended);
 
-    std::vector<pollfd> fds;
-    fds.reserve(muxes.size() + 2);
+    std::vector<pollfd> &fds = leading_fds_;
+    fds.clear();
     fds.push_back(pollfd{wake_fd_, POLLIN, 0});
     if (extra != ACE_INVALID_HANDLE) fds.push_back(pollfd{extra, POLLIN, 0});
     const size_t first_mux = fds.size();
@@ -409,6 +421,7 @@ class Async_Loop final : public Event_Loop {
           until - now() + std::chrono::microseconds(999));
       timeout = left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
     }
+    if (timeout != 0) Trace::before_wait();
     const int n = ::poll(fds.data(), fds.size(), timeout);
     if (n <= 0) return Round::IDLE;
     if (fds[0].revents != 0) drain_wake();
@@ -420,6 +433,7 @@ class Async_Loop final : public Event_Loop {
       const size_t i = (next_ + k) % count;
       if (fds[first_mux + i].revents == 0) continue;
       next_ = i + 1;
+      muxes[i]->channel->transport().readable_seen();
       return read_one(muxes[i], ended);
     }
     return Round::IDLE;
@@ -720,6 +734,13 @@ class Async_Loop final : public Event_Loop {
     }
     disarm(p);
     outstanding_.fetch_sub(1, std::memory_order_acq_rel);
+    // Counted before the handler or future sees the end.
+    if (p->observer) {
+      const CORBA::INTERNAL internal(0, COMPLETED_MAYBE);
+      p->observer->call_ended(p->end == End::REPLY ? nullptr
+                              : p->error            ? p->error.get()
+                                                    : &internal);
+    }
     try {
       if (p->end == End::REPLY)
         p->reply->reply();
@@ -1042,6 +1063,10 @@ class Async_Loop final : public Event_Loop {
   bool shut_down_ = false;
   std::vector<Mux_Ptr> muxes_;
   size_t next_ = 0;  // the leader's alone
+  // The leader's copy of the channels and its poll set, kept between
+  // rounds so that a round allocates nothing.
+  std::vector<Mux_Ptr> leading_muxes_;
+  std::vector<pollfd> leading_fds_;
   std::multimap<Clock::time_point, Pending *> timers_;
   std::deque<Pending *> ready_;
   std::atomic<size_t> outstanding_{0};
@@ -1086,6 +1111,9 @@ void async_invoke(CORBA::Object_ptr target, const Async_Operation &op,
   try {
     loop_of(core)->start(p);
   } catch (Caller_Fault &fault) {
+    // Raised by sendc_ itself: a call that ended, as a synchronous one
+    // that raises before sending is.
+    if (p->observer) p->observer->call_ended(fault.ex.get());
     p->remove_ref();
     fault.ex->_raise();
   }

@@ -44,21 +44,29 @@ Call_Observer::Call_Observer(CORBA::Object_ptr target, const char *operation, bo
   }
 }
 
+// A synchronous call ends with an exception when one more is in flight
+// than when it started; the last one it met tells which kind (a forward or
+// retry since means one the adapter raised: a system exception).
 Call_Observer::~Call_Observer() {
-  if (figures_) count_call();
+  if (!figures_ || counted_) return;
+  count_call(std::uncaught_exceptions() <= uncaught_ ? Call_Figures::Outcome::reply
+             : user_exception_                       ? Call_Figures::Outcome::user_exception
+                                                     : Call_Figures::Outcome::system_exception);
 }
 
-// The call ends with an exception when one more is in flight than when it
-// started; the last one it met tells which kind (a forward or retry since
-// means one the adapter raised: a system exception).
-void Call_Observer::count_call() const noexcept {
+void Call_Observer::call_ended(const CORBA::Exception *e) noexcept {
+  if (!figures_ || counted_) return;
+  count_call(e == nullptr ? Call_Figures::Outcome::reply
+             : dynamic_cast<const CORBA::UserException *>(e) != nullptr
+                 ? Call_Figures::Outcome::user_exception
+                 : Call_Figures::Outcome::system_exception);
+}
+
+void Call_Observer::count_call(Call_Figures::Outcome outcome) noexcept {
+  counted_ = true;
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
                       TAO_Clock::read(orb_core_channel_cache(core_).clock()) - call_started_)
                       .count();
-  const Call_Figures::Outcome outcome =
-      std::uncaught_exceptions() <= uncaught_ ? Call_Figures::Outcome::reply
-      : user_exception_                       ? Call_Figures::Outcome::user_exception
-                                              : Call_Figures::Outcome::system_exception;
   try {
     figures_->record(target_->_interface_repository_id(), operation_, outcome,
                      us > 0 ? static_cast<unsigned long long>(us) : 0);
@@ -68,7 +76,8 @@ void Call_Observer::count_call() const noexcept {
 }
 
 bool Call_Observer::wanted(TAO_ORB_Core *core) {
-  return orb_core_client_interceptors(core) != nullptr || (Trace::categories() & watched) != 0;
+  return orb_core_client_interceptors(core) != nullptr || (Trace::categories() & watched) != 0 ||
+         orb_core_call_figures(core) != nullptr;
 }
 
 Interception Call_Observer::start(GIOP_Channel &channel) {
@@ -128,7 +137,10 @@ Interception Call_Observer::exception(const CORBA::Exception &e) {
         .field("minor", s ? s->minor() : 0u)
         .field("completed", s && s->completed() == CORBA::COMPLETED_MAYBE ? "maybe" : "no");
   }
-  if (Trace::enabled(Trace::invocation)) trace_end("exception", &e);
+  if (Trace::enabled(Trace::invocation)) {
+    trace_end("exception", &e);
+    Trace::flush();  // an exception's lines are never left waiting
+  }
   user_exception_ = dynamic_cast<const CORBA::UserException *>(&e) != nullptr;
   if (!in_attempt_) return {};  // it failed before its start: no interceptor began
   request_->reply_service_contexts(to_interceptor_form(reply_contexts_));

@@ -1,7 +1,9 @@
 // What watches one call from outside: the ORB's client request
 // interceptors, the trace's invocation, retry and timeout categories, and
 // the ORB's per-operation figures (Call_Figures.h), which count the call
-// once, as it ends (the observer's destruction).
+// once, as it ends: a synchronous call at the observer's destruction (by
+// the exception in flight then), an asynchronous one when its end is told
+// (call_ended), on whichever thread ends it.
 // The adapter tells it each attempt's start (a channel is open) and how the
 // attempt ended; it answers whether the call goes on as it would
 // (proceed), raises what the interceptors left (raise), or goes to another
@@ -14,6 +16,7 @@
 
 #include "orb/giop/GIOP_Service_Context.h"
 #include "orb/interceptor/Client_Interceptors.h"
+#include "orb/invocation/Call_Figures.h"
 #include "orb/object/IOR.h"
 
 #include <chrono>
@@ -22,8 +25,6 @@
 class GIOP_Channel;
 
 namespace TAO {
-class Call_Figures;
-
 class Call_Observer {
  public:
   Call_Observer(CORBA::Object_ptr target, const char *operation, bool twoway, TAO_ORB_Core *core);
@@ -36,6 +37,11 @@ class Call_Observer {
   // made then is active): a call that keeps its observer for later (an
   // asynchronous one) makes none otherwise.
   static bool wanted(TAO_ORB_Core *core);
+
+  // The call's end, for an observer that outlives its caller's frame (an
+  // asynchronous call): `e` is what the call ends with, null for a reply.
+  // The figures count it now, once; the destruction then counts nothing.
+  void call_ended(const CORBA::Exception *e) noexcept;
 
   // An attempt has a channel and is about to write its request.
   Interception start(GIOP_Channel &channel);
@@ -59,7 +65,7 @@ class Call_Observer {
  private:
   void trace_end(const char *outcome, const CORBA::Exception *e) const;
   Interception ended(Interception i);
-  void count_call() const noexcept;
+  void count_call(Call_Figures::Outcome outcome) noexcept;
 
   CORBA::Object_ptr target_;
   const char *operation_;
@@ -74,6 +80,7 @@ class Call_Observer {
   std::chrono::steady_clock::time_point call_started_;
   int uncaught_ = 0;
   mutable bool user_exception_ = false;
+  bool counted_ = false;
   std::unique_ptr<Client_Request> request_;  // the attempt's, with interceptors
   CORBA::Object_var effective_target_;       // after a forward
   GIOP::Service_Context_List request_contexts_;

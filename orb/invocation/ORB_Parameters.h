@@ -22,8 +22,8 @@ struct SM_ORB_EXPORT TAO_ORB_Parameters {
   unsigned max_forwards = 10;
   size_t max_message_size = size_t(64) << 20;
   // -ORBSpinWait: how long a thread asks again for its reply before it
-  // sleeps (orb/transport/Spin_Wait.h); zero: never.
-  std::chrono::microseconds spin_wait{50};
+  // sleeps (orb/transport/Spin_Wait.h); zero, the default: never.
+  std::chrono::microseconds spin_wait{0};
   bool stats = false;  // -ORBStats 1: per-operation figures from the start (orb/core/Figures.h)
   std::map<std::string, std::string> init_refs;  // -ORBInitRef Name=URL
   std::string default_init_ref;                  // -ORBDefaultInitRef

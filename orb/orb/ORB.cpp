@@ -473,6 +473,7 @@ void ORB::destroy() {
   }
   // The table's count; this may delete the ORB, so it comes last.
   if (held) held->_remove_ref();
+  TAO::Trace::flush();  // the trace's lines waiting, the closes just made among them
 }
 
 }  // namespace CORBA

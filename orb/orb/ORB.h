@@ -8,8 +8,9 @@
 //     both the ORB-level defaults under the time-out policies, see
 //     orb/invocation/Timeout_Policies.h
 //   -ORBMaxForwards n (10)     -ORBMaxMessageSize bytes (64 MiB)
-//   -ORBSpinWait us (50; 0: off) how long a thread waiting for its reply
-//     asks the socket again before it sleeps, see orb/transport/Spin_Wait.h
+//   -ORBSpinWait us (0: off, the default) how long a thread waiting for its
+//     reply asks the socket again before it sleeps: latency for CPU, see
+//     orb/transport/Spin_Wait.h
 //   -ORBId id                  (used when orb_identifier is null or empty)
 // The trace (orb/core/Trace.h; off by default, the process's settings):
 //   -ORBDebugLevel N           (TAO's levels: 1 connections and TLS, 3 retries,

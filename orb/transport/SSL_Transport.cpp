@@ -1,6 +1,7 @@
 #include "orb/transport/SSL_Transport.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/core/Trace.h"
 #include "orb/transport/Spin_Wait.h"
 
 #include <openssl/bio.h>
@@ -572,6 +573,7 @@ TAO_SSL_Transport::IO_Status TAO_SSL_Transport::write_record(const char *buf, si
     }
     const int e = SSL_get_error(ssl_, r);
     if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) {
+      if (e == SSL_ERROR_WANT_READ) TAO::Trace::before_wait();
       const IO_Status w = wait(e, deadline);
       if (w != IO_Status::OK) return w;
       continue;

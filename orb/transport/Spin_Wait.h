@@ -1,5 +1,7 @@
 // Waiting for a reply by asking the socket again for a short while before
-// sleeping in the kernel. A thread that sleeps until its reply comes pays
+// sleeping in the kernel; off unless -ORBSpinWait gives a budget, since the
+// spinning thread burns the whole wait in CPU (orb/README.md has the
+// figures). A thread that sleeps until its reply comes pays
 // for being woken, which on virtual machines and on CPUs in deep idle
 // states is often longer than a whole round trip to a local server; a
 // reply that comes within the budget is taken without that cost.

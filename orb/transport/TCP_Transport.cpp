@@ -1,6 +1,7 @@
 #include "orb/transport/TCP_Transport.h"
 
 #include "orb/core/Minor_Codes.h"
+#include "orb/core/Trace.h"
 
 #include <ace/INET_Addr.h>
 
@@ -77,6 +78,7 @@ Byte_Transport::IO_Status TCP_Transport::send(const Byte_Span *spans, size_t n,
       ++count;
     }
     if (count == 0) break;
+    request_out_.store(true, std::memory_order_relaxed);
     ssize_t r;
     if (count == 1) {
       // A small request is one span: send() spares the kernel the message
@@ -119,7 +121,17 @@ Byte_Transport::IO_Status TCP_Transport::recv_some(char *buf, size_t n,
   // While spinning, the socket is asked without blocking until something
   // comes or the budget is spent.
   Spin_Wait::Turn spin(spin_wait());
-  bool try_first = spin.due();
+  // With trace lines waiting, a receive that would block writes them first
+  // (Trace::before_wait), so it must not block at once.
+  bool try_first = spin.due() || TAO::Trace::holding_lines();
+  // With a deadline the socket is read without blocking. Right after a
+  // request its answer is not in yet: wait for it first, rather than ask
+  // once for nothing (a poll and a receive, not two receives and a poll).
+  // Past the deadline the loop still takes what came.
+  if (request_out_.load(std::memory_order_relaxed)) {
+    request_out_.store(false, std::memory_order_relaxed);
+    if (deadline != nullptr && !try_first) wait_ready(h, POLLIN, deadline);
+  }
   for (;;) {
     const ssize_t r = ::recv(h, buf, n, try_first || spin.active() ? MSG_DONTWAIT : flags);
     try_first = false;
@@ -132,6 +144,7 @@ Byte_Transport::IO_Status TCP_Transport::recv_some(char *buf, size_t n,
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       if (spin.begin(deadline) && spin.more()) continue;
+      TAO::Trace::before_wait();
       if (deadline == nullptr) continue;  // now a blocking receive
       if (!wait_ready(h, POLLIN, deadline)) return IO_Status::TIMED_OUT;
       continue;

@@ -28,10 +28,14 @@ class TCP_Transport : public Byte_Transport {
   void close() override;
   bool is_open() const override;
   ACE_HANDLE handle() const override { return handle_.load(std::memory_order_relaxed); }
+  void readable_seen() override { request_out_.store(false, std::memory_order_relaxed); }
 
  private:
   std::atomic<ACE_HANDLE> handle_;
   int recv_error_ = 0;  // the errno the last failed receive gave
+  // Bytes went out since the last receive began: a hint only (a
+  // multiplexed channel's sender sets it while its reader reads).
+  std::atomic<bool> request_out_{false};
 };
 
 class TCP_Connector : public Byte_Connector {

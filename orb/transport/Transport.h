@@ -119,6 +119,10 @@ class Byte_Transport {
   // a poll of the socket does not show.
   virtual ACE_HANDLE handle() const { return ACE_INVALID_HANDLE; }
   virtual bool input_buffered() const { return false; }
+  // That thread saw the socket readable: the next receive need not wait
+  // for the socket before it asks (TCP_Transport waits first right after
+  // a request when it has a deadline).
+  virtual void readable_seen() {}
 
   // What, besides the endpoint, decides whether two connections are
   // interchangeable: empty for plain TCP; for TLS the security settings it

@@ -6,6 +6,7 @@
 // when the ORB is destroyed; handlers that call the ORB again.
 #include "Ami_Fixture.h"
 
+#include "orb/core/Figures.h"
 #include "orb/giop/Channel_Cache.h"
 #include "orb/interceptor/Client_Interceptors.h"
 #include "orb/object/ORB_Core_Access.h"
@@ -379,6 +380,15 @@ class Async_Test : public Ami_Fixture {
     return *dynamic_cast<Point_Log *>(points_.in());
   }
 
+  // orb->run() for a thread of the test's: a run that only starts once
+  // the ORB is shut down is refused with BAD_INV_ORDER, as TAO refuses it.
+  void run_orb() {
+    try {
+      orb_->run();
+    } catch (const CORBA::BAD_INV_ORDER &) {
+    }
+  }
+
   // Drives the ORB until the recorder has `n` ends.
   void drive_until_ends(size_t n) {
     while (recorder_.count() < n) orb_->perform_work();
@@ -470,6 +480,88 @@ TEST_F(Async_Test, InterceptorsSeeEachAsynchronousCallStartAndEndOnce) {
     c.call();
     EXPECT_EQ(sorted(points.points()), each_start_then("enableStaticFilter", c.ending, 2));
   }
+}
+
+// The ORB's figures of one AccessManager operation, or null.
+const TAO::Figures::Operation *figures_of(const TAO::Figures::Snapshot &s, const char *op) {
+  for (const TAO::Figures::Operation &o : s.operations)
+    if (o.interface_id == "IDL:Norvsm/AccessManager:1.0" && o.operation == op) return &o;
+  return nullptr;
+}
+
+// Each asynchronous call counts once, when it ends, by how it ended, in the
+// same row as the synchronous calls of the operation; the multiplexed
+// connection counts its messages.
+TEST_F(Async_Test, TheFiguresCountEachAsynchronousCallOnceByHowItEnded) {
+  TAO::Figures::enable(orb_.in());
+  struct Case {
+    const char *what;
+    std::function<void()> call;
+    const char *operation;
+    unsigned long long calls, user, system;
+  } cases[] = {
+      {"sendc_, replies",
+       [this] {
+         access()->sendc_enableStaticFilter(handler(), valid());
+         access()->sendc_enableStaticFilter(handler(), valid());
+         drive_until_ends(2);
+       },
+       "enableStaticFilter", 2, 0, 0},
+      {"future, reply",
+       [this] { EXPECT_EQ(access()->enableStaticFilter_async(valid()).get(),
+                          Values(I, 3).in<CORBA::Short>(R)); },
+       "enableStaticFilter", 1, 0, 0},
+      {"sendc_ and future, user exceptions",
+       [this] {
+         access()->sendc_enableStaticFilter(handler(), token("not-a-token"));
+         EXPECT_THROW(access()->enableStaticFilter_async(token("not-a-token")).get(),
+                      SM_INVALID_TOKEN);
+         drive_until_ends(1);
+       },
+       "enableStaticFilter", 2, 2, 0},
+      {"a synchronous call beside an asynchronous one",
+       [this] {
+         TAO::Future<CORBA::Short> f = access()->enableStaticFilter_async(valid());
+         EXPECT_EQ(access()->enableStaticFilter(valid()), f.get());
+       },
+       "enableStaticFilter", 2, 0, 0},
+      {"a fault sendc_ raises itself",
+       [this] {
+         EXPECT_THROW(access()->sendc_checkSubResAccess(handler(), valid(), nullptr, L"x",
+                                                        Values(I, 6).in<SubResAccInfoSeq>(4)),
+                      CORBA::BAD_PARAM);
+       },
+       "checkSubResAccess", 1, 0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TAO::Figures::reset(orb_.in());
+    recorder_.ends.clear();
+    c.call();
+    const TAO::Figures::Snapshot s = TAO::Figures::snapshot(orb_.in());
+    ASSERT_EQ(s.operations.size(), 1u) << TAO::Figures::to_text(s);
+    const TAO::Figures::Operation *o = figures_of(s, c.operation);
+    ASSERT_NE(o, nullptr) << TAO::Figures::to_text(s);
+    EXPECT_EQ(o->calls, c.calls);
+    EXPECT_EQ(o->user_exceptions, c.user);
+    EXPECT_EQ(o->system_exceptions, c.system);
+    unsigned long long in_histogram = 0;
+    for (unsigned long long n : o->latency) in_histogram += n;
+    EXPECT_EQ(in_histogram, c.calls);
+  }
+  // The multiplexed connection is among the ORB's, with what it carried:
+  // every asynchronous request above and its reply, one message each.
+  const TAO::Figures::Snapshot s = TAO::Figures::snapshot(orb_.in());
+  unsigned long long sent = 0, received = 0;
+  for (const TAO::Figures::Connection &c : s.connections)
+    if (c.in_use) {
+      sent += c.messages_sent;
+      received += c.messages_received;
+      EXPECT_GT(c.bytes_sent, 0u);
+      EXPECT_GT(c.bytes_received, 0u);
+    }
+  EXPECT_EQ(sent, 6u) << TAO::Figures::to_text(s);
+  EXPECT_EQ(received, 6u) << TAO::Figures::to_text(s);
 }
 
 TEST_F(Async_Test, AnInterceptorRaisingAtTheStartRaisesFromSendcAndEndsNothing) {
@@ -726,7 +818,7 @@ TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
   AccessManager_ptr a = access();
   AMI_AccessManagerHandler_ptr h = handler();
   std::vector<std::thread> drivers;
-  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { orb_->run(); });
+  for (int i = 0; i < 4; ++i) drivers.emplace_back([this] { run_orb(); });
   const CORBA::Short expected = Values(I, 3).in<CORBA::Short>(R);
   for (size_t i = 0; i < n; ++i) {
     a->sendc_enableStaticFilter(h, valid());
@@ -736,6 +828,39 @@ TEST_F(Async_Test, SeveralThreadsInRunShareTheRepliesAndAWaitingFutureIsWoken) {
   }
   for (std::thread &t : drivers) t.join();
   EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(n, ""));
+}
+
+TEST_F(Async_Test, SynchronousCallersAndRunThreadsTakeTurnsReadingTheReplies) {
+  // Two threads in run(); two more send asynchronous calls and make
+  // synchronous ones and wait on futures in between, so that a synchronous
+  // caller's wait, a future's wait and the run() threads compete for the
+  // multiplexed connection's replies. Every call ends once, with its value.
+  const size_t per_caller = 300;
+  const size_t total = 2 * per_caller;
+  std::atomic<size_t> seen{0};
+  // The last end shuts the ORB down: by then both callers have sent their
+  // last call (each iteration sends last), so no one is still calling.
+  recorder_.also = [&](const char *) {
+    if (seen.fetch_add(1) + 1 == total) orb_->shutdown(false);
+  };
+  AccessManager_ptr a = access();
+  AMI_AccessManagerHandler_ptr h = handler();
+  const CORBA::Short enabled = Values(I, 3).in<CORBA::Short>(R);
+  const CORBA::Short disabled = Values(I, 4).in<CORBA::Short>(R);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) threads.emplace_back([this] { run_orb(); });
+  for (int c = 0; c < 2; ++c)
+    threads.emplace_back([&] {
+      for (size_t i = 0; i < per_caller; ++i) {
+        if (i % 10 == 0 && a->disableStaticFilter(valid()) != disabled) ++wrong;
+        if (i % 25 == 0 && a->enableStaticFilter_async(valid()).get() != enabled) ++wrong;
+        a->sendc_enableStaticFilter(h, valid());
+      }
+    });
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(recorder_.ends["enableStaticFilter"], std::vector<std::string>(total, ""));
 }
 
 // ---- the ends a call has when the server does not answer
@@ -850,6 +975,72 @@ TEST_F(Stopped_Server_Test, DestroyEndsTheOutstandingCallsWithBadInvOrderOnItsTh
   EXPECT_TRUE(f.ready());
   EXPECT_THROW(f.get(), CORBA::BAD_INV_ORDER);
   orb_ = CORBA::ORB::_nil();
+}
+
+TEST_F(Stopped_Server_Test, TheFiguresCountATimeOutAndADestroyAsSystemExceptionsOnce) {
+  TAO::Figures::enable(orb_.in());
+  TAO::Figures::reset(orb_.in());  // the set-up's call
+  CORBA::PolicyList list(1);
+  list.length(1);
+  list[0] = timeout_policy(50 * 10000);
+  CORBA::Object_var bounded = access(own_)->_set_policy_overrides(list, CORBA::SET_OVERRIDE);
+  AccessManager_var timed = AccessManager::_unchecked_narrow(bounded.in());
+  timed->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = timed->enableStaticFilter_async(valid());
+  drive_until_ends(1);
+  EXPECT_THROW(f.get(), CORBA::TIMEOUT);
+  TAO::Figures::Snapshot s = TAO::Figures::snapshot(orb_.in());
+  const TAO::Figures::Operation *o = figures_of(s, "enableStaticFilter");
+  ASSERT_NE(o, nullptr) << TAO::Figures::to_text(s);
+  EXPECT_EQ(o->calls, 2u);
+  EXPECT_EQ(o->system_exceptions, 2u);
+  EXPECT_EQ(o->user_exceptions, 0u);
+  EXPECT_GE(o->max_us, 50000u);  // each ran to its time-out at least
+
+  // Ended by destroy, on its thread; the ORB's figures stay readable.
+  access(own_)->sendc_enableStaticFilter(handler(), valid());
+  s = TAO::Figures::snapshot(orb_.in());
+  EXPECT_EQ(figures_of(s, "enableStaticFilter")->calls, 2u);  // outstanding: not counted yet
+  CORBA::ORB_var kept = CORBA::ORB::_duplicate(orb_.in());
+  orb_->destroy();
+  orb_ = CORBA::ORB::_nil();
+  s = TAO::Figures::snapshot(kept.in());
+  o = figures_of(s, "enableStaticFilter");
+  ASSERT_NE(o, nullptr) << TAO::Figures::to_text(s);
+  EXPECT_EQ(o->calls, 3u);
+  EXPECT_EQ(o->system_exceptions, 3u);
+}
+
+TEST_F(Stopped_Server_Test, ShutdownFromAnotherThreadEndsRunAndEveryCallOnce) {
+  // Two threads in run() and one waiting on a future, for a server that
+  // never answers; this thread shuts the ORB down: run() returns in both,
+  // the future's wait ends with BAD_INV_ORDER, every handler is called once.
+  for (int i = 0; i < 20; ++i) access(own_)->sendc_enableStaticFilter(handler(), valid());
+  TAO::Future<CORBA::Short> f = access(own_)->enableStaticFilter_async(valid());
+  std::atomic<bool> future_refused{false};
+  std::atomic<int> started{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&] {
+      ++started;
+      run_orb();
+    });
+  threads.emplace_back([&] {
+    ++started;
+    try {
+      f.get();
+    } catch (const CORBA::BAD_INV_ORDER &) {
+      future_refused = true;
+    }
+  });
+  // Most likely they wait in the ORB by now; if not, they find it shut down.
+  while (started.load() < 3) std::this_thread::yield();
+  orb_->shutdown(false);
+  for (std::thread &t : threads) t.join();
+  EXPECT_TRUE(future_refused.load());
+  EXPECT_EQ(recorder_.count(), 20u);
+  for (const std::string &e : recorder_.ends["enableStaticFilter"])
+    EXPECT_NE(e.find("BAD_INV_ORDER"), std::string::npos) << e;
 }
 
 TEST_F(Stopped_Server_Test, InterceptorsSeeATimeOutOrADestroyAsTheOneEndOfEachCall) {

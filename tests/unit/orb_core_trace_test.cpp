@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +173,21 @@ TEST_F(Trace_Test, CategoriesChangeWhileRunning) {
   EXPECT_NE(lines[1].find("timeout expired"), std::string::npos);
 }
 
+TEST_F(Trace_Test, ASinkMayChangeTheCategoriesAndTheFormat) {
+  set_categories(all);
+  int seen = 0;
+  set_sink([&seen](const Event &) {
+    ++seen;
+    set_format(Format::json);
+    set_categories(0);
+    flush();
+  });
+  Record(invocation, "reply");
+  Record(invocation, "reply");  // off now
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(format(), Format::json);
+}
+
 TEST_F(Trace_Test, ASinkThatThrowsDoesNotReachTheReporter) {
   set_categories(all);
   set_sink([](const Event &) { throw std::runtime_error("sink down"); });
@@ -210,6 +228,94 @@ TEST_F(Trace_Test, OrbOptionsSetCategoriesFormatAndAnOwnerOnlyFile) {
   set_file(nullptr);
   ::unlink(path.c_str());
   ::rmdir(dir);
+}
+
+// A file of its own in a directory of its own, removed at the end.
+class Trace_File {
+ public:
+  Trace_File() {
+    char dir[] = "/tmp/sm_trace_XXXXXX";
+    if (::mkdtemp(dir) != nullptr) dir_ = dir;
+    path_ = dir_ + "/trace.log";
+  }
+  ~Trace_File() {
+    ::unlink(path_.c_str());
+    ::rmdir(dir_.c_str());
+  }
+  const std::string &path() const { return path_; }
+  size_t count(const std::string &what) const {
+    const std::string text = file_text(path_);
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+ private:
+  std::string dir_, path_;
+};
+
+// Lines to a file wait and leave together; each of these writes what waits.
+TEST_F(Trace_Test, LinesWaitingForAFileAreWrittenAtEachPointTheBatchRuleNames) {
+  const struct {
+    const char *what;
+    std::function<void()> write;
+  } cases[] = {
+      {"flush()", [] { flush(); }},
+      {"before a wait", [] { before_wait(); }},
+      {"a connection event", [] { Record(connection, "close").field("why", "test"); }},
+      {"a timeout event", [] { Record(timeout, "expired"); }},
+      {"a retry event", [] { Record(retry, "forward"); }},
+      {"categories changed", [] { set_categories(all & ~giop); }},
+      {"format changed", [] { set_format(Format::text); }},
+      {"a sink instead", [] { set_sink([](const Event &) {}); }},
+      {"back to stderr", [] { set_file(nullptr); }},
+      {"8 KiB waiting", [] {
+         const std::string text(200, 'x');
+         for (int i = 0; i < 60; ++i) Record(invocation, "reply").field("filler", text);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Trace_File file;
+    ASSERT_TRUE(set_file(file.path().c_str()));
+    set_categories(all);
+    Record(invocation, "request").field("request_id", 7);
+    Record(giop, "sent").field("request_id", 7);
+    EXPECT_EQ(file.count("request_id=7"), 0u);  // waiting
+    c.write();
+    EXPECT_EQ(file.count("request_id=7"), 2u);
+    reset();
+  }
+}
+
+TEST_F(Trace_Test, TheLinesWaitingAreWrittenAtExitAndOnceOnlyAcrossAFork) {
+  Trace_File file;
+  // A child of fork() leaves what waits to its parent, which writes it once.
+  ASSERT_TRUE(set_file(file.path().c_str()));
+  set_categories(invocation);
+  Record(invocation, "request").field("request_id", 1);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Record(invocation, "reply").field("request_id", 2);  // the child's own
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(file.count("request_id=2"), 1u);  // the child's exit wrote its own line
+  EXPECT_EQ(file.count("request_id=1"), 0u);
+  flush();
+  EXPECT_EQ(file.count("request_id=1"), 1u);
+  // A program that ends by exit() writes what waits.
+  child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Record(invocation, "reply").field("request_id", 3);
+    std::exit(0);
+  }
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(file.count("request_id=3"), 1u);
+  EXPECT_EQ(file.count("request_id=1"), 1u);
 }
 
 TEST_F(Trace_Test, SslTraceIsTheTlsCategoryAndItsZeroLeavesTheTraceAlone) {

@@ -280,7 +280,7 @@ TEST(OrbObjectOrbInit, TakesItsOptionsFromArgv) {
             "-orbrequesttimeout", "250",  // option names ignore case
             "-ORBMaxForwards", "3",
             "-ORBMaxMessageSize", "1048576",
-            "-ORBSpinWait", "0",
+            "-ORBSpinWait", "20",
             "-ORBInitRef", "B=corbaloc::b/B",
             "-ORBDefaultInitRef", "corbaloc::d:1",
             "--", "-ORBId", "orb_object_orb_test.init"};
@@ -292,7 +292,7 @@ TEST(OrbObjectOrbInit, TakesItsOptionsFromArgv) {
   EXPECT_EQ(p.request_timeout.msec(), 250);
   EXPECT_EQ(p.max_forwards, 3u);
   EXPECT_EQ(p.max_message_size, 1048576u);
-  EXPECT_EQ(p.spin_wait.count(), 0);
+  EXPECT_EQ(p.spin_wait.count(), 20);
   EXPECT_EQ(p.init_refs.size(), 2u);
   EXPECT_EQ(p.default_init_ref, "corbaloc::d:1");
   EXPECT_EQ(orb->orb_core()->orb_id(), "orb_object_orb_test.init");
@@ -306,7 +306,7 @@ TEST(OrbObjectOrbInit, Defaults) {
   EXPECT_EQ(p.request_timeout, ACE_Time_Value::zero);
   EXPECT_EQ(p.max_forwards, 10u);
   EXPECT_EQ(p.max_message_size, size_t(64) << 20);
-  EXPECT_EQ(p.spin_wait.count(), 50);
+  EXPECT_EQ(p.spin_wait.count(), 0);  // sleeps at once, as omniORB does
   EXPECT_TRUE(p.init_refs.empty());
 }
 

@@ -96,6 +96,35 @@ TEST_F(Async_Wire, RepliesInAnyOrderFindTheirCallsAndStrayIdsAreDropped) {
   EXPECT_EQ(requests[1].request_id, requests[0].request_id + 1);
 }
 
+TEST_F(Async_Wire, AFragmentedReplyHeaderIsMatchedToItsOwnRequest) {
+  // The reply to the first of three requests comes after the third was
+  // sent, its service contexts cut by a Fragment (which names the first
+  // request's id); the reader must check the fragment against the reply's
+  // own id, not against the request the channel sent last.
+  Giop_Peer peer(in_order({no_reply(), no_reply(), reply_with([](const Received_Request &r) {
+    const std::uint32_t third = r.request_id;
+    const Service_Context context{0x53540001u, Bytes(16, 0x5a)};
+    // 12 header, request id, status, count, context id, data length: the
+    // context's data starts at 32; cut in its middle, on an 8-byte boundary.
+    const Bytes first =
+        Giop_Builder::reply(1, 2, third - 2, giop::NO_EXCEPTION, {}, false, {context});
+    std::vector<Bytes> parts = Giop_Builder::fragmented(first, {40});
+    parts.push_back(Giop_Builder::reply(1, 2, third - 1, giop::NO_EXCEPTION));
+    parts.push_back(Giop_Builder::reply(1, 2, third, giop::NO_EXCEPTION));
+    return Giop_Builder::join(parts);
+  })}));
+  CORBA::Object_var target = object(peer.ior(manager_type_id));
+  Ends a, b, c;
+  send(target.in(), {1}, a);
+  send(target.in(), {2}, b);
+  send(target.in(), {3}, c);
+  ASSERT_TRUE(drive({&a, &b, &c}));
+  for (const Ends *e : {&a, &b, &c}) {
+    EXPECT_EQ(e->replies, 1);
+    EXPECT_EQ(e->exceptions, 0) << e->last_exception;
+  }
+}
+
 TEST_F(Async_Wire, AForwardSendsTheRequestAgainToTheNewTarget) {
   Giop_Peer moved(reply_no_exception());
   const std::string moved_ior = moved.ior(manager_type_id, 1, 2, true, "moved");

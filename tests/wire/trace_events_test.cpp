@@ -7,7 +7,11 @@
 #include "orb/core/Trace.h"
 #include "orb/giop/GIOP_Channel.h"
 
+#include <fstream>
 #include <regex>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace sm_test {
 namespace {
@@ -118,6 +122,43 @@ TEST_F(Trace_Events, ARefusedConnectNamesItsMinorCodeAndCause) {
             std::string::npos)
       << lines[0];
   EXPECT_NE(lines[0].find(" cause=\""), std::string::npos) << lines[0];
+}
+
+// Lines to a file wait for a batch, but not those of a call that ends with
+// an exception: they are on file when the call returns.
+TEST_F(Trace_Events, ACallThatEndsWithAnExceptionHasItsLinesOnFileWhenItReturns) {
+  Memory_Server &server = net_.serve("server", 1, in_order({good_replies(), reply_with([](auto &r) {
+                                       return Giop_Builder::user_exception_reply(
+                                           r, "IDL:Norvsm/SM_INVALID_TOKEN:1.0");
+                                     })}));
+  CORBA::Object_var obj = object(server.ior(echo_type_id));
+  char path[] = "/tmp/sm-trace-batch-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  TAO::Trace::set_sink({});
+  ASSERT_TRUE(TAO::Trace::set_file(path));
+  TAO::Trace::set_categories(TAO::Trace::invocation | TAO::Trace::giop);
+  auto lines_with = [&path](const std::string &what) {
+    std::ifstream in(path);
+    std::string l;
+    size_t n = 0;
+    while (std::getline(in, l)) n += l.find(what) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(call_longlong(obj.in(), "getLongLong"), value);
+  EXPECT_EQ(lines_with(" invocation "), 0u);  // a reply: its lines wait
+  const Caught e = catch_corba([&] { call_longlong(obj.in(), "getLongLong"); });
+  EXPECT_NE(e.exception, nullptr);
+  // Its lines, and those that waited before them.
+  EXPECT_EQ(lines_with(" invocation request "), 2u);
+  EXPECT_EQ(lines_with(" giop sent "), 2u);
+  EXPECT_EQ(lines_with(" giop received "), 2u);
+  EXPECT_EQ(lines_with(" invocation reply "), 1u);
+  EXPECT_EQ(lines_with(" invocation exception "), 1u);
+  TAO::Trace::set_file(nullptr);
+  TAO::Trace::set_categories(0);
+  ::unlink(path);
 }
 
 }  // namespace

@@ -4,9 +4,18 @@
 // checks of what retry_test.cpp covers case by case over the in-memory
 // network: a refused connect, a CloseConnection, a connection the server
 // closed while idle (told from the kernel's reset), a server lost after
-// reading, and the connections of concurrent callers. Replies that are not
-// what they claim are in hostile_server_test.cpp.
+// reading, and the connections of concurrent callers; and the TCP
+// transport's receive with a deadline right after a request. Replies that
+// are not what they claim are in hostile_server_test.cpp.
 #include "wire_test.h"
+
+#include "orb/transport/TCP_Transport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -141,6 +150,95 @@ TEST_F(Transport_Failures, ConcurrentCallsKeepTheirConnectionsFromBurstToBurst) 
     EXPECT_EQ(answered.load(), threads);
   }
   EXPECT_EQ(peer.connection_count(), static_cast<std::size_t>(threads));
+}
+
+
+// The TCP transport's receive with a deadline, which waits on the socket
+// before it asks right after a request: what is already in is still
+// taken, with the deadline passed or not, and a reply that comes later is
+// waited for. The peer is a plain socket on loopback.
+class Tcp_Receive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener_, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener_, 1), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len), 0);
+    CORBA::ULong failure = 0;
+    transport_ = TCP_Connector().connect(TAO_IIOP_Endpoint{"127.0.0.1", ntohs(a.sin_port)},
+                                         nullptr, failure);
+    ASSERT_NE(transport_, nullptr);
+    peer_ = ::accept(listener_, nullptr, nullptr);
+    ASSERT_GE(peer_, 0);
+  }
+  void TearDown() override {
+    transport_.reset();
+    if (peer_ >= 0) ::close(peer_);
+    if (listener_ >= 0) ::close(listener_);
+  }
+
+  void send_request() {
+    const Byte_Span span{"ask", 3};
+    size_t sent = 0;
+    ASSERT_EQ(transport_->send(&span, 1, nullptr, sent), Byte_Transport::IO_Status::OK);
+    ASSERT_EQ(sent, 3u);
+  }
+  // Until the client's socket has something to read, without reading it.
+  void wait_readable() {
+    pollfd p{transport_->handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, -1), 1);
+  }
+  std::string receive(const Byte_Transport::Clock::time_point &deadline,
+                      Byte_Transport::IO_Status &status) {
+    char buf[16];
+    size_t got = 0;
+    status = transport_->recv_some(buf, sizeof buf, &deadline, got);
+    return std::string(buf, got);
+  }
+
+  int listener_ = -1, peer_ = -1;
+  std::unique_ptr<Byte_Transport> transport_;
+};
+
+TEST_F(Tcp_Receive, AfterARequestWhatIsInIsTakenEvenPastTheDeadline) {
+  const auto passed = Byte_Transport::Clock::now() - std::chrono::seconds(1);
+  const auto ahead = Byte_Transport::Clock::now() + std::chrono::seconds(60);
+  for (const auto *deadline : {&passed, &ahead}) {
+    SCOPED_TRACE(deadline == &passed ? "deadline passed" : "deadline ahead");
+    ASSERT_EQ(::send(peer_, "reply", 5, 0), 5);
+    wait_readable();
+    send_request();
+    Byte_Transport::IO_Status s;
+    EXPECT_EQ(receive(*deadline, s), "reply");
+    EXPECT_EQ(s, Byte_Transport::IO_Status::OK);
+    char req[3];
+    ASSERT_EQ(::recv(peer_, req, sizeof req, MSG_WAITALL), 3);
+  }
+}
+
+TEST_F(Tcp_Receive, AfterARequestAReplyThatComesLaterIsWaitedFor) {
+  std::thread server([this] {
+    char req[3];
+    if (::recv(peer_, req, sizeof req, MSG_WAITALL) == 3) ::send(peer_, "late", 4, 0);
+  });
+  send_request();
+  Byte_Transport::IO_Status s;
+  const std::string got = receive(Byte_Transport::Clock::now() + std::chrono::seconds(60), s);
+  server.join();
+  EXPECT_EQ(got, "late");
+  EXPECT_EQ(s, Byte_Transport::IO_Status::OK);
+}
+
+TEST_F(Tcp_Receive, AfterARequestNothingComingEndsAtTheDeadline) {
+  send_request();
+  Byte_Transport::IO_Status s;
+  EXPECT_EQ(receive(Byte_Transport::Clock::now() + std::chrono::milliseconds(20), s), "");
+  EXPECT_EQ(s, Byte_Transport::IO_Status::TIMED_OUT);
 }
 
 }  // namespace
