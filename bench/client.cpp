@@ -28,6 +28,7 @@
 #include "bench_account.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef SM_BENCH_AMI
+#include <dirent.h>
+
+#include <memory>
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,6 +68,14 @@ constexpr int calls_per_thread = 200;
 // The most calls made with the allocation counter on, per case.
 constexpr long counted_calls = 200;
 
+// The asynchronous cases: calls ended per op of the cases that keep a
+// window in flight; the time-out case's time-out, the server's delay
+// before it replies all the same, and its calls.
+constexpr long async_calls_per_op = 1000;
+constexpr unsigned timeout_ms = 10;
+constexpr unsigned timeout_reply_ms = 50;
+constexpr int timeout_calls = 1000;
+
 struct Case {
   std::string id;
   std::string label;
@@ -74,6 +89,8 @@ struct Case {
   double items = 0;          // accounts or names per op, for allocs_per_item
   std::function<void(sm_bench::Alloc_Counts &)> heap;  // one call, counter on
   std::function<void()> begin, end;  // around the case (its warm-up included)
+  std::function<void(const Case &)> probe;  // after the timed batches
+  std::function<void(const Case &, double)> run;  // measures instead of measure()
 };
 
 [[noreturn]] void wrong(const std::string &what) { throw std::runtime_error(what); }
@@ -125,6 +142,197 @@ void check_accounts(const Norvsm::UserAccountSeq &accounts, CORBA::ULong n, bool
   }
 }
 
+#ifdef SM_BENCH_AMI
+std::string describe(const CORBA::Exception &e);
+double process_cpu_ns();
+void emit(const Case &c, const char *field, double value);
+
+// checkToken calls made asynchronously by one thread on one reference. A
+// window keeps `width` of them in flight: each reply sends the next while
+// `refill` holds. Ends are counted by whoever runs the handler (ours: the
+// thread in await; omniORB: its pool's threads).
+struct Async_Calls {
+  Norvsm::ProductSessionManager_ptr target = nullptr;
+  Norvsm::SecurityToken token;
+  Norvsm::AMI_ProductSessionManagerHandler_var handler;
+  std::atomic<long> ended{0};        // replies, and time-outs when expected
+  std::atomic<long> outstanding{0};  // sent and not yet ended
+  std::atomic<bool> refill{false};
+  std::atomic<long> wanted{0};       // what a waiter waits for ends to reach
+  std::atomic<bool> failed{false};
+  bool timeouts_expected = false;
+  Clock::time_point last_end;        // of the last call, by its handler
+  std::mutex m;
+  std::condition_variable cv;
+  std::string failure;  // the first, under m
+
+  // For the next case. omniORB's last handler may still be notifying when
+  // its case ends, which is why the calls outlive their cases.
+  void reset(Norvsm::ProductSessionManager_ptr to, const Norvsm::SecurityToken &with) {
+    target = to;
+    token = with;
+    handler = Norvsm::AMI_ProductSessionManagerHandler::_nil();
+    ended = 0;
+    outstanding = 0;
+    refill = false;
+    wanted = 0;
+    timeouts_expected = false;
+    const std::lock_guard<std::mutex> lock(m);
+    failure.clear();
+    failed = false;
+  }
+  void send() {
+    ++outstanding;
+    target->sendc_checkToken(handler.in(), token);
+  }
+  // The end of one call; `counted` for a reply (or an expected time-out).
+  void end_one(bool counted = true) {
+    long e = ended;
+    if (counted) {
+      last_end = Clock::now();
+      e = ++ended;
+    }
+    bool again = counted && refill && !failed;
+    if (again) {
+      try {
+        target->sendc_checkToken(handler.in(), token);  // stays outstanding
+      } catch (const CORBA::Exception &x) {
+        fail("sendc_checkToken: " + describe(x));
+        again = false;
+      }
+    }
+    const long left = again ? outstanding.load() : --outstanding;
+    if (sm_bench::handlers_notify && (e >= wanted || left == 0 || failed)) {
+      const std::lock_guard<std::mutex> lock(m);
+      cv.notify_all();
+    }
+  }
+  void fail(const std::string &why) {
+    {
+      const std::lock_guard<std::mutex> lock(m);
+      if (failure.empty()) failure = why;
+      failed = true;
+    }
+    cv.notify_all();
+  }
+  void check() {
+    if (!failed) return;
+    const std::lock_guard<std::mutex> lock(m);
+    wrong(failure);
+  }
+  // Until `n` more calls than now have ended (or one failed).
+  void await_ends(CORBA::ORB_ptr orb, long n) { await_until(orb, ended + n); }
+  // Until `until` calls have ended: a caller that sends and then waits for
+  // its call reads the count before it sends, as omniORB's handler may run
+  // before the send returns.
+  void await_until(CORBA::ORB_ptr orb, long until) {
+    wanted = until;
+    sm_bench::await(orb, m, cv, [&] { return failed || ended >= until; });
+    check();
+  }
+  void await_idle(CORBA::ORB_ptr orb) {
+    refill = false;
+    sm_bench::await(orb, m, cv, [&] { return outstanding == 0; });
+  }
+};
+
+// The reply handler of the asynchronous cases: the same source for both
+// bindings, whose handler base classes follow the same mapping. It defines
+// every operation's pair, as omniORB's base declares them all; ours may
+// declare fewer, so none is marked override (the base's pure checkToken
+// pair still makes a misspelt one fail to build).
+class Check_Handler : public virtual POA_Norvsm::AMI_ProductSessionManagerHandler {
+ public:
+  explicit Check_Handler(Async_Calls &calls) : calls_(calls) {}
+
+  void checkToken() {
+    if (calls_.timeouts_expected) calls_.fail("checkToken: a reply, not a time-out");
+    calls_.end_one(!calls_.timeouts_expected);
+  }
+  void checkToken_excep(Messaging::ExceptionHolder *holder) {
+    try {
+      holder->raise_exception();
+      calls_.fail("checkToken_excep: no exception");
+    } catch (const CORBA::TIMEOUT &e) {
+      if (calls_.timeouts_expected) return calls_.end_one();
+      calls_.fail("checkToken: " + describe(e));
+    } catch (const CORBA::Exception &e) {
+      calls_.fail("checkToken: " + describe(e));
+    }
+    calls_.end_one(false);
+  }
+
+ private:
+  void unexpected(const char *what) { calls_.fail(std::string("an unexpected handler call: ") + what); }
+#define SM_BENCH_UNUSED(op, ...)                                                   \
+  void op(__VA_ARGS__) { unexpected(#op); }                                       \
+  void op##_excep(Messaging::ExceptionHolder *) { unexpected(#op "_excep"); }
+  SM_BENCH_UNUSED(logout)
+  SM_BENCH_UNUSED(login, const Norvsm::SecurityToken &)
+  SM_BENCH_UNUSED(loginByClientType, const Norvsm::SecurityToken &)
+  SM_BENCH_UNUSED(getAllLoginSessions, const Norvsm::LoginSessionsSeq &)
+  SM_BENCH_UNUSED(getUserLoginSessions, const Norvsm::LoginSessionsSeq &)
+  SM_BENCH_UNUSED(getSession, const Norvsm::SecuritySession &)
+  SM_BENCH_UNUSED(getSystemMode, Norvsm::SystemMode)
+  SM_BENCH_UNUSED(getSessionMode, Norvsm::SessionMode)
+  SM_BENCH_UNUSED(getSessionByRemoteIP, const Norvsm::LoginSessionsSeq &)
+  SM_BENCH_UNUSED(validatePasswd)
+  SM_BENCH_UNUSED(unlockTerminal)
+  SM_BENCH_UNUSED(getLoginRec, const Norvsm::LoginRecSeq &)
+  SM_BENCH_UNUSED(getServiceToken, CORBA::Short, const Norvsm::SecurityToken &)
+  SM_BENCH_UNUSED(isServiceToken, CORBA::Short)
+  SM_BENCH_UNUSED(neLogin, const Norvsm::SecurityToken &, const Norvsm::UserAccount &)
+  SM_BENCH_UNUSED(neLoginByClientType, const Norvsm::SecurityToken &, const Norvsm::UserAccount &)
+  SM_BENCH_UNUSED(neLogout)
+  SM_BENCH_UNUSED(assignedLogin, const Norvsm::SecurityToken &)
+  SM_BENCH_UNUSED(assignedLogout)
+  SM_BENCH_UNUSED(neLoginBySRan, const Norvsm::SecurityToken &, const Norvsm::UserAccount &,
+                  const char *)
+#undef SM_BENCH_UNUSED
+
+  Async_Calls &calls_;
+};
+
+// One handler servant, active in the RootPOA for the life of a case.
+struct Active_Handler {
+  PortableServer::POA_var poa;
+  Check_Handler *servant = nullptr;
+  PortableServer::ObjectId_var id;
+
+  Active_Handler(CORBA::ORB_ptr orb, Async_Calls &calls) {
+    CORBA::Object_var obj = orb->resolve_initial_references("RootPOA");
+    poa = PortableServer::POA::_narrow(obj.in());
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+    manager->activate();
+    servant = new Check_Handler(calls);
+    id = poa->activate_object(servant);
+    calls.handler = servant->_this();
+  }
+  ~Active_Handler() {
+    try {
+      poa->deactivate_object(id.in());
+    } catch (...) {
+    }
+    servant->_remove_ref();
+  }
+  Active_Handler(const Active_Handler &) = delete;
+  Active_Handler &operator=(const Active_Handler &) = delete;
+};
+
+// The threads of this process now (/proc/self/task).
+long thread_count() {
+  long n = 0;
+  if (DIR *d = ::opendir("/proc/self/task")) {
+    while (const dirent *e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+long threads_at_start = 0;
+
+#endif
+
 constexpr CORBA::ULong mebibyte = 1u << 20;
 constexpr CORBA::ULong name_count = 10000;
 
@@ -154,6 +362,11 @@ struct Fixture {
   std::string tls_ca;
   const char *program = "";
   CORBA::ORB_ptr orb = nullptr;  // the shared one
+#ifdef SM_BENCH_AMI
+  Async_Calls async;  // the asynchronous cases'
+  std::unique_ptr<Active_Handler> handler;  // the asynchronous case's, while it runs
+  Norvsm::ProductSessionManager_var timed;  // with a round-trip time-out
+#endif
 };
 
 void need_tls(const Fixture &f) {
@@ -352,6 +565,102 @@ std::vector<Case> make_cases(Fixture &f) {
     };
     add(std::move(c));
   }
+#ifdef SM_BENCH_AMI
+  // Asynchronous calls (the _ami clients): checkToken through sendc_ and a
+  // reply handler, one thread, one reference. Ours drives its ORB on that
+  // thread; omniORB runs each call on a thread of its pool.
+  auto async_begin = [&f](int width) {
+    f.async.reset(f.sessions.in(), f.plain);
+    f.handler = std::make_unique<Active_Handler>(f.orb, f.async);
+    f.async.refill = width > 0;
+    for (int i = 0; i < width; ++i) f.async.send();
+  };
+  auto async_end = [&f] {
+    if (!f.handler) return;
+    try {
+      f.async.await_idle(f.orb);
+    } catch (...) {
+      // Calls that never ended may still reach the handler: it stays.
+      f.handler.release();
+      return;
+    }
+    f.handler.reset();
+  };
+  for (int width : {64, 1000}) {
+    Case c;
+    c.id = "ami_" + std::to_string(width);
+    c.label = "AMI: " + std::to_string(width) + " checkToken in flight, 1 thread";
+    c.unit = "ns/call";
+    c.units_per_op = async_calls_per_op;
+    c.items = async_calls_per_op;
+    c.threads = width;
+    c.begin = [async_begin, width] { async_begin(width); };
+    c.op = [&f] { f.async.await_ends(f.orb, async_calls_per_op); };
+    c.probe = [](const Case &c) {
+      emit(c, "threads", static_cast<double>(thread_count()));
+      emit(c, "threads_at_start", static_cast<double>(threads_at_start));
+    };
+    c.end = async_end;
+    add(std::move(c));
+  }
+  {
+    Case c = call_case("ami_single", "AMI: one checkToken at a time", "ns/call", [&f] {
+      const long until = f.async.ended + 1;
+      f.async.send();
+      f.async.await_until(f.orb, until);
+    });
+    c.begin = [async_begin] { async_begin(0); };
+    c.end = async_end;
+    add(std::move(c));
+  }
+  {
+    Case c;
+    c.id = "ami_timeout";
+    c.label = "AMI: TIMEOUT after its deadline, p99";
+    c.unit = "us late";
+    c.count_allocations = false;
+    c.begin = [&f, async_begin] {
+      async_begin(0);
+      f.timed = sm_bench::with_timeout(f.orb, f.plain_ior, timeout_ms);
+      Async_Calls &a = f.async;
+      a.target = f.timed.in();
+      a.token = octets("bench:" + std::to_string(timeout_reply_ms));
+      a.timeouts_expected = true;
+    };
+    c.run = [&f](const Case &c, double) {
+      Async_Calls &a = f.async;
+      std::vector<double> late;
+      const int warm = 20;
+      double cpu0 = 0;
+      for (int i = 0; i < warm + timeout_calls; ++i) {
+        if (i == warm) cpu0 = process_cpu_ns();
+        const long until = a.ended + 1;
+        const Clock::time_point t0 = Clock::now();
+        a.send();
+        a.await_until(f.orb, until);
+        if (i >= warm)
+          late.push_back(std::chrono::duration<double, std::micro>(
+                             a.last_end - t0 - std::chrono::milliseconds(timeout_ms))
+                             .count());
+      }
+      const double cpu = process_cpu_ns() - cpu0;
+      std::sort(late.begin(), late.end());
+      const auto at = [&late](double q) {
+        return late[std::min(late.size() - 1, static_cast<std::size_t>(q * late.size()))];
+      };
+      emit(c, "time", at(0.99));
+      emit(c, "cpu", cpu / timeout_calls / 1000);
+      emit(c, "late_median", at(0.5));
+      emit(c, "late_max", late.back());
+      emit(c, "late_min", late.front());
+    };
+    c.end = [&f, async_end] {
+      async_end();
+      f.timed = Norvsm::ProductSessionManager::_nil();
+    };
+    add(std::move(c));
+  }
+#endif
   return cases;
 }
 
@@ -394,6 +703,7 @@ void emit(const Case &c, const char *field, double value) {
 }
 
 void measure(const Case &c, double budget) {
+  if (c.run) return c.run(c, budget);
   // Warm-up: connections, the server's kept accounts, the allocator.
   Clock::time_point t0 = Clock::now();
   long warm = 0;
@@ -413,6 +723,7 @@ void measure(const Case &c, double budget) {
                      c.ns_per_unit);
   }
   const double cpu = process_cpu_ns() - cpu0;
+  if (c.probe) c.probe(c);
   std::sort(values.begin(), values.end());
   emit(c, "time", values[values.size() / 2]);
   emit(c, "cpu", cpu / static_cast<double>(per_batch * batches) / c.units_per_op / c.ns_per_unit);
@@ -452,6 +763,9 @@ int usage(const char *program) {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef SM_BENCH_AMI
+  threads_at_start = thread_count();
+#endif
   std::string ior_dir, tls_ior_dir;
   Fixture f;
   f.program = argv[0];

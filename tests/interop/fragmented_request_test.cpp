@@ -2,8 +2,11 @@
 // createUser with a 1 MiB password and a deleteUser of 10,000 names over
 // GIOP 1.2, twice on one connection, against the reference server in its bench mode (which
 // checks the sizes the token announces: a lost or misjoined fragment shows
-// as a refusal).
+// as a refusal). Also the bench mode's delayed checkToken, which bench/run's
+// time-out case relies on.
 #include "interop_test.h"
+
+#include "tools/reference-server/service_values.h"
 
 namespace sm_test {
 namespace {
@@ -49,6 +52,24 @@ TEST_F(Fragmented_Request, LargeArgumentsReachOmniOrbWhole) {
       EXPECT_FALSE(deleted.exception) << deleted.text();
     }
   }
+}
+
+// checkToken's bench token "bench:N" answers after N ms, for bench/run's
+// time-out case; a delay beyond the bound is refused with the token's
+// mismatch minor, never slept.
+TEST_F(Fragmented_Request, BenchCheckTokenDelaysWithinItsBound) {
+  CORBA::Object_var obj = object(server().ior("ProductSessionManager"));
+  Norvsm::ProductSessionManager_var sessions =
+      Norvsm::ProductSessionManager::_unchecked_narrow(obj.in());
+  ASSERT_FALSE(CORBA::is_nil(sessions.in()));
+  for (CORBA::ULong n : {0u, 1u, 10u}) {
+    const Caught c = catch_corba([&] { sessions->checkToken(bench_token(n)); });
+    EXPECT_FALSE(c.exception) << "bench:" << n << ": " << c.text();
+  }
+  const Caught refused = catch_corba([&] { sessions->checkToken(bench_token(10001)); });
+  ASSERT_TRUE(is_system(refused, typeid(CORBA::BAD_PARAM), CORBA::COMPLETED_NO));
+  EXPECT_EQ(refused.system()->minor(),
+            sm_service::mismatch_minor(sm_service::slot(sm_service::session_manager, 12, 1)));
 }
 
 }  // namespace

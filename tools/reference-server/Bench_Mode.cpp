@@ -4,11 +4,13 @@
 #include "service_values.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace sm_reference {
 namespace {
@@ -54,6 +56,15 @@ void bench_expect(std::uint32_t slot, const char *operation, const char *what,
                operation, what, static_cast<unsigned long>(actual),
                static_cast<unsigned long>(expected));
   throw CORBA::BAD_PARAM(sm_service::mismatch_minor(slot), CORBA::COMPLETED_NO);
+}
+
+void bench_delay(std::uint32_t slot, CORBA::ULong n) {
+  if (n > bench_max_delay_ms) {
+    std::fprintf(stderr, "sm_reference_server: bench checkToken: a delay of %lu ms, at most %lu\n",
+                 static_cast<unsigned long>(n), static_cast<unsigned long>(bench_max_delay_ms));
+    throw CORBA::BAD_PARAM(sm_service::mismatch_minor(slot), CORBA::COMPLETED_NO);
+  }
+  if (n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(n));
 }
 
 Norvsm::UserAccountSeq *bench_accounts(CORBA::ULong n) {

@@ -26,6 +26,13 @@ std::optional<CORBA::ULong> bench_request(const Norvsm::SecurityToken &token);
 void bench_expect(std::uint32_t slot, const char *operation, const char *what,
                   CORBA::ULong expected, CORBA::ULong actual);
 
+// Returns after n milliseconds (0: at once), so that a client can see a
+// call outlive its time-out; the late reply is still sent. At most
+// bench_max_delay_ms; beyond, CORBA::BAD_PARAM with the mismatch minor of
+// `slot` (the token's).
+inline constexpr CORBA::ULong bench_max_delay_ms = 10000;
+void bench_delay(std::uint32_t slot, CORBA::ULong n);
+
 // n accounts (the same n always gives the same ones), built on first use
 // and kept. The result only views the kept buffer, so that replying copies
 // nothing but into the message. At most bench_account_sizes distinct n and

@@ -120,7 +120,10 @@ LoginRecSeq *ProductSessionManager_impl::getLoginRec(const SecurityToken &token)
 }
 
 void ProductSessionManager_impl::checkToken(const SecurityToken &token) {
-  if (bench_request(token)) return;
+  if (const auto n = bench_request(token)) {
+    bench_delay(Call<12>::at<1>, *n);
+    return;
+  }
   const Call<12> c("checkToken");
   c.select_token<1, SM_INVALID_TOKEN>(token);
 }
