@@ -411,14 +411,20 @@ class Async_Loop final : public Event_Loop {
     const size_t first_mux = fds.size();
     for (const Mux_Ptr &m : muxes)
       fds.push_back(pollfd{m->dead.load() ? -1 : m->channel->transport().handle(), POLLIN, 0});
-    int timeout = -1;
+    // To the nanosecond (ppoll), so that a time-out ends within the
+    // kernel's timer slack of its deadline rather than up to a millisecond
+    // after it, as poll's whole milliseconds would.
+    timespec left_ts{0, 0};
+    timespec *timeout = nullptr;
     if (until != Clock::time_point::max()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - now() + std::chrono::microseconds(999));
-      timeout = left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1 << 30));
+      const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now()).count();
+      const long long capped = std::min<long long>(std::max<long long>(ns, 0), (1LL << 30) * 1000000000LL);
+      left_ts.tv_sec = static_cast<time_t>(capped / 1000000000LL);
+      left_ts.tv_nsec = static_cast<long>(capped % 1000000000LL);
+      timeout = &left_ts;
     }
-    if (timeout != 0) Trace::before_wait();
-    const int n = ::poll(fds.data(), fds.size(), timeout);
+    if (timeout == nullptr || left_ts.tv_sec != 0 || left_ts.tv_nsec != 0) Trace::before_wait();
+    const int n = ::ppoll(fds.data(), fds.size(), timeout, nullptr);
     if (n <= 0) return Round::IDLE;
     if (fds[0].revents != 0) drain_wake();
     if (extra != ACE_INVALID_HANDLE && fds[1].revents != 0) return Round::EXTRA;
