@@ -15,6 +15,7 @@
 #include "orb/object/IIOP_Profile.h"
 #include "orb/object/Object_URL.h"
 #include "orb/transport/Transport.h"
+#include "sm_stub/ami/sm_stub_ami.h"
 #include "sm_stub/sm_stub.h"
 #include "tools/reference-server/bench_account.h"
 #include "tools/reference-server/tokens.h"
@@ -58,6 +59,7 @@ class Client {
   ~Client() { orb_->destroy(); }
 
   CORBA::Object_ptr object(const std::string &url) { return orb_->string_to_object(url.c_str()); }
+  CORBA::ORB_ptr orb() const { return orb_.in(); }
 
   template <class T>
   typename T::_ptr_type get(const std::string &url) {
@@ -564,49 +566,105 @@ std::string tls_only_ior(const sm_test::Giop_Peer &peer, const Tls_Front &front)
 // TLS would take the call (its token, its password) out of TLS: refused
 // with nothing sent, and the forward is not kept, unless -ORBSSLAllowPlain.
 // A forward to a reference with TLS is followed over TLS.
-TEST(Tls_Calls, a_forward_received_over_tls_is_not_followed_in_clear) {
+struct Forward_Over_Tls {
+  const char *what;
+  bool to_tls;  // else to a plain reference
+  bool permanent;
+  std::vector<std::string> options;
+  std::string expected;  // each call's outcome
+};
+
+// Per forward: a target (plain, and behind a TLS front), an origin behind
+// a TLS front that forwards to it, and a client with the forward's options;
+// `calls` makes its calls through the origin's reference and returns how
+// many. Each request reaches the origin while the forward is refused,
+// else the target.
+void each_forward_over_tls(
+    const std::function<int(const Forward_Over_Tls &, Client &, Norvsm::StaticTypeViewManager_ptr,
+                            const Tls_Front &origin_front, const Tls_Front &target_front)> &calls) {
   sm_test::Giop_Peer target(sm_test::reply_no_exception());
   Tls_Front target_front(target.port());
   const std::string plain_target = target.ior(manager_id);
   const std::string tls_target = tls_only_ior(target, target_front);
   const std::string refused = no_permission(Minor::TLS_FORWARD_PLAIN_REFUSED);
-  struct Case {
-    const char *what;
-    const std::string &to;
-    bool permanent;
-    std::vector<std::string> options;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"forward to a plain reference", plain_target, false, trusting_ca(), refused},
-      {"permanent forward to a plain reference", plain_target, true, trusting_ca(), refused},
-      {"forward to a plain reference, -ORBSSLAllowPlain 1", plain_target, false,
+  const Forward_Over_Tls forwards[] = {
+      {"forward to a plain reference", false, false, trusting_ca(), refused},
+      {"permanent forward to a plain reference", false, true, trusting_ca(), refused},
+      {"forward to a plain reference, -ORBSSLAllowPlain 1", false, false,
        trusting_ca({"-ORBSSLAllowPlain", "1"}), "ok"},
-      {"forward to a TLS reference", tls_target, false, trusting_ca(), "ok"},
-      {"permanent forward to a TLS reference", tls_target, true, trusting_ca(), "ok"},
+      {"forward to a TLS reference", true, false, trusting_ca(), "ok"},
+      {"permanent forward to a TLS reference", true, true, trusting_ca(), "ok"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const Forward_Over_Tls &f : forwards) {
+    SCOPED_TRACE(f.what);
+    const std::string &to = f.to_tls ? tls_target : plain_target;
     sm_test::Giop_Peer origin(sm_test::reply_with([&](const sm_test::Received_Request &r) {
-      return sm_test::Giop_Builder::forward_reply(r, c.to, c.permanent);
+      return sm_test::Giop_Builder::forward_reply(r, to, f.permanent);
     }));
     Tls_Front origin_front(origin.port());
     const std::size_t target_before = target.requests().size();
-    const int handshakes_before = target_front.handshakes();
+    std::size_t made = 0;
     {
-      Client client(c.options);
+      Client client(f.options);
       Norvsm::StaticTypeViewManager_var m =
           client.get<Norvsm::StaticTypeViewManager>(tls_only_ior(origin, origin_front));
-      // Twice: a refused forward leaves the reference as it was.
-      for (int call = 0; call < 2; ++call)
-        EXPECT_EQ(outcome([&] { m->refreshStaticTypeViewCache(octets("token")); }), c.expected);
+      made = static_cast<std::size_t>(calls(f, client, m.in(), origin_front, target_front));
     }
-    EXPECT_EQ(origin_front.handshakes(), 1);
-    const bool followed = c.expected == "ok";
-    EXPECT_EQ(origin.requests().size(), followed ? 1u : 2u);
-    EXPECT_EQ(target.requests().size() - target_before, followed ? 2u : 0u);
-    EXPECT_EQ(target_front.handshakes() - handshakes_before, followed && &c.to == &tls_target ? 1 : 0);
+    const bool followed = f.expected == "ok";
+    EXPECT_EQ(origin.requests().size(), followed ? 1u : made);
+    EXPECT_EQ(target.requests().size() - target_before, followed ? made : 0u);
   }
+}
+
+TEST(Tls_Calls, a_forward_received_over_tls_is_not_followed_in_clear) {
+  each_forward_over_tls([](const Forward_Over_Tls &f, Client &, Norvsm::StaticTypeViewManager_ptr m,
+                           const Tls_Front &origin_front, const Tls_Front &target_front) {
+    const int handshakes_before = target_front.handshakes();
+    // Twice: a refused forward leaves the reference as it was.
+    for (int call = 0; call < 2; ++call)
+      EXPECT_EQ(outcome([&] { m->refreshStaticTypeViewCache(octets("token")); }), f.expected);
+    EXPECT_EQ(origin_front.handshakes(), 1);
+    EXPECT_EQ(target_front.handshakes() - handshakes_before,
+              f.expected == "ok" && f.to_tls ? 1 : 0);
+    return 2;
+  });
+}
+
+// The reply handler of the asynchronous calls below: each end as outcome()
+// names it.
+class Refresh_Ends : public POA_Norvsm::AMI_StaticTypeViewManagerHandler {
+ public:
+  std::vector<std::string> ends;
+  void refreshStaticTypeViewCache() override { ends.push_back("ok"); }
+  void refreshStaticTypeViewCache_excep(Messaging::ExceptionHolder *h) override {
+    ends.push_back(outcome([h] { h->raise_exception(); }));
+  }
+};
+
+// The same forwards for the asynchronous forms: after the synchronous
+// call, a call through sendc_ ends in exactly one handler call and one
+// through a future once, each as the synchronous call ended.
+TEST(Tls_Calls, a_forward_received_over_tls_ends_an_asynchronous_call_as_a_synchronous_one) {
+  each_forward_over_tls([](const Forward_Over_Tls &f, Client &client,
+                           Norvsm::StaticTypeViewManager_ptr m, const Tls_Front &,
+                           const Tls_Front &) {
+    EXPECT_EQ(outcome([&] { m->refreshStaticTypeViewCache(octets("token")); }), f.expected);
+    CORBA::Object_var obj = client.orb()->resolve_initial_references("RootPOA");
+    PortableServer::POA_var poa = PortableServer::POA::_narrow(obj.in());
+    PortableServer::POAManager_var manager = poa->the_POAManager();
+    manager->activate();
+    Refresh_Ends handler;
+    Norvsm::AMI_StaticTypeViewManagerHandler_var h = handler._this();
+    m->sendc_refreshStaticTypeViewCache(h.in(), octets("token"));
+    EXPECT_EQ(outcome([&] { m->refreshStaticTypeViewCache_async(octets("token")).get(); }),
+              f.expected);
+    while (handler.ends.empty()) client.orb()->perform_work();
+    EXPECT_EQ(handler.ends, std::vector<std::string>{f.expected});
+    EXPECT_FALSE(client.orb()->work_pending()) << "nothing more is outstanding";
+    PortableServer::ObjectId_var oid = poa->servant_to_id(&handler);
+    poa->deactivate_object(oid.in());
+    return 3;
+  });
 }
 
 // ---- what the wire shows ----
