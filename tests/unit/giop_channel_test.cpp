@@ -33,15 +33,24 @@ struct Channel_Fixture {
                            const TAO_Negotiated_Codesets &codesets = TAO::negotiate_codesets(nullptr))
       : wire(network.loose()), channel(wire.take_transport(), minor, codesets) {}
 
-  // Sends a request without arguments; true if it went out.
-  bool send(const char *op = "op") {
+  // Begins a request on object "key"; true if it began.
+  bool begin(const char *op) {
     GIOP_Channel::Request r;
     r.object_key = "key";
     r.object_key_len = 3;
     r.operation = op;
     r.operation_len = std::strlen(op);
-    return channel.begin_request(r) &&
-           channel.send_request(0, nullptr) == GIOP_Channel::Send_Status::OK;
+    return channel.begin_request(r);
+  }
+  // Begins a request and its body: the stream to write its arguments to,
+  // or null.
+  TAO_OutputCDR *begin_body(const char *op) {
+    return begin(op) && channel.begin_body() ? &channel.request_stream() : nullptr;
+  }
+
+  // Sends a request without arguments; true if it went out.
+  bool send(const char *op = "op") {
+    return begin(op) && channel.send_request(0, nullptr) == GIOP_Channel::Send_Status::OK;
   }
 
   Memory_Network network;
@@ -640,14 +649,9 @@ TEST(GiopChannel, LargeRequestLeavesInFragmentsWhileWrittenAndCodeSetsGoOnce) {
     size_t before = 0;
     for (CORBA::ULong call = 1; call <= 2; ++call) {
       SCOPED_TRACE("request " + std::to_string(call));
-      GIOP_Channel::Request r;
-      r.object_key = "key";
-      r.object_key_len = 3;
-      r.operation = "put";
-      r.operation_len = 3;
-      ASSERT_TRUE(f.channel.begin_request(r));
-      TAO_OutputCDR &out = f.channel.request_stream();
-      ASSERT_TRUE(f.channel.begin_body());
+      TAO_OutputCDR *stream = f.begin_body("put");
+      ASSERT_NE(stream, nullptr);
+      TAO_OutputCDR &out = *stream;
       ASSERT_TRUE(out.write_longlong(0x0102030405060708));
       ASSERT_TRUE(out.write_ulong(static_cast<CORBA::ULong>(big.size())));
       ASSERT_TRUE(out.write_octet_array(big.data(), static_cast<CORBA::ULong>(big.size())));
@@ -734,14 +738,9 @@ TEST(GiopChannel, BulkValuesLeaveInFewSendsAndJoinToTheRequest) {
       const std::uint8_t *b = reinterpret_cast<const std::uint8_t *>(&v);
       units.insert(units.end(), b, b + 2);
     }
-    GIOP_Channel::Request r;
-    r.object_key = "key";
-    r.object_key_len = 3;
-    r.operation = "put";
-    r.operation_len = 3;
-    ASSERT_TRUE(f.channel.begin_request(r));
-    TAO_OutputCDR &out = f.channel.request_stream();
-    ASSERT_TRUE(f.channel.begin_body());
+    TAO_OutputCDR *stream = f.begin_body("put");
+    ASSERT_NE(stream, nullptr);
+    TAO_OutputCDR &out = *stream;
     ASSERT_TRUE(out.write_ushort(0x0102));
     if (c.octets != 0) {
       ASSERT_TRUE(out.write_ulong(static_cast<CORBA::ULong>(octets.size())));
@@ -818,12 +817,7 @@ TEST(GiopChannel, RequestFoundBeyondTheLimitWhileWrittenSaysWhetherPartLeft) {
 
 TEST(GiopChannel, RequestBeyondTheLimitIsNotSent) {
   Channel_Fixture f(2);
-  GIOP_Channel::Request r;
-  r.object_key = "key";
-  r.object_key_len = 3;
-  r.operation = "op";
-  r.operation_len = 2;
-  ASSERT_TRUE(f.channel.begin_request(r));
+  ASSERT_TRUE(f.begin("op"));
   ASSERT_TRUE(f.channel.request_stream().write_ulonglong(1));
   EXPECT_EQ(f.channel.send_request(40, nullptr), GIOP_Channel::Send_Status::TOO_LARGE);
   EXPECT_TRUE(f.wire.sent().empty());
