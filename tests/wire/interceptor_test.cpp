@@ -87,6 +87,27 @@ class Interceptors : public Wire_Test {
 
 const std::string op = "send_request refreshStaticTypeViewCache";
 
+// The outcomes both call forms are tried with.
+Handler invalid_token() {
+  return reply_with([](const Received_Request &r) {
+    return Giop_Builder::user_exception_reply(r, "IDL:Norvsm/SM_INVALID_TOKEN:1.0");
+  });
+}
+Handler no_resources() {
+  return reply_with([](const Received_Request &r) {
+    return Giop_Builder::system_exception_reply(r, "IDL:omg.org/CORBA/NO_RESOURCES:1.0", 3, 1);
+  });
+}
+
+// The interceptor's context went out in the last request `peer` read.
+void expect_context_sent(Giop_Peer &peer) {
+  const auto r = peer.requests();
+  ASSERT_FALSE(r.empty());
+  const Service_Context *sc = r.back().context(audit_context);
+  ASSERT_NE(sc, nullptr) << "the interceptor's context is in the request";
+  EXPECT_EQ(sc->data, (Bytes{'a', 'b', 'c'}));
+}
+
 TEST_F(Interceptors, EachOutcomeEndsTheRequestOnceAndTheContextGoesOut) {
   struct Case {
     const char *what;
@@ -94,15 +115,9 @@ TEST_F(Interceptors, EachOutcomeEndsTheRequestOnceAndTheContextGoesOut) {
     std::vector<std::string> expected;
   } cases[] = {
       {"reply", reply_no_exception(), {op, "receive_reply"}},
-      {"user exception",
-       reply_with([](const Received_Request &r) {
-         return Giop_Builder::user_exception_reply(r, "IDL:Norvsm/SM_INVALID_TOKEN:1.0");
-       }),
+      {"user exception", invalid_token(),
        {op, "receive_exception IDL:Norvsm/SM_INVALID_TOKEN:1.0"}},
-      {"system exception",
-       reply_with([](const Received_Request &r) {
-         return Giop_Builder::system_exception_reply(r, "IDL:omg.org/CORBA/NO_RESOURCES:1.0", 3, 1);
-       }),
+      {"system exception", no_resources(),
        {op, "receive_exception IDL:omg.org/CORBA/NO_RESOURCES:1.0"}},
       {"close connection, then a reply on a new one",
        in_order({[](const Received_Request &) {
@@ -118,11 +133,7 @@ TEST_F(Interceptors, EachOutcomeEndsTheRequestOnceAndTheContextGoesOut) {
     Norvsm::StaticTypeViewManager_var m = manager(peer.ior(manager_type_id));
     catch_corba([&] { m->refreshStaticTypeViewCache(token({1})); });
     EXPECT_EQ(log, c.expected);
-    const auto r = peer.requests();
-    ASSERT_FALSE(r.empty());
-    const Service_Context *sc = r.back().context(audit_context);
-    ASSERT_NE(sc, nullptr) << "the interceptor's context is in the request";
-    EXPECT_EQ(sc->data, (Bytes{'a', 'b', 'c'}));
+    expect_context_sent(peer);
   }
 }
 
@@ -214,15 +225,9 @@ TEST_F(Interceptors, AnAsynchronousCallsAttemptsStartAndEndOnceEach) {
     std::vector<std::string> expected;
   } cases[] = {
       {"reply", reply_no_exception(), {op, "receive_reply"}},
-      {"user exception",
-       reply_with([](const Received_Request &r) {
-         return Giop_Builder::user_exception_reply(r, "IDL:Norvsm/SM_INVALID_TOKEN:1.0");
-       }),
+      {"user exception", invalid_token(),
        {op, "receive_exception IDL:omg.org/CORBA/UNKNOWN:1.0"}},  // not declared
-      {"system exception",
-       reply_with([](const Received_Request &r) {
-         return Giop_Builder::system_exception_reply(r, "IDL:omg.org/CORBA/NO_RESOURCES:1.0", 3, 1);
-       }),
+      {"system exception", no_resources(),
        {op, "receive_exception IDL:omg.org/CORBA/NO_RESOURCES:1.0"}},
       {"the server's forward",
        reply_with([&](const Received_Request &r) { return Giop_Builder::forward_reply(r, moved_ior); }),
@@ -237,11 +242,7 @@ TEST_F(Interceptors, AnAsynchronousCallsAttemptsStartAndEndOnceEach) {
     CORBA::Object_var target = object(peer.ior(manager_type_id));
     call_async(orb_.in(), target.in());
     EXPECT_EQ(log, c.expected);
-    const auto r = peer.requests();
-    ASSERT_FALSE(r.empty());
-    const Service_Context *sc = r.back().context(audit_context);
-    ASSERT_NE(sc, nullptr) << "the interceptor's context is in the request";
-    EXPECT_EQ(sc->data, (Bytes{'a', 'b', 'c'}));
+    expect_context_sent(peer);
   }
   EXPECT_EQ(recorder_->reply_context, "ok") << "the forward target's reply context was read";
 }
