@@ -18,11 +18,6 @@ Handler reply_wstring_1_2(std::u16string units, Utf16_Form form, bool little_end
   });
 }
 
-bool little_endian_host() {
-  const std::uint16_t one = 1;
-  return *reinterpret_cast<const std::uint8_t *>(&one) == 1;
-}
-
 Handler reply_octets_1_2(Bytes octets) {
   return reply_with([=](const Received_Request &r) {
     return Giop_Builder::reply(r, giop::NO_EXCEPTION,
@@ -33,7 +28,7 @@ Handler reply_octets_1_2(Bytes octets) {
 // Short strings go big-endian without a mark; from 512 units on, a mark and
 // the host's order, so that a peer on such a host need not swap each unit.
 TEST_F(Wide_Strings, Giop_1_2_SendsOctetLengthAndUnitsBigEndianOrLongOnesAfterAMark) {
-  const Utf16_Form host_form = little_endian_host() ? Utf16_Form::Bom_Little_Endian : Utf16_Form::Bom_Big_Endian;
+  const Utf16_Form host_form = host_little_endian ? Utf16_Form::Bom_Little_Endian : Utf16_Form::Bom_Big_Endian;
   const std::u16string just_short(511, u'\u00e9'), just_long(512, u'\u00e9');
   const std::u16string long_pairs = std::u16string(300, u'a') + u"\U0001F600" + std::u16string(300, u'b');
   struct Case {
